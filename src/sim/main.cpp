@@ -1,0 +1,3 @@
+#include "sim/entry.h"
+
+int main(int argc, char **argv) { return MivraMain(argc, argv); }

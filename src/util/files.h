@@ -1,0 +1,32 @@
+// Stdio file layer: no file operation fails quietly. Every failure ends the
+// run through Die with a message naming the operation.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+FILE *CreateStdioFile(const std::string &file_name);  // "wb+", truncates
+FILE *OpenStdioFile(const std::string &file_name);    // "rb"
+void CloseStdioFile(FILE *f);                         // null is ignored
+
+// One line without its line-end characters ('\r' dropped anywhere); false at
+// end of file with nothing read.
+bool ReadLineStdioFile(FILE *f, std::string &line);
+// Line into a caller's buffer through fgets.
+bool ReadLineStdioFile(FILE *f, char *buffer, int bytes);
+
+void ReadStdioFile(FILE *f, void *buffer, int bytes);
+void WriteStdioFile(FILE *f, const void *buffer, int bytes);
+void ReadStdioFile(FILE *f, int64_t pos, void *buffer, int bytes);
+void WriteStdioFile(FILE *f, int64_t pos, const void *buffer, int bytes);
+void SetStdioFilePos(FILE *f, int64_t pos);
+int64_t GetStdioFilePos(FILE *f);
+int64_t GetFileSize(FILE *f);
+void LogStdioFileState(FILE *f);
+
+// Whole file into a malloc'd block (caller frees with free()).
+unsigned char *ReadAllStdioFile(const std::string &file_name, int64_t &size);
+void RenameStdioFile(const std::string &old_name, const std::string &new_name);
+void DeleteStdioFile(const std::string &file_name);
+void FlushStdioFile(FILE *f);

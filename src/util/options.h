@@ -1,0 +1,58 @@
+// Command-line options. Each option has a process-wide value opt_<name> and
+// a given flag optgiven_<name>. They are read-only to the rest of the
+// program: only the parser writes them (and the run driver's --k default,
+// through SetKIfNotGiven).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#define MIVRA_FLAG(name, short_name, help) \
+  extern const bool &opt_##name;           \
+  extern const bool &optgiven_##name;
+#define MIVRA_TOGGLE(name, def, help) \
+  extern const bool &opt_##name;      \
+  extern const bool &optgiven_##name;
+#define MIVRA_UINT(name, def, help) \
+  extern const unsigned &opt_##name; \
+  extern const bool &optgiven_##name;
+#define MIVRA_FLOAT(name, def, help) \
+  extern const double &opt_##name;   \
+  extern const bool &optgiven_##name;
+#define MIVRA_STR(name, def, help)      \
+  extern const std::string &opt_##name; \
+  extern const bool &optgiven_##name;
+#include "util/option_table.h"
+#undef MIVRA_FLAG
+#undef MIVRA_TOGGLE
+#undef MIVRA_UINT
+#undef MIVRA_FLOAT
+#undef MIVRA_STR
+
+// Defines every option, parses the arguments and option files, answers
+// --help and --compilerinfo (both exit), opens the log and writes its start
+// block, and lists the options in the log with --logopts.
+void ParseCommandLine(int argc, char **argv);
+
+// The command-line words, word 0 the program name, followed by the words
+// read from option files.
+const std::vector<std::string> &GetArgList();
+
+// The run driver's one write: --k becomes `k` when it was not given.
+void SetKIfNotGiven(unsigned k);
+
+// Splits `text` at `sep`; the NUL character means white space.
+void Split(const std::string &text, std::vector<std::string> &fields,
+           char sep);
+
+// Writes every option's value to the log.
+void LogOptions();
+
+// Build constants shown by --version and --svnmods.
+extern const char *const kRevisionText;
+extern const char *const kLocalModsText;
+
+// Test seam: restores every option to its default and parses `words` (word 0
+// the program name) with the same rules, but without the actions that follow
+// parsing (help, compiler info, log, option listing).
+void ParseOptionsForTest(const std::vector<std::string> &words);

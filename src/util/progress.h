@@ -1,0 +1,19 @@
+// The one-line progress display on standard error, silenced by --quiet.
+#pragma once
+
+#include <ctime>
+
+#include "util/log.h"
+
+void Progress(const char *fmt, ...) MIVRA_PRINTF(1, 2);
+// Step i of N of a long task, at most one display per clock second.
+void ProgressStep(unsigned i, unsigned N, const char *fmt, ...)
+    MIVRA_PRINTF(3, 4);
+
+// Seconds since the epoch, as read by the progress throttle and the
+// elapsed-time figures. Tests replace it to drive the clock.
+using ClockFunc = time_t (*)();
+void SetClockForTest(ClockFunc clock);  // null restores the wall clock
+time_t NowSecs();
+// Seconds elapsed since process start.
+unsigned ElapsedSecs();

@@ -1,0 +1,85 @@
+#include "support/test_files.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+std::string MakeTempDir() {
+  const char *root = getenv("MIVRA_TEST_TMP");
+  std::string base = (root != nullptr && *root != 0) ? root : "/tmp";
+  mkdir(base.c_str(), 0755);
+  std::string pattern = base + "/mivra-test-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (mkdtemp(buf.data()) == nullptr)
+    throw std::runtime_error("mkdtemp failed under " + base);
+  return std::string(buf.data());
+}
+
+void WriteFile(const std::string &path, const std::string &content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool FileExists(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string DataPath(const std::string &name) {
+  return std::string(MIVRA_DATA_DIR) + "/" + name;
+}
+
+RunResult RunMivra(const std::vector<std::string> &args,
+                   const std::string &cwd) {
+  // Output goes to files, not pipes, so a chatty run cannot deadlock.
+  std::string dir = MakeTempDir();
+  std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    FILE *out = freopen(out_path.c_str(), "w", stdout);
+    FILE *err = freopen(err_path.c_str(), "w", stderr);
+    if (out == nullptr || err == nullptr) _exit(126);
+    std::vector<char *> argv;
+    static char program[] = MIVRA_BINARY;
+    argv.push_back(program);
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  RunResult result;
+  if (WIFEXITED(wstatus))
+    result.status = WEXITSTATUS(wstatus);
+  else if (WIFSIGNALED(wstatus))
+    result.status = 128 + WTERMSIG(wstatus);
+  result.out = ReadFile(out_path);
+  result.err = ReadFile(err_path);
+  unlink(out_path.c_str());
+  unlink(err_path.c_str());
+  rmdir(dir.c_str());
+  return result;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,31 @@
+// Small helpers shared by the tests: temporary folders, whole-file reads and
+// writes, and running the real binary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A new empty folder below $MIVRA_TEST_TMP (or /tmp), unique per call.
+std::string MakeTempDir();
+
+void WriteFile(const std::string &path, const std::string &content);
+std::string ReadFile(const std::string &path);
+bool FileExists(const std::string &path);
+
+// Path of a bundled data file, e.g. DataPath("species-12.fa").
+std::string DataPath(const std::string &name);
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the mivra binary with `args` (not including the program name) in the
+// folder `cwd` (empty: the current one), capturing both output streams.
+RunResult RunMivra(const std::vector<std::string> &args,
+                   const std::string &cwd = "");
+
+}  // namespace testing_support
