@@ -54,6 +54,8 @@ class SeqDB {
   void LogMe() const;
 
  private:
+  void Grow();  // capacity += 10,000 records
+
   char **m_Labels = nullptr;
   char **m_Seqs = nullptr;
   unsigned *m_SeqLengths = nullptr;

@@ -51,8 +51,14 @@ class SFasta {
 
  private:
   void FillCache();
+  unsigned CompactLetters(unsigned SeqStart);
+  void WarnBadByte(unsigned char c) const;
+  uint64_t GetParsePos() const;  // file offset of the parse position
 };
 
 // Buffer size of every reader opened after this call; 16,777,216 by default.
-// A test seam, so that refills can be exercised on small inputs.
+// A test seam, so that refills can be exercised on small inputs; 0 restores
+// the default.
 void SetSFastaBufferSizeForTest(unsigned bytes);
+// Test seam: forget that a bad-byte warning has been given in this process.
+void ResetSFastaWarningForTest();

@@ -1,0 +1,382 @@
+// Streaming FASTA reader. The buffer always holds whole records: a fill is
+// cut just before the last record start it contains, and the next fill
+// starts there. Records are cleaned in place and handed out as pointers.
+#include "seq/sfasta.h"
+
+#include <climits>
+
+#include "util/files.h"
+#include "util/log.h"
+#include "util/mem.h"
+#include "util/options.h"
+
+static constexpr const char *kAssertModule = "sfasta";
+
+namespace {
+
+constexpr unsigned kDefaultBufferSize = 16777216;  // 16 MiB
+
+// Size given to the buffer of every reader opened from now on.
+unsigned g_NextBufferSize = kDefaultBufferSize;
+
+// One warning about bad bytes per process, whichever reader meets them and
+// whichever kind comes first: a damaged file would otherwise flood stderr.
+bool g_BadByteWarningGiven = false;
+
+bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r'; }
+
+bool IsLabelWhiteSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// What the letter walk does with each byte value.
+enum ByteClass : unsigned char {
+  kByteLetter,
+  kByteGap,
+  kByteLineEnd,
+  kBytePrintable,    // printable but not a letter: dropped with a warning
+  kByteNonPrinting,  // control or high byte: dropped with a warning
+};
+
+constexpr ByteClass ClassifyByte(unsigned c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return kByteLetter;
+  if (c == '-' || c == '.') return kByteGap;
+  if (c == '\n' || c == '\r') return kByteLineEnd;
+  if (c >= 0x20 && c <= 0x7e) return kBytePrintable;
+  return kByteNonPrinting;
+}
+
+struct ByteClassTable {
+  ByteClass Class[256];
+  constexpr ByteClassTable() : Class() {
+    for (unsigned c = 0; c < 256; ++c) Class[c] = ClassifyByte(c);
+  }
+};
+
+constexpr ByteClassTable kByteClasses;
+
+constexpr unsigned char NucleoFlag(unsigned c) {
+  switch (c) {
+    case 'A': case 'C': case 'G': case 'T': case 'U': case 'N':
+    case 'a': case 'c': case 'g': case 't': case 'u': case 'n':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+#define NUCLEO_ROW(base)                                                    \
+  NucleoFlag(base + 0), NucleoFlag(base + 1), NucleoFlag(base + 2),         \
+      NucleoFlag(base + 3), NucleoFlag(base + 4), NucleoFlag(base + 5),     \
+      NucleoFlag(base + 6), NucleoFlag(base + 7), NucleoFlag(base + 8),     \
+      NucleoFlag(base + 9), NucleoFlag(base + 10), NucleoFlag(base + 11),   \
+      NucleoFlag(base + 12), NucleoFlag(base + 13), NucleoFlag(base + 14),  \
+      NucleoFlag(base + 15)
+
+const unsigned char g_IsNucleoChar[256] = {
+    NUCLEO_ROW(0x00), NUCLEO_ROW(0x10), NUCLEO_ROW(0x20), NUCLEO_ROW(0x30),
+    NUCLEO_ROW(0x40), NUCLEO_ROW(0x50), NUCLEO_ROW(0x60), NUCLEO_ROW(0x70),
+    NUCLEO_ROW(0x80), NUCLEO_ROW(0x90), NUCLEO_ROW(0xa0), NUCLEO_ROW(0xb0),
+    NUCLEO_ROW(0xc0), NUCLEO_ROW(0xd0), NUCLEO_ROW(0xe0), NUCLEO_ROW(0xf0),
+};
+
+#undef NUCLEO_ROW
+
+void SetSFastaBufferSizeForTest(unsigned bytes) {
+  g_NextBufferSize = (bytes == 0) ? kDefaultBufferSize : bytes;
+}
+
+void ResetSFastaWarningForTest() { g_BadByteWarningGiven = false; }
+
+SFasta::SFasta() { Clear(); }
+
+SFasta::~SFasta() { Clear(); }
+
+void SFasta::Clear() {
+  myfree(m_Buffer);
+  m_Buffer = nullptr;
+  CloseStdioFile(m_File);
+  m_File = nullptr;
+  m_FileName.clear();
+  m_AllowGaps = false;
+  m_FileSize = 0;
+  m_FilePos = 0;
+  m_BufferSize = 0;
+  m_BufferOffset = 0;
+  m_BufferBytes = 0;
+  m_Label = nullptr;
+  m_SeqLength = 0;
+  m_SeqIndex = UINT_MAX;
+  m_ShortestLength = 0;
+  m_LongestLength = 0;
+  m_TooShortCount = 0;
+  m_TooLongCount = 0;
+  m_IsNucleoSet = false;
+  m_IsNucleo = false;
+}
+
+void SFasta::Open(const std::string &FileName) {
+  Clear();
+  m_FileName = FileName;
+  m_File = OpenStdioFile(FileName);
+  m_BufferSize = g_NextBufferSize;
+  m_Buffer = (char *)mymalloc(m_BufferSize);
+  m_FileSize = (uint64_t)GetFileSize(m_File);
+}
+
+void SFasta::Rewind() {
+  m_BufferOffset = 0;
+  m_BufferBytes = 0;
+  m_FilePos = 0;
+}
+
+void SFasta::FillCache() {
+  asserta(m_FilePos < m_FileSize);
+  const uint64_t BytesLeft = m_FileSize - m_FilePos;
+  const bool LastFill = (BytesLeft <= m_BufferSize);
+  const unsigned BytesToRead = LastFill ? (unsigned)BytesLeft : m_BufferSize;
+  asserta(BytesToRead > 0);
+  asserta(BytesToRead <= m_BufferSize);
+
+  SetStdioFilePos(m_File, (int64_t)m_FilePos);
+  ReadStdioFile(m_File, m_Buffer, (int)BytesToRead);
+  if (m_Buffer[0] != '>') {
+    if (m_FilePos == 0) Die("Input is not FASTA file");
+    Die("SFasta::FillCache() failed, expected '>'");
+  }
+  m_BufferOffset = 0;
+
+  if (LastFill) {
+    m_BufferBytes = BytesToRead;
+    m_FilePos += BytesToRead;
+    return;
+  }
+
+  // Keep only whole records: cut just before the last '>' that starts a
+  // line. The next fill re-reads the cut record from its start.
+  unsigned CutIndex = BytesToRead - 1;
+  while (CutIndex > 0 &&
+         !(m_Buffer[CutIndex] == '>' &&
+           IsLineEnd((unsigned char)m_Buffer[CutIndex - 1])))
+    --CutIndex;
+  if (CutIndex == 0) {
+    LogMe();
+    Die("Sequence too long (pos=%u, bytes=%u)", (unsigned)m_FilePos,
+        BytesToRead);
+  }
+  const char *ptr = m_Buffer + CutIndex;
+  asserta(*ptr == '>');
+  m_BufferBytes = CutIndex;
+  m_FilePos += CutIndex;
+}
+
+// Ends the label in place. The caller has made sure a line end follows, so
+// both walks stop there at the latest.
+static void TerminateLabel(char *Label) {
+  if (opt_trunclabels) {
+    for (char *p = Label; *p != 0; ++p) {
+      if (IsLabelWhiteSpace((unsigned char)*p)) {
+        *p = 0;
+        return;
+      }
+    }
+    return;
+  }
+  for (char *p = Label; *p != 0; ++p) {
+    if (*p == '\t') {
+      *p = ' ';
+    } else if (IsLineEnd((unsigned char)*p)) {
+      *p = 0;
+      return;
+    }
+  }
+}
+
+void SFasta::WarnBadByte(unsigned char c) const {
+  if (g_BadByteWarningGiven) return;
+  g_BadByteWarningGiven = true;
+  switch (kByteClasses.Class[c]) {
+    case kByteGap:
+      Warning("Ignoring gaps in FASTA file '%s'", m_FileName.c_str());
+      break;
+    case kBytePrintable:
+      Warning("Invalid FASTA file '%s', non-letter '%c' in sequence >%s",
+              m_FileName.c_str(), c, m_Label);
+      break;
+    default:
+      Warning(
+          "Invalid FASTA file '%s', non-printing byte (hex %02x) in sequence "
+          ">%s",
+          m_FileName.c_str(), c, m_Label);
+      break;
+  }
+}
+
+const char *SFasta::GetNextSeqLo() {
+  if (m_BufferOffset == m_BufferBytes) {
+    if (m_FilePos == m_FileSize) return nullptr;
+    FillCache();
+  }
+  asserta(m_Buffer[m_BufferOffset] == '>');
+  char *Label = m_Buffer + m_BufferOffset + 1;
+
+  unsigned LineEnd = m_BufferOffset;
+  while (LineEnd < m_BufferBytes &&
+         !IsLineEnd((unsigned char)m_Buffer[LineEnd]))
+    ++LineEnd;
+  // Only the last record of a cut file can lack its label line end: every
+  // earlier one is followed by a '>' that starts a line.
+  if (LineEnd == m_BufferBytes)
+    Die("Truncated FASTA file %s, label without end of line",
+        m_FileName.c_str());
+
+  TerminateLabel(Label);
+  m_Label = Label;
+
+  const unsigned SeqStart = LineEnd + 1;
+  m_SeqLength = CompactLetters(SeqStart);
+  m_SeqIndex = (m_SeqIndex == UINT_MAX) ? 0 : m_SeqIndex + 1;
+  return m_Buffer + SeqStart;
+}
+
+// Walks the letters of the record that starts at SeqStart, moving the bytes
+// that stay down over the ones dropped, and leaves m_BufferOffset on the
+// next record (or at the end of the valid bytes). Returns the letter count.
+unsigned SFasta::CompactLetters(unsigned SeqStart) {
+  char *const Buffer = m_Buffer;
+  const unsigned End = m_BufferBytes;
+  unsigned ReadPos = SeqStart;
+  unsigned WritePos = SeqStart;
+  // The label's own line end precedes the first byte. It is tracked here
+  // rather than read back, because the label's terminator may have replaced
+  // it; an empty record is then followed by its neighbour, not swallowed.
+  bool AfterLineEnd = true;
+  while (ReadPos < End) {
+    const unsigned char c = (unsigned char)Buffer[ReadPos];
+    const ByteClass Class = kByteClasses.Class[c];
+    if (Class == kByteLetter) {
+      Buffer[WritePos++] = (char)c;
+      AfterLineEnd = false;
+    } else if (Class == kByteLineEnd) {
+      AfterLineEnd = true;
+    } else if (c == '>' && AfterLineEnd) {
+      break;
+    } else {
+      if (Class == kByteGap && m_AllowGaps)
+        Buffer[WritePos++] = (char)c;
+      else
+        WarnBadByte(c);
+      AfterLineEnd = false;
+    }
+    ++ReadPos;
+  }
+  m_BufferOffset = ReadPos;
+  return WritePos - SeqStart;
+}
+
+const char *SFasta::GetNextSeq() {
+  for (;;) {
+    const char *Seq = GetNextSeqLo();
+    if (Seq == nullptr) {
+      if (m_TooShortCount > 0)
+        Warning("%u short sequences (--minlen %u, shortest %u) discarded from %s",
+                m_TooShortCount, opt_minlen, m_ShortestLength,
+                m_FileName.c_str());
+      if (m_TooLongCount > 0)
+        Warning("%u long sequences (--maxlen %u, longest %u) discarded from %s",
+                m_TooLongCount, opt_maxlen, m_LongestLength,
+                m_FileName.c_str());
+      return nullptr;
+    }
+    if (m_SeqLength < opt_minlen) {
+      ++m_TooShortCount;
+      if (m_ShortestLength == 0 || m_ShortestLength > m_SeqLength)
+        m_ShortestLength = m_SeqLength;
+      continue;
+    }
+    if (opt_maxlen != 0 && m_SeqLength > opt_maxlen) {
+      if (m_LongestLength == 0 || m_LongestLength < m_SeqLength)
+        m_LongestLength = m_SeqLength;
+      ++m_TooLongCount;
+      continue;
+    }
+    return Seq;
+  }
+}
+
+bool SFasta::GetNextSI(SeqInfo &SI) {
+  asserta(m_IsNucleoSet);
+  const char *Seq = GetNextSeq();
+  if (Seq == nullptr) {
+    SI.m_Seq = nullptr;
+    return false;
+  }
+  SI.m_Label = m_Label;
+  SI.m_Seq = Seq;
+  SI.m_L = m_SeqLength;
+  SI.m_Index = m_SeqIndex;
+  SI.m_IsNucleo = m_IsNucleo;
+  return true;
+}
+
+uint64_t SFasta::GetParsePos() const {
+  return m_FilePos - m_BufferBytes + m_BufferOffset;
+}
+
+unsigned SFasta::GetPctDoneX10() const {
+  if (m_FilePos == 0 || m_FileSize == 0) return 0;
+  const unsigned v =
+      (unsigned)(double(GetParsePos()) * 10.0 * 100.0 / double(m_FileSize));
+  // Once reading has begun stay strictly inside the progress range, so a
+  // caller's final step (999 of 1000) is never reached early.
+  if (v == 0) return 1;
+  if (v > 998) return 998;
+  return v;
+}
+
+double SFasta::GetPctDone() const {
+  if (m_FilePos == 0 || m_FileSize == 0) return 0.0;
+  return double(GetParsePos()) * 100.0 / double(m_FileSize);
+}
+
+bool SFasta::IsNucleo() {
+  if (m_FilePos != 0) Die("SFasta::IsNucleo, not at BOF");
+  // A few hundred letters are enough to tell the alphabets apart.
+  constexpr uint64_t kSampleLetters = 256;
+  uint64_t NucleoLetterCount = 0;
+  uint64_t LetterCount = 0;
+  for (;;) {
+    const char *Seq = GetNextSeq();
+    if (Seq == nullptr) break;
+    for (unsigned i = 0; i < m_SeqLength; ++i)
+      NucleoLetterCount += g_IsNucleoChar[(unsigned char)Seq[i]];
+    LetterCount += m_SeqLength;
+    if (LetterCount > kSampleLetters) break;
+  }
+  Rewind();
+  m_IsNucleoSet = true;
+  if (LetterCount == 0)
+    m_IsNucleo = true;
+  else
+    m_IsNucleo = double(NucleoLetterCount) / double(LetterCount) > 0.9;
+  return m_IsNucleo;
+}
+
+void SFasta::LogMe() const {
+  Log("\n");
+  Log("SFasta::LogMe()\n");
+  Log("FileName=%s\n", m_FileName.c_str());
+  Log("FileSize=%u\n", (unsigned)m_FileSize);
+  Log("FilePos=%u\n", (unsigned)m_FilePos);
+  Log("BufferSize=%u\n", m_BufferSize);
+  Log("BufferPos=%u\n", m_BufferOffset);
+  Log("BufferBytes=%u\n", m_BufferBytes);
+  if (m_Label == nullptr)
+    Log("Label=NULL\n");
+  else
+    Log("Label=%s\n", m_Label);
+  Log("SeqLength=%u\n", m_SeqLength);
+}
