@@ -11,3 +11,8 @@ void myfree(void *p);
 double GetMemUseBytes();
 // Largest value GetMemUseBytes has returned so far (0 when none).
 double GetPeakMemUseBytes();
+
+// Test seam: read the process statistics from `path` instead of
+// /proc/<pid>/statm (null restores the real file), e.g. a missing file to
+// see the 1,000,000-byte fallback.
+void SetMemStatsPathForTest(const char *path);

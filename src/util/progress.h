@@ -17,3 +17,10 @@ void SetClockForTest(ClockFunc clock);  // null restores the wall clock
 time_t NowSecs();
 // Seconds elapsed since process start.
 unsigned ElapsedSecs();
+// The wall-clock second at process start (taken during static
+// initialisation), so tests can place their clock relative to it.
+time_t GetStartSecs();
+
+// Test seam: forget the progress line state (column, previous line length,
+// running sequence), as at process start.
+void ResetProgressForTest();

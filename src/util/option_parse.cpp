@@ -1,0 +1,133 @@
+// Parsing the command line and option files into the option variables, and
+// what ParseCommandLine does after parsing.
+#include <string>
+#include <vector>
+
+#include "util/files.h"
+#include "util/log.h"
+#include "util/option_set.h"
+#include "util/options.h"
+
+namespace {
+
+const char *const kOptionFileWord = "file:";
+// An option file that names itself would otherwise grow the argument list
+// for ever; a file named on the command line is level 1.
+constexpr unsigned kMaxOptionFileLevels = 16;
+
+struct ArgumentState {
+  std::vector<std::string> words;
+  // Option-file nesting level of each word (0 for the command line).
+  std::vector<unsigned> levels;
+};
+ArgumentState g_Args;
+
+void AppendOptionFileWords(const std::string &file_name, unsigned level) {
+  if (level > kMaxOptionFileLevels)
+    CmdLineError("Option files nested too deeply");
+  FILE *f = OpenStdioFile(file_name);
+  std::string line;
+  std::vector<std::string> fields;
+  std::vector<std::string> collected;
+  while (ReadLineStdioFile(f, line)) {
+    size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
+    Split(line, fields, 0);
+    collected.insert(collected.end(), fields.begin(), fields.end());
+  }
+  CloseStdioFile(f);
+  for (const std::string &word : collected) {
+    g_Args.words.push_back(word);
+    g_Args.levels.push_back(level);
+  }
+}
+
+// The word after position i, or null at the end of the list.
+const std::string *NextWord(size_t i) {
+  return i + 1 < g_Args.words.size() ? &g_Args.words[i + 1] : nullptr;
+}
+
+// "--name" at position i; returns the number of words consumed.
+size_t ParseLongOption(size_t i) {
+  std::string name = g_Args.words[i].substr(2);
+  const OptionInfo &info = *FindOption(name, true);
+  *info.Given = true;
+  if (info.Type == OptionType::kFlag) {
+    *info.BoolValue = true;
+    return 1;
+  }
+  if (info.Type == OptionType::kToggle) {
+    *info.BoolValue = (name == info.LongName);
+    return 1;
+  }
+  const std::string *value = NextWord(i);
+  if (value == nullptr) CmdLineError("Missing value for --%s", name.c_str());
+  SetOptionValue(info, *value);
+  return 2;
+}
+
+// A group of one-letter options such as "-q" at position i; returns the
+// number of words consumed.
+size_t ParseShortOptions(size_t i) {
+  const std::string word = g_Args.words[i];
+  for (size_t pos = 1; pos < word.size(); ++pos) {
+    char letter = word[pos];
+    const OptionInfo *info = FindShortOption(letter);
+    if (info == nullptr) CmdLineError("Option -%c is invalid", letter);
+    *info->Given = true;
+    if (info->Type == OptionType::kFlag) {
+      *info->BoolValue = true;
+      continue;
+    }
+    if (pos + 1 < word.size()) {
+      SetOptionValue(*info, word.substr(pos + 1));
+      return 1;
+    }
+    const std::string *value = NextWord(i);
+    if (value == nullptr) CmdLineError("Missing value for -%c", letter);
+    SetOptionValue(*info, *value);
+    return 2;
+  }
+  return 1;
+}
+
+void ParseWords(const std::vector<std::string> &words) {
+  DefineAllOptions();
+  g_Args.words = words;
+  g_Args.levels.assign(words.size(), 0);
+  // The list grows while option files are read, so its size is re-read.
+  size_t i = 1;
+  while (i < g_Args.words.size()) {
+    const std::string &word = g_Args.words[i];
+    if (word == kOptionFileWord && i + 1 < g_Args.words.size()) {
+      std::string file_name = g_Args.words[i + 1];
+      AppendOptionFileWords(file_name, g_Args.levels[i] + 1);
+      i += 2;
+    } else if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
+      i += ParseLongOption(i);
+    } else if (word.size() >= 2 && word[0] == '-') {
+      i += ParseShortOptions(i);
+    } else {
+      CmdLineError("Expected - or --, got '%s'", word.c_str());
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string> &GetArgList() { return g_Args.words; }
+
+void ParseOptionsForTest(const std::vector<std::string> &words) {
+  ParseWords(words);
+}
+
+void ParseCommandLine(int argc, char **argv) {
+  ParseWords(std::vector<std::string>(argv, argv + argc));
+  if (opt_help) PrintHelp();
+  if (opt_compilerinfo) PrintCompilerInfo();
+  if (!opt_log.empty()) {
+    SetLogStream(CreateStdioFile(opt_log));
+    LogStartBlock();
+  }
+  if (opt_logopts) LogOptions();
+}

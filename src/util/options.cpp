@@ -1,0 +1,247 @@
+// The option variables and the option set: definitions, lookup and the
+// conversion of values. Only the parser (and SetKIfNotGiven) writes the
+// variables; the rest of the program sees them through const references.
+#include "util/options.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "util/log.h"
+#include "util/option_set.h"
+
+namespace {
+
+constexpr unsigned long long kMaxUintValue = 4294967295ull;
+
+// Every option's value and given flag. The values start at their defaults
+// so that code run before parsing (tests, mostly) sees sensible settings.
+struct OptionStore {
+#define MIVRA_FLAG(name, short_name, help) \
+  bool name = false;                       \
+  bool given_##name = false;
+#define MIVRA_TOGGLE(name, def, help) \
+  bool name = def;                    \
+  bool given_##name = false;
+#define MIVRA_UINT(name, def, help) \
+  unsigned name = def;              \
+  bool given_##name = false;
+#define MIVRA_FLOAT(name, def, help) \
+  double name = def;                 \
+  bool given_##name = false;
+#define MIVRA_STR(name, def, help) \
+  std::string name = def;          \
+  bool given_##name = false;
+#include "util/option_table.h"
+#undef MIVRA_FLAG
+#undef MIVRA_TOGGLE
+#undef MIVRA_UINT
+#undef MIVRA_FLOAT
+#undef MIVRA_STR
+};
+OptionStore g_Store;
+
+OptionSet g_OptionSet;
+
+OptionInfo MakeInfo(const std::string &long_name,
+                    const std::string &short_name, OptionType type,
+                    const std::string &help, bool *given) {
+  OptionInfo info;
+  info.LongName = long_name;
+  info.ShortName = short_name;
+  info.Type = type;
+  info.Help = help;
+  info.Given = given;
+  *given = false;
+  return info;
+}
+
+[[noreturn]] void InvalidValue(const OptionInfo &info,
+                               const std::string &text) {
+  CmdLineError("Invalid value '%s' for --%s", text.c_str(),
+               info.LongName.c_str());
+}
+
+// Decimal digits only, within 32 bits; a leading '-' gets its own message.
+unsigned ParseUintValue(const OptionInfo &info, const std::string &text) {
+  if (!text.empty() && text[0] == '-')
+    CmdLineError("Option --%s cannot be negative", info.LongName.c_str());
+  if (text.empty()) InvalidValue(info, text);
+  unsigned long long value = 0;
+  for (char c : text) {
+    if (!isdigit((unsigned char)c)) InvalidValue(info, text);
+    value = value * 10 + unsigned(c - '0');
+    if (value > kMaxUintValue) InvalidValue(info, text);
+  }
+  return unsigned(value);
+}
+
+// The whole text must be one finite number.
+double ParseFloatValue(const OptionInfo &info, const std::string &text) {
+  if (text.empty() || isspace((unsigned char)text[0]))
+    InvalidValue(info, text);
+  const char *begin = text.c_str();
+  char *end = nullptr;
+  double value = strtod(begin, &end);
+  if (end != begin + text.size() || !std::isfinite(value))
+    InvalidValue(info, text);
+  return value;
+}
+
+}  // namespace
+
+#define MIVRA_FLAG(name, short_name, help)      \
+  const bool &opt_##name = g_Store.name;        \
+  const bool &optgiven_##name = g_Store.given_##name;
+#define MIVRA_TOGGLE(name, def, help)           \
+  const bool &opt_##name = g_Store.name;        \
+  const bool &optgiven_##name = g_Store.given_##name;
+#define MIVRA_UINT(name, def, help)             \
+  const unsigned &opt_##name = g_Store.name;    \
+  const bool &optgiven_##name = g_Store.given_##name;
+#define MIVRA_FLOAT(name, def, help)            \
+  const double &opt_##name = g_Store.name;      \
+  const bool &optgiven_##name = g_Store.given_##name;
+#define MIVRA_STR(name, def, help)              \
+  const std::string &opt_##name = g_Store.name; \
+  const bool &optgiven_##name = g_Store.given_##name;
+#include "util/option_table.h"
+#undef MIVRA_FLAG
+#undef MIVRA_TOGGLE
+#undef MIVRA_UINT
+#undef MIVRA_FLOAT
+#undef MIVRA_STR
+
+const char *const kRevisionText = "exported";
+const char *const kLocalModsText = "";
+
+const OptionSet &GetOptionSet() { return g_OptionSet; }
+
+void ClearOptionSet() { g_OptionSet.clear(); }
+
+void DefineAllOptions() {
+  ClearOptionSet();
+#define MIVRA_FLAG(name, short_name, help) \
+  DefineFlagOption(#name, short_name, help, &g_Store.name, &g_Store.given_##name);
+#define MIVRA_TOGGLE(name, def, help) \
+  DefineToggleOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+#define MIVRA_UINT(name, def, help) \
+  DefineUintOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+#define MIVRA_FLOAT(name, def, help) \
+  DefineFloatOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+#define MIVRA_STR(name, def, help) \
+  DefineStrOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+#include "util/option_table.h"
+#undef MIVRA_FLAG
+#undef MIVRA_TOGGLE
+#undef MIVRA_UINT
+#undef MIVRA_FLOAT
+#undef MIVRA_STR
+}
+
+void DefineFlagOption(const std::string &long_name,
+                      const std::string &short_name, const std::string &help,
+                      bool *value, bool *given) {
+  OptionInfo info =
+      MakeInfo(long_name, short_name, OptionType::kFlag, help, given);
+  *value = false;
+  info.BoolValue = value;
+  AddOption(info);
+}
+
+void DefineToggleOption(const std::string &long_name,
+                        const std::string &short_name, bool default_value,
+                        const std::string &help, bool *value, bool *given) {
+  OptionInfo info =
+      MakeInfo(long_name, short_name, OptionType::kToggle, help, given);
+  *value = default_value;
+  info.BoolValue = value;
+  AddOption(info);
+}
+
+void DefineUintOption(const std::string &long_name,
+                      const std::string &short_name, unsigned default_value,
+                      const std::string &help, unsigned *value, bool *given) {
+  OptionInfo info =
+      MakeInfo(long_name, short_name, OptionType::kUint, help, given);
+  *value = default_value;
+  info.UintValue = value;
+  AddOption(info);
+}
+
+void DefineFloatOption(const std::string &long_name,
+                       const std::string &short_name, double default_value,
+                       const std::string &help, double *value, bool *given) {
+  OptionInfo info =
+      MakeInfo(long_name, short_name, OptionType::kFloat, help, given);
+  *value = default_value;
+  info.FloatValue = value;
+  AddOption(info);
+}
+
+void DefineStrOption(const std::string &long_name,
+                     const std::string &short_name, const char *default_value,
+                     const std::string &help, std::string *value,
+                     bool *given) {
+  OptionInfo info =
+      MakeInfo(long_name, short_name, OptionType::kStr, help, given);
+  *value = (default_value == nullptr) ? "" : default_value;
+  info.StrValue = value;
+  AddOption(info);
+}
+
+void AddOption(const OptionInfo &info) {
+  const char *long_name = info.LongName.c_str();
+  if (info.ShortName.size() != 1)
+    Die("Option --%s has invalid short name (must be one character)",
+        long_name);
+  if (FindOption(info.LongName, false) != nullptr)
+    Die("Option --%s defined twice", long_name);
+  char letter = info.ShortName[0];
+  if (letter != '-' && FindShortOption(letter) != nullptr)
+    Die("Option -%c defined twice", letter);
+  g_OptionSet[info.LongName] = info;
+}
+
+const OptionInfo *FindOption(const std::string &name, bool must_exist) {
+  for (const auto &entry : g_OptionSet) {
+    const OptionInfo &info = entry.second;
+    if (info.LongName == name) return &info;
+    if (info.Type == OptionType::kToggle && "no" + info.LongName == name)
+      return &info;
+  }
+  if (must_exist) CmdLineError("Option --%s is invalid", name.c_str());
+  return nullptr;
+}
+
+const OptionInfo *FindShortOption(char letter) {
+  for (const auto &entry : g_OptionSet) {
+    const OptionInfo &info = entry.second;
+    if (info.ShortName != "-" && info.ShortName[0] == letter) return &info;
+  }
+  return nullptr;
+}
+
+void SetOptionValue(const OptionInfo &info, const std::string &text) {
+  *info.Given = true;
+  switch (info.Type) {
+    case OptionType::kUint:
+      *info.UintValue = ParseUintValue(info, text);
+      break;
+    case OptionType::kFloat:
+      *info.FloatValue = ParseFloatValue(info, text);
+      break;
+    case OptionType::kStr:
+      *info.StrValue = text;
+      break;
+    case OptionType::kFlag:
+    case OptionType::kToggle:
+      // These take no value; the parser sets them itself.
+      *info.BoolValue = true;
+      break;
+  }
+}
+
+void SetKIfNotGiven(unsigned k) {
+  if (!g_Store.given_k) g_Store.k = k;
+}
