@@ -1,0 +1,102 @@
+#include "sim/community.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "seq/seqdb.h"
+#include "sim/labels.h"
+#include "sim/sim_state.h"
+#include "util/log.h"
+#include "util/options.h"
+#include "util/random.h"
+
+static constexpr const char *kAssertModule = "mivra_main";
+
+namespace {
+
+// Species without an assigned expected abundance keep this value.
+constexpr float kBaseAbundance = 2.0f;
+
+// Gives --mivra_expab, half of it, a quarter of it, ... (while above 2) to
+// distinct species picked at random, one draw per value.
+void AssignExpectedAbundances(std::vector<float> &SpeciesAbs) {
+  float A = float(opt_mivra_expab);
+  if (opt_mivra_expab == 0 || !(A > kBaseAbundance)) return;
+  const unsigned N = unsigned(SpeciesAbs.size());
+  unsigned K = N;
+  if (N == 0) return;
+  for (;;) {
+    unsigned j = Random32() % K;
+    unsigned t = j;
+    while (SpeciesAbs[t] != kBaseAbundance) ++t;
+    SpeciesAbs[t] = A;
+    A = A * 0.5f;
+    if (A <= kBaseAbundance) break;
+    --K;
+    if (K == 0) break;
+  }
+}
+
+// Record i must be species number i with a usable abundance; a chimera in
+// the input would otherwise only fail much later as an internal check.
+void CheckSpeciesLabel(const std::string &Label, unsigned i) {
+  bool IsSpecies = false;
+  unsigned Id = 0;
+  std::string Name;
+  float Ab = 0.0f;
+  std::vector<Seg> Segs;
+  ParseLabel(Label, IsSpecies, Id, Name, Ab, Segs);
+  if (!IsSpecies) Die("Chimera in input file: %s\n", Label.c_str());
+  if (Id != i)
+    Die("Species not numbered sequentially from zero: %s\n", Label.c_str());
+  if (!std::isfinite(Ab))
+    Die("Missing or invalid abundance field: %s", Label.c_str());
+}
+
+}  // namespace
+
+void LoadSpecies(SeqDB &SpeciesDB) {
+  SpeciesDB.FromFasta(opt_input, false);
+  SpeciesDB.GuessIsNucleo();
+  g_ptrSpeciesDB = &SpeciesDB;
+  if (SpeciesDB.GetSeqCount() == 0) Die("No sequences in %s", opt_input.c_str());
+}
+
+void SetInitialAbundances(const SeqDB &SpeciesDB,
+                          std::vector<float> &SpeciesAbs) {
+  const unsigned N = SpeciesDB.GetSeqCount();
+  SpeciesAbs.assign(N, kBaseAbundance);
+  AssignExpectedAbundances(SpeciesAbs);
+  for (unsigned i = 0; i < N; ++i) {
+    const std::string Label = SpeciesDB.GetLabel(i);
+    CheckSpeciesLabel(Label, i);
+    if (opt_mivra_expab != 0) continue;
+    float Ab = GetAbFromLabel(Label);
+    if (!std::isfinite(Ab) || !(Ab > 0.0f))
+      Die("Missing or invalid abundance field: %s", Label.c_str());
+    SpeciesAbs[i] = Ab;
+  }
+}
+
+void WriteFinalOutput(const SeqDB &FinalDB, const std::vector<float> &FinalAbs) {
+  const unsigned M = FinalDB.GetSeqCount();
+  for (unsigned SeqIndex = 0; SeqIndex < M; ++SeqIndex) {
+    std::string Label = FinalDB.GetLabel(SeqIndex);
+    if (Label.compare(0, 2, "sp") == 0) {
+      unsigned Id = 0;
+      std::string Name;
+      float LabelAb = 0.0f;
+      ParseSpeciesLabel(Label, Id, Name, LabelAb);
+      asserta(Id == SeqIndex);
+      float Ab = FinalAbs[SeqIndex];
+      if (Id >= g_IsParent.size() || !g_IsParent[Id]) Ab = 1.0f;
+      char Head[128];
+      snprintf(Head, sizeof Head, "sp%u/ab=%.1f/name=", Id, double(Ab));
+      Label = Head + Name;
+    }
+    if (g_fOut != nullptr)
+      SeqToFasta(g_fOut, Label.c_str(), FinalDB.GetSeq(SeqIndex),
+                 FinalDB.GetSeqLength(SeqIndex));
+  }
+}

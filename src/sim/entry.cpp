@@ -1,0 +1,23 @@
+#include "sim/entry.h"
+
+#include <cstdio>
+
+#include "sim/run.h"
+#include "util/log.h"
+#include "util/options.h"
+
+int MivraMain(int argc, char **argv) {
+  ParseCommandLine(argc, argv);
+  if (opt_version) {
+    printf("mivra v1.0.%s\n", kRevisionText);
+    return 0;
+  }
+  if (opt_svnmods) {
+    printf("Revision %s\n", kRevisionText);
+    printf("%s\n", kLocalModsText);
+    return 0;
+  }
+  RunDriver();
+  LogFinished();
+  return 0;
+}

@@ -1,0 +1,17 @@
+// Chimera provenance: ranges of a parent expressed as species segments, and
+// the letter-by-letter check of a chimera against the segments it claims.
+#pragma once
+
+#include <string>
+
+class SeqDB;
+
+// Segment notation, in species coordinates, of letters Lo..Hi of the parent
+// whose label is ParentLabel (a species or a chimera).
+void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
+                        unsigned Hi, std::string &Out);
+
+// Dies unless every segment of Label matches ChSeq letter for letter in DB.
+// SegCount receives the number of segments (0 for a species label).
+void ValidateChimera(const std::string &Label, const char *ChSeq, unsigned ChL,
+                     unsigned &SegCount, const SeqDB &DB);

@@ -1,0 +1,62 @@
+#include "sim/run.h"
+
+#include <vector>
+
+#include "seq/seqdb.h"
+#include "sim/community.h"
+#include "sim/iterations.h"
+#include "sim/sim_state.h"
+#include "util/files.h"
+#include "util/log.h"
+#include "util/options.h"
+#include "util/random.h"
+
+namespace {
+
+// Word codes must fit 4^k in 32 bits.
+constexpr unsigned kMaxWordLength = 15;
+constexpr unsigned kDefaultWordLength = 10;
+// Noise above 100% would make abundances negative.
+constexpr unsigned kMaxNoisePct = 100;
+
+void CheckOptions() {
+  if (opt_input.empty()) Die("Missing --input");
+  if (opt_output.empty() && opt_accout.empty())
+    Die("Must specify --output and/or --accout");
+  if (opt_k > kMaxWordLength) Die("--k must be at most %u", kMaxWordLength);
+  if (opt_mivra_abnoisepct > kMaxNoisePct)
+    Die("--mivra_abnoisepct must be at most %u", kMaxNoisePct);
+}
+
+}  // namespace
+
+void RunDriver() {
+  CheckOptions();
+  g_fOut = opt_output.empty() ? nullptr : CreateStdioFile(opt_output);
+  g_fAccOut = opt_accout.empty() ? nullptr : CreateStdioFile(opt_accout);
+  SetKIfNotGiven(kDefaultWordLength);
+  SeedRandom(opt_randseed);
+
+  SeqDB SpeciesDB;
+  LoadSpecies(SpeciesDB);
+  std::vector<float> SpeciesAbs;
+  SetInitialAbundances(SpeciesDB, SpeciesAbs);
+  g_SpeciesCount = SpeciesDB.GetSeqCount();
+  g_IsParent.assign(g_SpeciesCount, false);
+
+  SeqDB WorkDB;
+  std::vector<float> WorkAbs;
+  const bool ResultInWork =
+      RunIterations(SpeciesDB, SpeciesAbs, WorkDB, WorkAbs);
+  if (ResultInWork)
+    WriteFinalOutput(WorkDB, WorkAbs);
+  else
+    WriteFinalOutput(SpeciesDB, SpeciesAbs);
+  CloseStdioFile(g_fOut);
+  g_fOut = nullptr;
+  // Closed here rather than left to process exit, so a write error on it is
+  // reported instead of lost.
+  CloseStdioFile(g_fAccOut);
+  g_fAccOut = nullptr;
+  g_ptrSpeciesDB = nullptr;
+}
