@@ -1,0 +1,119 @@
+// Reading speed of the FASTA input path: SFasta alone (parse and clean in
+// its buffer) and SeqDB::FromFasta (the same plus a copy of every record).
+// Data: a generated file of about 200 MB of 1,500-letter records in lines of
+// 80, written once to a temporary folder and removed at exit.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "seq/seqdb.h"
+#include "seq/sfasta.h"
+#include "util/options.h"
+
+namespace {
+
+constexpr uint64_t kTargetBytes = 200ull * 1000 * 1000;
+constexpr unsigned kRecordLetters = 1500;
+constexpr unsigned kLineLetters = 80;
+
+std::string g_Dir;
+std::string g_Path;
+uint64_t g_FileBytes = 0;
+
+// Writes the benchmark input once: mixed-case nucleotide letters from a
+// fixed linear congruential sequence, so every run reads the same bytes.
+void MakeInput() {
+  char dir_pattern[] = "/tmp/mivra-bench-XXXXXX";
+  if (mkdtemp(dir_pattern) == nullptr) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  g_Dir = dir_pattern;
+  g_Path = g_Dir + "/bench.fa";
+  FILE *f = fopen(g_Path.c_str(), "wb");
+  if (f == nullptr) {
+    perror(g_Path.c_str());
+    exit(1);
+  }
+  static const char kLetters[] = "ACGTACGTacgtN";
+  uint32_t state = 12345;
+  std::string record;
+  for (unsigned index = 0; g_FileBytes < kTargetBytes; ++index) {
+    record = ">sp" + std::to_string(index) + "/ab=" +
+             std::to_string(1 + index % 1000) + "/name=Otu" +
+             std::to_string(index) + "\tdescription\n";
+    for (unsigned i = 0; i < kRecordLetters; ++i) {
+      state = state * 1664525u + 1013904223u;
+      record += kLetters[(state >> 16) % 13];
+      if ((i + 1) % kLineLetters == 0 || i + 1 == kRecordLetters)
+        record += '\n';
+    }
+    fwrite(record.data(), 1, record.size(), f);
+    g_FileBytes += record.size();
+  }
+  fclose(f);
+}
+
+void RemoveInput() {
+  unlink(g_Path.c_str());
+  rmdir(g_Dir.c_str());
+}
+
+void BM_SFastaGetNextSeq(benchmark::State &state) {
+  uint64_t letters = 0;
+  for (auto _ : state) {
+    SFasta reader;
+    reader.Open(g_Path);
+    while (const char *seq = reader.GetNextSeq()) {
+      benchmark::DoNotOptimize(seq);
+      letters += reader.m_SeqLength;
+    }
+  }
+  state.SetBytesProcessed(int64_t(g_FileBytes) * state.iterations());
+  state.counters["MB/s"] = benchmark::Counter(
+      double(g_FileBytes) / 1e6 * state.iterations(),
+      benchmark::Counter::kIsRate);
+  state.counters["letters"] = double(letters / state.iterations());
+}
+
+void BM_SeqDBFromFasta(benchmark::State &state) {
+  unsigned records = 0;
+  for (auto _ : state) {
+    SeqDB db;
+    db.FromFasta(g_Path, false);
+    records = db.GetSeqCount();
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetBytesProcessed(int64_t(g_FileBytes) * state.iterations());
+  state.counters["MB/s"] = benchmark::Counter(
+      double(g_FileBytes) / 1e6 * state.iterations(),
+      benchmark::Counter::kIsRate);
+  state.counters["records"] = records;
+}
+
+BENCHMARK(BM_SFastaGetNextSeq)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SeqDBFromFasta)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  // Progress lines would only add noise to the timings.
+  ParseOptionsForTest({"mivra", "--quiet"});
+  MakeInput();
+  benchmark::AddCustomContext("data", "generated FASTA, " +
+                                          std::to_string(g_FileBytes) +
+                                          " bytes, 1,500-letter records, "
+                                          "80-letter lines, page-cached");
+  benchmark::AddCustomContext("implementation",
+                              "SFasta 16 MiB buffer, in-place compaction");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  RemoveInput();
+  return 0;
+}
