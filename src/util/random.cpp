@@ -65,3 +65,5 @@ void SeedRandom(uint32_t seed) {
   g.carry = NextSeedWord(s);
   for (int draw = 0; draw < kWarmUpDraws; ++draw) Random32();
 }
+
+uint32_t GetRandomCarryForTest() { return g_Generator.carry; }

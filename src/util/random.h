@@ -6,3 +6,6 @@
 
 uint32_t Random32();
 void SeedRandom(uint32_t seed);
+
+// Test seam: the current carry word of the generator state.
+uint32_t GetRandomCarryForTest();
