@@ -78,8 +78,9 @@ void MxBase::Alloc(const char *Name, unsigned RowCount, unsigned ColCount,
   if (m_AllocatedRowCount == 0) ++m_ZeroAllocCount;
 
   if (DB != nullptr) {
-    asserta(IdA != UINT_MAX);
-    asserta(IdB != UINT_MAX);
+    // Spelled out so that the message names UINT_MAX, not its expansion.
+    if (IdA == UINT_MAX) AssertFailed(kAssertModule, "IdA != UINT_MAX", __LINE__);
+    if (IdB == UINT_MAX) AssertFailed(kAssertModule, "IdB != UINT_MAX", __LINE__);
     asserta(RowCount >= DB->GetSeqLength(IdA) + 1);
     asserta(ColCount >= DB->GetSeqLength(IdB) + 1);
   }
