@@ -139,7 +139,12 @@ TEST(GlobalAlignment, RepeatedCallsReuseStorageAndAgree) {
   EXPECT_STREQ(g_TBBit.m_Name, "TBBit");
   EXPECT_EQ(g_TBBit.m_RowCount, ShortA.size() + 1);
   EXPECT_EQ(g_TBBit.m_ColCount, ShortB.size() + 1);
-  EXPECT_GE(g_RowCapacity, LongB.size() + 128);
+  EXPECT_GE(g_RowCapacity, LongB.size());
+
+  // A longer B than the rows can take regrows them with 128 to spare.
+  unsigned NewLB = g_RowCapacity + 1;
+  AlignToPath("ACGT", std::string(NewLB, 'C'), AP, Score);
+  EXPECT_EQ(g_RowCapacity, NewLB + 128);
 
   align_test::OracleResult Oracle = OracleAlign(ShortA, ShortB, AP);
   EXPECT_EQ(Oracle.Path, First);
