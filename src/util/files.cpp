@@ -84,8 +84,7 @@ void FlushStdioFile(FILE *f) {
   if (result != 0) Die("fflush(%p)=%d,", (void *)f, result);
 }
 
-void RenameStdioFile(const std::string &old_name,
-                     const std::string &new_name) {
+void RenameStdioFile(const std::string &old_name, const std::string &new_name) {
   if (rename(old_name.c_str(), new_name.c_str()) != 0) {
     int error = errno;
     Die("RenameStdioFile(%s,%s) failed, errno=%d %s", old_name.c_str(),
@@ -112,7 +111,8 @@ unsigned char *ReadAllStdioFile(const std::string &file_name, int64_t &size) {
   unsigned char *data = (unsigned char *)malloc(bytes == 0 ? 1 : bytes);
   if (data == nullptr)
     Die("ReadAllStdioFile: failed to allocate %s", BytesToStr(double(bytes)));
-  if (lseek(fd, 0, SEEK_SET) < 0) Die("ReadAllStdioFile:Error seeking %s", name);
+  if (lseek(fd, 0, SEEK_SET) < 0)
+    Die("ReadAllStdioFile:Error seeking %s", name);
   size_t total_read = 0;
   while (total_read < bytes) {
     ssize_t n = read(fd, data + total_read, bytes - total_read);

@@ -43,9 +43,8 @@ OptionStore g_Store;
 
 OptionSet g_OptionSet;
 
-OptionInfo MakeInfo(const std::string &long_name,
-                    const std::string &short_name, OptionType type,
-                    const std::string &help, bool *given) {
+OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
+                    OptionType type, const std::string &help, bool *given) {
   OptionInfo info;
   info.LongName = long_name;
   info.ShortName = short_name;
@@ -78,8 +77,7 @@ unsigned ParseUintValue(const OptionInfo &info, const std::string &text) {
 
 // The whole text must be one finite number.
 double ParseFloatValue(const OptionInfo &info, const std::string &text) {
-  if (text.empty() || isspace((unsigned char)text[0]))
-    InvalidValue(info, text);
+  if (text.empty() || isspace((unsigned char)text[0])) InvalidValue(info, text);
   const char *begin = text.c_str();
   char *end = nullptr;
   double value = strtod(begin, &end);
@@ -90,17 +88,17 @@ double ParseFloatValue(const OptionInfo &info, const std::string &text) {
 
 }  // namespace
 
-#define MIVRA_FLAG(name, short_name, help)      \
-  const bool &opt_##name = g_Store.name;        \
+#define MIVRA_FLAG(name, short_name, help) \
+  const bool &opt_##name = g_Store.name;   \
   const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_TOGGLE(name, def, help)           \
-  const bool &opt_##name = g_Store.name;        \
+#define MIVRA_TOGGLE(name, def, help)    \
+  const bool &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_UINT(name, def, help)             \
-  const unsigned &opt_##name = g_Store.name;    \
+#define MIVRA_UINT(name, def, help)          \
+  const unsigned &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_FLOAT(name, def, help)            \
-  const double &opt_##name = g_Store.name;      \
+#define MIVRA_FLOAT(name, def, help)       \
+  const double &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
 #define MIVRA_STR(name, def, help)              \
   const std::string &opt_##name = g_Store.name; \
@@ -121,14 +119,17 @@ void ClearOptionSet() { g_OptionSet.clear(); }
 
 void DefineAllOptions() {
   ClearOptionSet();
-#define MIVRA_FLAG(name, short_name, help) \
-  DefineFlagOption(#name, short_name, help, &g_Store.name, &g_Store.given_##name);
-#define MIVRA_TOGGLE(name, def, help) \
-  DefineToggleOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+#define MIVRA_FLAG(name, short_name, help)                 \
+  DefineFlagOption(#name, short_name, help, &g_Store.name, \
+                   &g_Store.given_##name);
+#define MIVRA_TOGGLE(name, def, help)                      \
+  DefineToggleOption(#name, "-", def, help, &g_Store.name, \
+                     &g_Store.given_##name);
 #define MIVRA_UINT(name, def, help) \
   DefineUintOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
-#define MIVRA_FLOAT(name, def, help) \
-  DefineFloatOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+#define MIVRA_FLOAT(name, def, help)                      \
+  DefineFloatOption(#name, "-", def, help, &g_Store.name, \
+                    &g_Store.given_##name);
 #define MIVRA_STR(name, def, help) \
   DefineStrOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
 #include "util/option_table.h"
@@ -181,8 +182,7 @@ void DefineFloatOption(const std::string &long_name,
 
 void DefineStrOption(const std::string &long_name,
                      const std::string &short_name, const char *default_value,
-                     const std::string &help, std::string *value,
-                     bool *given) {
+                     const std::string &help, std::string *value, bool *given) {
   OptionInfo info =
       MakeInfo(long_name, short_name, OptionType::kStr, help, given);
   *value = (default_value == nullptr) ? "" : default_value;

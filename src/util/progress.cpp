@@ -54,8 +54,7 @@ void EndLine(char line_end) {
   for (unsigned spaces = 0;
        g_Progress.column + spaces < g_Progress.previous_line_length; ++spaces)
     fputc(' ', stderr);
-  g_Progress.previous_line_length =
-      (line_end == '\n') ? 0 : g_Progress.column;
+  g_Progress.previous_line_length = (line_end == '\n') ? 0 : g_Progress.column;
   g_Progress.column = 0;
   fputc(line_end, stderr);
 }

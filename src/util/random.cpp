@@ -44,8 +44,8 @@ SelfSeed g_SelfSeed;
 
 uint32_t Random32() {
   GeneratorState &g = g_Generator;
-  uint64_t sum = kMulX4 * g.x4 + kMulX3 * g.x3 + kMulX2 * g.x2 +
-                 kMulX1 * g.x1 + g.carry;
+  uint64_t sum =
+      kMulX4 * g.x4 + kMulX3 * g.x3 + kMulX2 * g.x2 + kMulX1 * g.x1 + g.carry;
   g.x4 = g.x3;
   g.x3 = g.x2;
   g.x2 = g.x1;

@@ -82,7 +82,8 @@ TEST_F(FatalDeathTest, NestedDieExitsAtOnce) {
         SetExitHandler(nullptr);
         Die("second");
       },
-      ::testing::ExitedWithCode(1), Exactly(FatalStderrText({"mivra"}, "first")));
+      ::testing::ExitedWithCode(1),
+      Exactly(FatalStderrText({"mivra"}, "first")));
 }
 
 TEST_F(FatalDeathTest, ExitHandlerThatReturnsFallsThroughToExit) {
@@ -117,7 +118,8 @@ TEST(Warning, GoesToStderrAndLogAndTheRunContinues) {
     ScopedLog log(log_path);
     testing::internal::CaptureStderr();
     Warning("odd label %s", "sp1");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nWARNING: odd label sp1\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\nWARNING: odd label sp1\n");
   }
   EXPECT_EQ(ReadFile(log_path), "\nWARNING: odd label sp1\n");
 
@@ -152,10 +154,9 @@ TEST(LogStart, StartBlockAndOptionListing) {
   std::string log_path = MakeTempDir() + "/run.log";
   ControlledClock clock(0);
   std::vector<std::string> words = {
-      "mivra",         "--logopts",    "--log",
-      log_path,        "--minlen",     "5",
-      "--mivra_divhi", "3.4028234663852886e+38", "--notrace",
-      "-q"};
+      "mivra",     "--logopts", "--log",         log_path,
+      "--minlen",  "5",         "--mivra_divhi", "3.4028234663852886e+38",
+      "--notrace", "-q"};
   std::vector<char *> argv;
   for (std::string &w : words) argv.push_back(&w[0]);
   ParseCommandLine(int(argv.size()), argv.data());
@@ -166,8 +167,8 @@ TEST(LogStart, StartBlockAndOptionListing) {
   std::string expected = "mivra --logopts --log " + log_path +
                          " --minlen 5 --mivra_divhi 3.4028234663852886e+38"
                          " --notrace -q\n"
-                         "Started " + clock.DateLine() +
-                         "Version 1.0.exported\n\n";
+                         "Started " +
+                         clock.DateLine() + "Version 1.0.exported\n\n";
   expected +=
       "accout = \n"
       "compilerinfo = no\n"
@@ -175,7 +176,9 @@ TEST(LogStart, StartBlockAndOptionListing) {
       "help = no\n"
       "input = \n"
       "k = 10\n"
-      "log = " + log_path + "\n"
+      "log = " +
+      log_path +
+      "\n"
       "logmemgrows = off\n"
       "logopts = yes\n"
       "match = 1\n"

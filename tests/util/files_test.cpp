@@ -1,3 +1,5 @@
+#include "util/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "support/test_files.h"
-#include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
 #include "util_test_helpers.h"
@@ -37,12 +38,8 @@ TEST(Files, ReadLineStdioFileLineEnds) {
     const char *content;
     std::vector<std::string> lines;
   } cases[] = {
-      {"", {}},
-      {"a\r\nb", {"a", "b"}},
-      {"\n\n", {"", ""}},
-      {"x\n", {"x"}},
-      {"\r\n", {""}},
-      {"a\rb\r\n\rc\n", {"ab", "c"}},
+      {"", {}},       {"a\r\nb", {"a", "b"}}, {"\n\n", {"", ""}},
+      {"x\n", {"x"}}, {"\r\n", {""}},         {"a\rb\r\n\rc\n", {"ab", "c"}},
   };
   for (const auto &c : cases) {
     FILE *f = OpenStdioFile(WriteTempFile(c.content));
@@ -59,14 +56,16 @@ TEST(Files, ReadLineIntoBufferStripsOneLineEnd) {
   FILE *f = OpenStdioFile(WriteTempFile("ab\r\n\ncd\n"));
   char buffer[16];
   std::vector<std::string> lines;
-  while (ReadLineStdioFile(f, buffer, int(sizeof(buffer)))) lines.push_back(buffer);
+  while (ReadLineStdioFile(f, buffer, int(sizeof(buffer))))
+    lines.push_back(buffer);
   EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "cd"}));
   CloseStdioFile(f);
 }
 
 TEST(FilesDeathTest, ReadLineIntoBufferNeedsAWholeLine) {
   ParseOptionsForTest({"mivra"});
-  const char *message = "ReadLineStdioFile: line too long or missing end-of-line";
+  const char *message =
+      "ReadLineStdioFile: line too long or missing end-of-line";
   for (const char *content : {"no newline", "longer than the buffer\n"}) {
     std::string path = WriteTempFile(content);
     EXPECT_EXIT(
@@ -146,7 +145,8 @@ TEST(FilesDeathTest, FailuresNameTheOperation) {
   EXPECT_EXIT(ReadAllStdioFile(missing, size), ::testing::ExitedWithCode(1),
               "\nReadAllStdioFile:Cannot open " + Quote(missing) + "\n$");
   std::string path = WriteTempFile("0123456789");
-  EXPECT_EXIT(SetStdioFilePos(OpenStdioFile(path), -1), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(SetStdioFilePos(OpenStdioFile(path), -1),
+              ::testing::ExitedWithCode(1),
               "\nSetStdioFilePos\\(-1\\) failed, Ok=-1 NewPos=0\n$");
   EXPECT_EXIT(ReadStdioFile(nullptr, nullptr, 1), ::testing::ExitedWithCode(1),
               "\nReadStdioFile failed, f=NULL\n$");

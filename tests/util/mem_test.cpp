@@ -1,3 +1,5 @@
+#include "util/mem.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,10 +7,11 @@
 #include <string>
 
 #include "support/test_files.h"
-#include "util/mem.h"
 
 namespace {
 
+// The process statistics come from files the tests write. Page counts are
+// chosen above the peak seen so far (which may be huge under sanitizers).
 class MemStats : public ::testing::Test {
  protected:
   void UseStats(const std::string &content) {
@@ -16,17 +19,25 @@ class MemStats : public ::testing::Test {
     testing_support::WriteFile(path, content);
     SetMemStatsPathForTest(path.c_str());
   }
+  // A page count whose size is above the current peak.
+  double PagesAbovePeak() const {
+    return double(int64_t(GetPeakMemUseBytes() / page_size_) * 2 + 1000);
+  }
+  static std::string StatsLine(double pages) {
+    return std::to_string(int64_t(pages)) + " 3 2 1 0 5 0\n";
+  }
   void TearDown() override { SetMemStatsPathForTest(nullptr); }
   const double page_size_ = double(sysconf(_SC_PAGESIZE));
 };
 
 TEST_F(MemStats, SizeIsPagesTimesPageSizeAndRaisesThePeak) {
-  UseStats("1000000000 3 2 1 0 5 0\n");
-  EXPECT_EQ(GetMemUseBytes(), 1e9 * page_size_);
-  EXPECT_EQ(GetPeakMemUseBytes(), 1e9 * page_size_);
+  double pages = PagesAbovePeak();
+  UseStats(StatsLine(pages));
+  EXPECT_EQ(GetMemUseBytes(), pages * page_size_);
+  EXPECT_EQ(GetPeakMemUseBytes(), pages * page_size_);
   UseStats("25 3 2\n");
   EXPECT_EQ(GetMemUseBytes(), 25 * page_size_);
-  EXPECT_EQ(GetPeakMemUseBytes(), 1e9 * page_size_);
+  EXPECT_EQ(GetPeakMemUseBytes(), pages * page_size_);
 }
 
 // Unreadable or empty statistics give 1,000,000 without touching the peak.
@@ -47,11 +58,13 @@ TEST_F(MemStats, FallbackDoesNotRaiseThePeak) {
 // by more than 10,000,000 bytes at once.
 TEST_F(MemStats, LargeAllocationsMeasureMemory) {
   myfree(mymalloc(1));  // the first allocation of a process always measures
-  UseStats("2000000000\n");
+  double peak = GetPeakMemUseBytes();
+  double pages = PagesAbovePeak();
+  UseStats(StatsLine(pages));
   void *small = mymalloc(1000);
-  EXPECT_LT(GetPeakMemUseBytes(), 2e9 * page_size_);
+  EXPECT_EQ(GetPeakMemUseBytes(), peak);
   void *large = mymalloc(10000001);
-  EXPECT_EQ(GetPeakMemUseBytes(), 2e9 * page_size_);
+  EXPECT_EQ(GetPeakMemUseBytes(), pages * page_size_);
   memset(large, 1, 10000001);
   myfree(large);
   myfree(small);

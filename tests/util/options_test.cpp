@@ -1,3 +1,5 @@
+#include "util/options.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "support/test_files.h"
 #include "util/option_set.h"
-#include "util/options.h"
 #include "util_test_helpers.h"
 
 namespace {
@@ -52,19 +53,24 @@ TEST_F(Options, AcceptedCommandLines) {
     Words args;
     std::function<bool()> holds;
   } cases[] = {
-      {{"--trunclabels"}, [] { return opt_trunclabels && optgiven_trunclabels; }},
-      {{"--notrunclabels"}, [] { return !opt_trunclabels && optgiven_trunclabels; }},
+      {{"--trunclabels"},
+       [] { return opt_trunclabels && optgiven_trunclabels; }},
+      {{"--notrunclabels"},
+       [] { return !opt_trunclabels && optgiven_trunclabels; }},
       {{"--trunclabels", "--notrunclabels"}, [] { return !opt_trunclabels; }},
       {{"--output", "-x"}, [] { return opt_output == "-x"; }},
-      {{"--input", "--minlen"}, [] { return opt_input == "--minlen" && !optgiven_minlen; }},
+      {{"--input", "--minlen"},
+       [] { return opt_input == "--minlen" && !optgiven_minlen; }},
       {{"-q"}, [] { return opt_quiet && optgiven_quiet; }},
       {{"-qq"}, [] { return opt_quiet; }},
       {{"--quiet"}, [] { return opt_quiet; }},
       {{"--minlen", "5", "--minlen", "7"}, [] { return opt_minlen == 7u; }},
       {{"--minlen", "0"}, [] { return opt_minlen == 0u && optgiven_minlen; }},
       {{"--minlen", "007"}, [] { return opt_minlen == 7u; }},
-      {{"--mivra_maxm", "3000000000"}, [] { return opt_mivra_maxm == 3000000000u; }},
-      {{"--mivra_acc", "4294967295"}, [] { return opt_mivra_acc == 4294967295u; }},
+      {{"--mivra_maxm", "3000000000"},
+       [] { return opt_mivra_maxm == 3000000000u; }},
+      {{"--mivra_acc", "4294967295"},
+       [] { return opt_mivra_acc == 4294967295u; }},
       {{"--match", "2.5e0"}, [] { return opt_match == 2.5; }},
       {{"--mismatch", "-3"}, [] { return opt_mismatch == -3.0; }},
       {{"--mivra_divlo", ".5"}, [] { return opt_mivra_divlo == 0.5; }},
@@ -100,7 +106,8 @@ TEST_F(OptionsDeathTest, RejectedCommandLines) {
   };
   for (const auto &c : cases)
     EXPECT_EXIT(ParseOptionsForTest(WithProgramName(c.args)),
-                ::testing::ExitedWithCode(1), Exactly(CmdLineErrorText(c.message)))
+                ::testing::ExitedWithCode(1),
+                Exactly(CmdLineErrorText(c.message)))
         << testing::PrintToString(c.args);
 }
 
@@ -110,18 +117,28 @@ TEST_F(OptionsDeathTest, StrictValues) {
     const char *option;
     const char *value;
   } cases[] = {
-      {"minlen", "5x"},        {"minlen", "abc"},   {"minlen", ""},
-      {"minlen", " 5"},        {"minlen", "+5"},    {"minlen", "5.0"},
-      {"mivra_maxm", "4294967296"}, {"mivra_maxm", "99999999999999999999"},
-      {"match", "abc"},        {"match", "1.5x"},   {"match", ""},
-      {"match", " 1"},         {"match", "inf"},    {"match", "nan"},
+      {"minlen", "5x"},
+      {"minlen", "abc"},
+      {"minlen", ""},
+      {"minlen", " 5"},
+      {"minlen", "+5"},
+      {"minlen", "5.0"},
+      {"mivra_maxm", "4294967296"},
+      {"mivra_maxm", "99999999999999999999"},
+      {"match", "abc"},
+      {"match", "1.5x"},
+      {"match", ""},
+      {"match", " 1"},
+      {"match", "inf"},
+      {"match", "nan"},
       {"match", "1e999"},
   };
   for (const auto &c : cases) {
-    std::string message = std::string("Invalid value '") + c.value +
-                          "' for --" + c.option;
-    EXPECT_EXIT(ParseOptionsForTest({"mivra", std::string("--") + c.option, c.value}),
-                ::testing::ExitedWithCode(1), Exactly(CmdLineErrorText(message)))
+    std::string message =
+        std::string("Invalid value '") + c.value + "' for --" + c.option;
+    EXPECT_EXIT(
+        ParseOptionsForTest({"mivra", std::string("--") + c.option, c.value}),
+        ::testing::ExitedWithCode(1), Exactly(CmdLineErrorText(message)))
         << c.option << " " << c.value;
   }
 }
@@ -129,7 +146,9 @@ TEST_F(OptionsDeathTest, StrictValues) {
 // File words are parsed after every command-line word, so the file wins.
 TEST_F(Options, OptionFileWordsComeAfterTheCommandLine) {
   std::string path = MakeTempDir() + "/opts.txt";
-  WriteFile(path, "--minlen 50  # later words win\r\n\n  --quiet#no space\n--maxlen\t30");
+  WriteFile(
+      path,
+      "--minlen 50  # later words win\r\n\n  --quiet#no space\n--maxlen\t30");
   Words words = {"mivra", "file:", path, "--minlen", "20", "--flank", "3"};
   ParseOptionsForTest(words);
   EXPECT_EQ(opt_minlen, 50u);
@@ -146,9 +165,9 @@ TEST_F(Options, OptionFileWordsComeAfterTheCommandLine) {
 // one sets --minlen. Returns the first file's name.
 std::string WriteOptionFileChain(const std::string &dir, int depth) {
   for (int level = 1; level <= depth; ++level) {
-    std::string content = (level == depth)
-                              ? "--minlen 77\n"
-                              : "file: " + dir + "/" + std::to_string(level + 1);
+    std::string content =
+        (level == depth) ? "--minlen 77\n"
+                         : "file: " + dir + "/" + std::to_string(level + 1);
     WriteFile(dir + "/" + std::to_string(level), content);
   }
   return dir + "/1";
@@ -160,9 +179,10 @@ TEST_F(OptionsDeathTest, OptionFilesNestUpToSixteenLevels) {
   EXPECT_EQ(opt_minlen, 77u);
 
   std::string deeper = MakeTempDir();
-  EXPECT_EXIT(ParseOptionsForTest({"mivra", "file:", WriteOptionFileChain(deeper, 17)}),
-              ::testing::ExitedWithCode(1),
-              Exactly(CmdLineErrorText("Option files nested too deeply")));
+  EXPECT_EXIT(
+      ParseOptionsForTest({"mivra", "file:", WriteOptionFileChain(deeper, 17)}),
+      ::testing::ExitedWithCode(1),
+      Exactly(CmdLineErrorText("Option files nested too deeply")));
 
   std::string self = MakeTempDir() + "/self";
   WriteFile(self, "--quiet file: " + self + "\n");
@@ -220,7 +240,8 @@ TEST_F(Options, HelpEntriesForEachKind) {
            "\n  -q  --quiet   Turn off progress messages.\n",
            "\n      --help   Display command-line options.\n",
            "\n      --minlen <uint>  Minimum sequence length\n",
-           "\n      --[no]trunclabels   Truncate FASTA labels at first whitespace\n",
+           "\n      --[no]trunclabels   Truncate FASTA labels at first "
+           "whitespace\n",
            "\n      --match <float>  Match score (nucleotides only)\n",
            "\n      --input <str>  \n",
        })
@@ -260,8 +281,10 @@ TEST_F(OptionsDeathTest, DefinitionConflictsAreFatal) {
     const char *short_name;
     const char *message;
   } cases[] = {
-      {"fresh", "qq", "Option --fresh has invalid short name (must be one character)"},
-      {"fresh", "", "Option --fresh has invalid short name (must be one character)"},
+      {"fresh", "qq",
+       "Option --fresh has invalid short name (must be one character)"},
+      {"fresh", "",
+       "Option --fresh has invalid short name (must be one character)"},
       {"minlen", "-", "Option --minlen defined twice"},
       {"notrunclabels", "-", "Option --notrunclabels defined twice"},
       {"fresh", "q", "Option -q defined twice"},

@@ -1,3 +1,5 @@
+#include "util/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "util/log.h"
 #include "util/mem.h"
 #include "util/options.h"
-#include "util/progress.h"
 #include "util_test_helpers.h"
 
 namespace {

@@ -1,8 +1,8 @@
+#include "util/random.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "util/random.h"
 
 namespace {
 
@@ -10,9 +10,8 @@ TEST(Random, FirstOutputsForSeedZero) {
   SeedRandom(0);
   std::vector<uint32_t> outputs;
   for (int i = 0; i < 5; ++i) outputs.push_back(Random32());
-  EXPECT_EQ(outputs, (std::vector<uint32_t>{2659166415u, 452633679u,
-                                            935729111u, 3429393681u,
-                                            106113418u}));
+  EXPECT_EQ(outputs, (std::vector<uint32_t>{2659166415u, 452633679u, 935729111u,
+                                            3429393681u, 106113418u}));
 }
 
 TEST(Random, FirstOutputForSeedOne) {
