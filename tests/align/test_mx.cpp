@@ -116,8 +116,17 @@ TEST(MatrixStore, LastMatrixReleasesRegistryAndNextStartsNewOne) {
   }
   EXPECT_EQ(MxBase::m_Matrices, nullptr);
 
-  // Removing from an absent registry, or a matrix it never held, warns.
+  MxBase::m_Matrices = Saved;
+
+  // Removing a matrix the registry does not hold, or from an absent
+  // registry, warns and changes nothing.
   Mx<float> Stray;
+  MxBase::OnDtor(&Stray);
+  testing::internal::CaptureStderr();
+  MxBase::OnDtor(&Stray);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "\nWARNING: MxBase::OnDtor, not found\n"),
+            std::string::npos);
   MxBase::m_Matrices = nullptr;
   testing::internal::CaptureStderr();
   MxBase::OnDtor(&Stray);
@@ -125,11 +134,6 @@ TEST(MatrixStore, LastMatrixReleasesRegistryAndNextStartsNewOne) {
                 "\nWARNING: MxBase::OnDtor, m_Matrices = 0\n"),
             std::string::npos);
   MxBase::m_Matrices = Saved;
-  testing::internal::CaptureStderr();
-  MxBase::OnDtor(&Stray);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                "\nWARNING: MxBase::OnDtor, not found\n"),
-            std::string::npos);
   MxBase::OnCtor(&Stray);  // back in, so its destructor finds it
 }
 
