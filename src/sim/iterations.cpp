@@ -44,18 +44,14 @@ struct Parents {
 // their sequences, then their order. False when no second occurrence with
 // positive weight was drawn.
 bool PickParents(const std::vector<float> &InAbs, Parents &Out) {
-  const unsigned WordX = PickWeighted(g_WordAbs, g_WordCount);
+  const unsigned WordX = PickWord();
   asserta(WordX != UINT_MAX);
-  const unsigned N = g_WordCounts[WordX];
+  std::vector<WordInfo> Occ;
+  const unsigned N = GetWordOccurrences(WordX, Occ);
   asserta(N > 1);
   std::vector<float> w(N);
-  std::vector<const WordInfo *> Occ(N);
   unsigned k = 0;
-  for (const WordInfo *WI = g_WordInfos[WordX]; WI != nullptr && k < N;
-       WI = WI->Next, ++k) {
-    w[k] = InAbs[WI->SeqIndex];
-    Occ[k] = WI;
-  }
+  for (; k < N && k < SIZE(Occ); ++k) w[k] = InAbs[Occ[k].SeqIndex];
   asserta(k == N);
   const unsigned i1 = PickWeighted(w);
   asserta(w[i1] > 0.0f);
@@ -65,7 +61,7 @@ bool PickParents(const std::vector<float> &InAbs, Parents &Out) {
     ++g_SecondParentRejectCount;
     return false;
   }
-  const WordInfo &O1 = *Occ[i1], &O2 = *Occ[i2];
+  const WordInfo &O1 = Occ[i1], &O2 = Occ[i2];
   Out.WordX = WordX;
   if (Random32() % 2u == 1u) {
     Out.P1 = O2;

@@ -1,124 +1,55 @@
 #include "sim/word_index.h"
 
-#include <cstring>
-
-#include "seq/seqdb.h"
-#include "util/log.h"
-#include "util/mem.h"
 #include "util/options.h"
 #include "util/random.h"
-
-static constexpr const char *kAssertModule = "mivra_main";
+#include "util/reference_mode.h"
 
 unsigned g_WordLength = 0;
 unsigned g_WordCount = 0;
-unsigned *g_WordCounts = nullptr;
-float *g_WordAbs = nullptr;
-WordInfo **g_WordInfos = nullptr;
 
 namespace {
 
 // 2^-32 as a float (exact): scales a 32-bit draw into [0, 1].
 constexpr float kTwoToMinus32 = 2.3283064e-10f;
-// Summed word weights beyond this are refused.
-constexpr float kMaxSubAbs = 2147483648.0f;
-
-void ReleaseWordIndex() {
-  if (g_WordInfos != nullptr) {
-    for (unsigned w = 0; w < g_WordCount; ++w) {
-      WordInfo *WI = g_WordInfos[w];
-      while (WI != nullptr) {
-        WordInfo *Next = WI->Next;
-        myfree(WI);
-        WI = Next;
-      }
-    }
-  }
-  myfree(g_WordCounts);
-  myfree(g_WordAbs);
-  myfree(g_WordInfos);
-  g_WordCounts = nullptr;
-  g_WordAbs = nullptr;
-  g_WordInfos = nullptr;
-}
-
-// The arrays are indexed by word code, so their size is 4^k entries.
-void *AllocWordArray(unsigned W, size_t EntryBytes) {
-  unsigned long long Bytes = (unsigned long long)W * EntryBytes;
-  if (Bytes > 0xffffffffull)
-    Die("Word index of %u words is too large for memory (--k %u)", W,
-        g_WordLength);
-  void *p = mymalloc(unsigned(Bytes));
-  memset(p, 0, size_t(Bytes));
-  return p;
-}
-
-void IndexSequence(unsigned SeqIndex, const char *s, unsigned L, float a) {
-  const unsigned k = g_WordLength, flank = opt_flank;
-  if (!(k < L && flank < L && flank + k < L - flank)) return;
-  for (unsigned p = flank; p + k < L - flank; ++p) {
-    unsigned Word = 0;
-    for (unsigned j = 0; j < k; ++j)
-      Word = Word * 4u + kWordCodes.Codes[(unsigned char)s[p + j]];
-    asserta(Word < g_WordCount);
-    ++g_WordCounts[Word];
-    g_WordAbs[Word] += a;
-    WordInfo *WI = (WordInfo *)mymalloc(sizeof(WordInfo));
-    asserta(WI != 0);
-    WI->SeqIndex = SeqIndex;
-    WI->Pos = p;
-    WI->Next = g_WordInfos[Word];
-    g_WordInfos[Word] = WI;
-  }
-}
 
 }  // namespace
 
-#define SIZE(x) unsigned((x).size())
-
 void BuildWordIndex(const SeqDB &InDB, const std::vector<float> &InAbs,
                     SeqDB &OutDB, std::vector<float> &OutAbs) {
-  ReleaseWordIndex();
   g_WordLength = opt_k;
   g_WordCount = 1;
   for (unsigned i = 0; i < g_WordLength; ++i) g_WordCount *= 4u;
-  g_WordCounts = (unsigned *)AllocWordArray(g_WordCount, sizeof(unsigned));
-  g_WordAbs = (float *)AllocWordArray(g_WordCount, sizeof(float));
-  g_WordInfos = (WordInfo **)AllocWordArray(g_WordCount, sizeof(WordInfo *));
-
-  const unsigned InSeqCount = InDB.GetSeqCount();
-  asserta(SIZE(InAbs) == InSeqCount);
-  for (unsigned i = 0; i < InSeqCount; ++i) {
-    const char *s = InDB.GetSeq(i);
-    const unsigned L = InDB.GetSeqLength(i);
-    const float a = InAbs[i];
-    IndexSequence(i, s, L, a);
-    OutDB.AddSeq(InDB.GetLabel(i), s, L);
-    OutAbs.push_back(a);
-  }
+  if (UseReferencePaths())
+    reference_index::Build(InDB, InAbs, OutDB, OutAbs);
+  else
+    sorted_index::Build(InDB, InAbs, OutDB, OutAbs);
 }
 
 void SetPickableWeights() {
-  float SubAbs = 0.0f;
-  for (unsigned w = 0; w < g_WordCount; ++w) {
-    if (g_WordCounts[w] <= 1) continue;
-    SubAbs += g_WordAbs[w];
-    if (SubAbs > kMaxSubAbs) Die("SubAbs too big");
-  }
-  const float SumAbs = SubAbs;
-  if (!(SumAbs > 0.0f))
-    Die("No word of length %u occurs twice with positive abundance "
-        "(--k %u, --flank %u)",
-        g_WordLength, g_WordLength, opt_flank);
-  for (unsigned w = 0; w < g_WordCount; ++w)
-    if (g_WordCounts[w] <= 1) g_WordAbs[w] = 0.0f;
+  if (UseReferencePaths())
+    reference_index::SetPickableWeights();
+  else
+    sorted_index::SetPickableWeights();
+}
+
+unsigned PickWord() {
+  return UseReferencePaths() ? reference_index::PickWord()
+                             : sorted_index::PickWord();
+}
+
+unsigned GetWordOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
+  return UseReferencePaths() ? reference_index::GetOccurrences(Word, Out)
+                             : sorted_index::GetOccurrences(Word, Out);
+}
+
+float RouletteThreshold(unsigned r, float total) {
+  return (float(r) * total) * kTwoToMinus32;
 }
 
 unsigned PickWeighted(const float *w, unsigned n) {
   float total = 0.0f;
   for (unsigned j = 0; j < n; ++j) total += w[j];
-  const unsigned r = Random32();
-  const float t = (float(r) * total) * kTwoToMinus32;
+  const float t = RouletteThreshold(Random32(), total);
   float cum = 0.0f;
   for (unsigned j = 0; j < n; ++j) {
     cum += w[j];
@@ -128,7 +59,7 @@ unsigned PickWeighted(const float *w, unsigned n) {
 }
 
 unsigned PickWeighted(const std::vector<float> &w) {
-  return PickWeighted(w.data(), SIZE(w));
+  return PickWeighted(w.data(), unsigned(w.size()));
 }
 
 const char *WordToText(unsigned word, unsigned k) {

@@ -1,6 +1,12 @@
 // The word index of one iteration: every word of k letters of the community
 // (away from the sequence ends), its occurrences newest first, its count and
-// its weight (the summed abundance of the sequences holding it).
+// its weight (the summed abundance of the sequences holding it). Only words
+// seen at least twice can be picked.
+//
+// Two implementations give identical answers and draws: the reference keeps
+// 4^k direct-address arrays with one list record per occurrence; the fast
+// one sorts the occurrences by word and picks by binary search on prefix
+// sums. UseReferencePaths() chooses.
 #pragma once
 
 #include <vector>
@@ -11,14 +17,13 @@ class SeqDB;
 struct WordInfo {
   unsigned SeqIndex;
   unsigned Pos;
-  WordInfo *Next;
+  WordInfo *Next;  // list link of the reference index
 };
 
+// k of the current index (set from --k when it is built).
 extern unsigned g_WordLength;
-extern unsigned g_WordCount;      // 4^k
-extern unsigned *g_WordCounts;    // occurrences of each word
-extern float *g_WordAbs;          // weight of each word
-extern WordInfo **g_WordInfos;    // occurrence lists, newest first
+// 4^k in 32-bit arithmetic.
+extern unsigned g_WordCount;
 
 // 2-bit letter code: A/a 0, C/c 1, G/g 2, T/t/U/u 3, any other byte 0.
 struct WordCodeTable {
@@ -35,19 +40,53 @@ struct WordCodeTable {
 };
 inline constexpr WordCodeTable kWordCodes{};
 
-// Releases the previous index and builds the index over InDB with the
-// current --k and --flank. Copies each record to OutDB and OutAbs as it goes.
+// Releases the previous index and builds one over InDB with the current
+// --k and --flank. Copies each record to OutDB and OutAbs as it goes.
 void BuildWordIndex(const SeqDB &InDB, const std::vector<float> &InAbs,
                     SeqDB &OutDB, std::vector<float> &OutAbs);
 
-// Sums the weights of words seen at least twice (dies with "SubAbs too big"
-// past 2^31) and zeroes every other word's weight.
+// Sums the weights of words seen at least twice in word order (dies with
+// "SubAbs too big" past 2^31, and when nothing can be picked) and leaves
+// every other word with weight 0.
 void SetPickableWeights();
+
+// A word by weight: one Random32() draw.
+unsigned PickWord();
+
+// The occurrences of Word, newest first (highest SeqIndex, then highest
+// Pos); returns their count.
+unsigned GetWordOccurrences(unsigned Word, std::vector<WordInfo> &Out);
 
 // Roulette wheel over n weights; one Random32() draw on every call. Returns
 // n - 1 (UINT_MAX for n = 0) when nothing qualified.
 unsigned PickWeighted(const float *w, unsigned n);
 unsigned PickWeighted(const std::vector<float> &w);
 
+// t = (float(r) x total) x 2^-32 in single precision: where a draw r falls
+// on a wheel of the given total.
+float RouletteThreshold(unsigned r, float total);
+
 // The k letters of a word code, in a static 32-byte buffer.
 const char *WordToText(unsigned word, unsigned k);
+
+// The two implementations, for the dispatcher above and for tests that
+// compare them.
+namespace reference_index {
+void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
+           std::vector<float> &OutAbs);
+void SetPickableWeights();
+unsigned PickWord();
+unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out);
+// Direct-address arrays of 4^k entries.
+extern unsigned *g_WordCounts;
+extern float *g_WordAbs;
+extern WordInfo **g_WordInfos;
+}  // namespace reference_index
+
+namespace sorted_index {
+void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
+           std::vector<float> &OutAbs);
+void SetPickableWeights();
+unsigned PickWord();
+unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out);
+}  // namespace sorted_index

@@ -5,7 +5,14 @@
 #include <climits>
 
 #include "sim_fixture.h"
+#include "support/community_check.h"
+#include "support/test_files.h"
 #include "util/random.h"
+#include "util/reference_mode.h"
+
+using reference_index::g_WordAbs;
+using reference_index::g_WordCounts;
+using reference_index::g_WordInfos;
 
 namespace {
 
@@ -36,6 +43,14 @@ TEST(WordToText, MostSignificantLetterFirst) {
   EXPECT_STREQ(WordToText(0, 0), "");
 }
 
+// Builds with the chosen implementation (true: the reference).
+void BuildWordIndexFor(bool Reference, const SeqDB &In,
+                       const std::vector<float> &Abs, SeqDB &Out,
+                       std::vector<float> &OutAbs) {
+  SetUseReferencePathsForTest(Reference);
+  BuildWordIndex(In, Abs, Out, OutAbs);
+}
+
 struct IndexFixture {
   SeqDB In, Out;
   std::vector<float> InAbs, OutAbs;
@@ -46,6 +61,8 @@ struct IndexFixture {
       In.AddSeq(("sp" + std::to_string(i) + "/ab=1").c_str(), Seqs[i].data(),
                 unsigned(Seqs[i].size()));
     InAbs = Abs;
+    // These tests look into the reference's direct-address arrays.
+    SetUseReferencePathsForTest(true);
     BuildWordIndex(In, InAbs, Out, OutAbs);
   }
 };
@@ -103,6 +120,67 @@ TEST(SetPickableWeights, RefusesHugeWeightSums) {
   IndexFixture F({"AAAA"}, {1e9f});
   EXPECT_EXIT(SetPickableWeights(), ::testing::ExitedWithCode(1),
               "SubAbs too big");
+  ParseOptionsForTest({"mivra"});
+}
+
+// Builds both indexes over the same community and compares what the
+// iterations can observe: every pickable word's occurrences in order, and
+// the words picked for many draws.
+void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
+                        const std::vector<float> &Abs) {
+  SeqDB In, Out;
+  In.Init(true);
+  for (size_t i = 0; i < Seqs.size(); ++i)
+    In.AddSeq(("sp" + std::to_string(i)).c_str(), Seqs[i].data(),
+              unsigned(Seqs[i].size()));
+  std::vector<float> OutAbs;
+  BuildWordIndexFor(true, In, Abs, Out, OutAbs);
+  reference_index::SetPickableWeights();
+  Out.Clear();
+  OutAbs.clear();
+  BuildWordIndexFor(false, In, Abs, Out, OutAbs);
+  sorted_index::SetPickableWeights();
+
+  unsigned Pickable = 0;
+  std::vector<WordInfo> RefOcc, FastOcc;
+  for (unsigned w = 0; w < g_WordCount; ++w) {
+    const unsigned RefN = reference_index::GetOccurrences(w, RefOcc);
+    const unsigned FastN = sorted_index::GetOccurrences(w, FastOcc);
+    ASSERT_EQ(RefN, FastN) << "word " << w;
+    if (RefN > 1) ++Pickable;
+    for (unsigned m = 0; m < RefN; ++m) {
+      ASSERT_EQ(RefOcc[m].SeqIndex, FastOcc[m].SeqIndex) << "word " << w;
+      ASSERT_EQ(RefOcc[m].Pos, FastOcc[m].Pos) << "word " << w;
+    }
+  }
+  EXPECT_GT(Pickable, 0u);
+  for (unsigned seed = 0; seed < 3000; ++seed) {
+    SeedRandom(seed);
+    const unsigned RefWord = reference_index::PickWord();
+    const uint32_t RefNext = Random32();
+    SeedRandom(seed);
+    ASSERT_EQ(sorted_index::PickWord(), RefWord) << "seed " << seed;
+    ASSERT_EQ(Random32(), RefNext) << "one draw per pick";
+  }
+}
+
+TEST(WordIndexes, AgreeOnRealData) {
+  const std::string Text = testing_support::ReadFile(
+      testing_support::DataPath("species-1000-mixedcase.fa"));
+  std::vector<std::string> Seqs;
+  std::vector<float> Abs;
+  for (const auto &R : testing_support::ParseFasta(Text)) {
+    if (Seqs.size() == 60) break;
+    Seqs.push_back(R.Seq);
+    Abs.push_back(float(Seqs.size() % 7) * 0.37f + 0.001f);
+  }
+  for (const char *k : {"10", "6", "1", "0"}) {
+    ParseOptionsForTest({"mivra", "--k", k, "--flank", "10"});
+    ExpectIndexesAgree(Seqs, Abs);
+  }
+  ParseOptionsForTest({"mivra", "--k", "3", "--flank", "0"});
+  ExpectIndexesAgree({"ACGTNACGTa", "acgtACGT", "AC", "", "NNNNNNNN"},
+                     {1.0f, 2.5f, 1.0f, 3.0f, 1e-3f});
   ParseOptionsForTest({"mivra"});
 }
 

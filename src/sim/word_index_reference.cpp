@@ -1,0 +1,127 @@
+// The reference word index: direct-address arrays of 4^k entries and one
+// separately allocated list record per occurrence, rebuilt every iteration.
+#include <cstring>
+
+#include "seq/seqdb.h"
+#include "sim/word_index.h"
+#include "util/log.h"
+#include "util/mem.h"
+#include "util/options.h"
+
+static constexpr const char *kAssertModule = "mivra_main";
+
+#define SIZE(x) unsigned((x).size())
+
+namespace reference_index {
+
+unsigned *g_WordCounts = nullptr;
+float *g_WordAbs = nullptr;
+WordInfo **g_WordInfos = nullptr;
+
+namespace {
+
+// Entries of the arrays above: 4^k of the iteration that built them (k may
+// change before they are released).
+unsigned g_ArrayWordCount = 0;
+
+// Summed word weights beyond this are refused.
+constexpr float kMaxSubAbs = 2147483648.0f;
+
+void Release() {
+  if (g_WordInfos != nullptr) {
+    for (unsigned w = 0; w < g_ArrayWordCount; ++w) {
+      WordInfo *WI = g_WordInfos[w];
+      while (WI != nullptr) {
+        WordInfo *Next = WI->Next;
+        myfree(WI);
+        WI = Next;
+      }
+    }
+  }
+  myfree(g_WordCounts);
+  myfree(g_WordAbs);
+  myfree(g_WordInfos);
+  g_WordCounts = nullptr;
+  g_WordAbs = nullptr;
+  g_WordInfos = nullptr;
+  g_ArrayWordCount = 0;
+}
+
+// The arrays are indexed by word code, so their size is 4^k entries.
+void *AllocWordArray(unsigned W, size_t EntryBytes) {
+  unsigned long long Bytes = (unsigned long long)W * EntryBytes;
+  if (Bytes > 0xffffffffull)
+    Die("Word index of %u words is too large for memory (--k %u)", W,
+        g_WordLength);
+  void *p = mymalloc(unsigned(Bytes));
+  memset(p, 0, size_t(Bytes));
+  return p;
+}
+
+void IndexSequence(unsigned SeqIndex, const char *s, unsigned L, float a) {
+  const unsigned k = g_WordLength, flank = opt_flank;
+  if (!(k < L && flank < L && flank + k < L - flank)) return;
+  for (unsigned p = flank; p + k < L - flank; ++p) {
+    unsigned Word = 0;
+    for (unsigned j = 0; j < k; ++j)
+      Word = Word * 4u + kWordCodes.Codes[(unsigned char)s[p + j]];
+    asserta(Word < g_WordCount);
+    ++g_WordCounts[Word];
+    g_WordAbs[Word] += a;
+    WordInfo *WI = (WordInfo *)mymalloc(sizeof(WordInfo));
+    asserta(WI != 0);
+    WI->SeqIndex = SeqIndex;
+    WI->Pos = p;
+    WI->Next = g_WordInfos[Word];
+    g_WordInfos[Word] = WI;
+  }
+}
+
+}  // namespace
+
+void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
+           std::vector<float> &OutAbs) {
+  Release();
+  g_WordCounts = (unsigned *)AllocWordArray(g_WordCount, sizeof(unsigned));
+  g_WordAbs = (float *)AllocWordArray(g_WordCount, sizeof(float));
+  g_WordInfos = (WordInfo **)AllocWordArray(g_WordCount, sizeof(WordInfo *));
+  g_ArrayWordCount = g_WordCount;
+
+  const unsigned InSeqCount = InDB.GetSeqCount();
+  asserta(SIZE(InAbs) == InSeqCount);
+  for (unsigned i = 0; i < InSeqCount; ++i) {
+    const char *s = InDB.GetSeq(i);
+    const unsigned L = InDB.GetSeqLength(i);
+    const float a = InAbs[i];
+    IndexSequence(i, s, L, a);
+    OutDB.AddSeq(InDB.GetLabel(i), s, L);
+    OutAbs.push_back(a);
+  }
+}
+
+void SetPickableWeights() {
+  float SubAbs = 0.0f;
+  for (unsigned w = 0; w < g_WordCount; ++w) {
+    if (g_WordCounts[w] <= 1) continue;
+    SubAbs += g_WordAbs[w];
+    if (SubAbs > kMaxSubAbs) Die("SubAbs too big");
+  }
+  const float SumAbs = SubAbs;
+  if (!(SumAbs > 0.0f))
+    Die("No word of length %u occurs twice with positive abundance "
+        "(--k %u, --flank %u)",
+        g_WordLength, g_WordLength, opt_flank);
+  for (unsigned w = 0; w < g_WordCount; ++w)
+    if (g_WordCounts[w] <= 1) g_WordAbs[w] = 0.0f;
+}
+
+unsigned PickWord() { return PickWeighted(g_WordAbs, g_WordCount); }
+
+unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
+  Out.clear();
+  for (const WordInfo *WI = g_WordInfos[Word]; WI != nullptr; WI = WI->Next)
+    Out.push_back(*WI);
+  return g_WordCounts[Word];
+}
+
+}  // namespace reference_index
