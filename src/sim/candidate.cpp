@@ -187,13 +187,7 @@ bool TryChimera(unsigned Chix, const SeqDB &InDB, const std::vector<float> &InAb
   GetParentRangeSegs(InDB.GetLabel(P2.SeqIndex), P2.Pos + h + 1, L2 - 1, Segs2);
   const std::string FirstLabel = Head + Segs1 + "/" + Segs2;
 
-  bool IsSpecies = false;
-  unsigned Id = 0;
-  std::string Name;
-  float Ab = 0.0f;
-  std::vector<Seg> Parsed;
-  ParseLabel(FirstLabel, IsSpecies, Id, Name, Ab, Parsed);
-  const std::vector<Seg> Merged = MergeSegs(Parsed);
+  const std::vector<Seg> Merged = MergeSegs(ParseLabel(FirstLabel).Segs);
   const unsigned N = unsigned(Merged.size());
   if (HasRepeatedSegment(Merged)) {
     ++g_SameSegRejectCount;
@@ -212,11 +206,12 @@ bool TryChimera(unsigned Chix, const SeqDB &InDB, const std::vector<float> &InAb
 
   unsigned SegCount = 0;
   ValidateChimera(Label, Rec.Seq, L, SegCount, *g_ptrSpeciesDB);
-  ParseLabel(Label, IsSpecies, Id, Name, Ab, Parsed);
+  const ParsedLabel Final = ParseLabel(Label);
+  const bool IsSpecies = Final.IsSpecies;
   asserta(!IsSpecies);
 
   unsigned TopSpecies = UINT_MAX;
-  TopIdentity(Rec.Label, Rec.Seq, L, Parsed, Top, TopSpecies);
+  TopIdentity(Rec.Label, Rec.Seq, L, Final.Segs, Top, TopSpecies);
   char Suffix[128];
   snprintf(Suffix, sizeof Suffix, "/N=%u/top=sp%u:%.1f%%", N, TopSpecies,
            double(Top));

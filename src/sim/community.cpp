@@ -41,16 +41,11 @@ void AssignExpectedAbundances(std::vector<float> &SpeciesAbs) {
 // Record i must be species number i with a usable abundance; a chimera in
 // the input would otherwise only fail much later as an internal check.
 void CheckSpeciesLabel(const std::string &Label, unsigned i) {
-  bool IsSpecies = false;
-  unsigned Id = 0;
-  std::string Name;
-  float Ab = 0.0f;
-  std::vector<Seg> Segs;
-  ParseLabel(Label, IsSpecies, Id, Name, Ab, Segs);
-  if (!IsSpecies) Die("Chimera in input file: %s\n", Label.c_str());
-  if (Id != i)
+  const ParsedLabel P = ParseLabel(Label);
+  if (!P.IsSpecies) Die("Chimera in input file: %s\n", Label.c_str());
+  if (P.Id != i)
     Die("Species not numbered sequentially from zero: %s\n", Label.c_str());
-  if (!std::isfinite(Ab))
+  if (!std::isfinite(P.Ab))
     Die("Missing or invalid abundance field: %s", Label.c_str());
 }
 

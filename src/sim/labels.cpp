@@ -99,14 +99,15 @@ float GetAbFromLabel(const std::string &Label) {
   return 0.0f;
 }
 
+ParsedLabel ParseLabel(const std::string &Label) {
+  ParsedLabel P;
+  ParseLabel(Label, P.IsSpecies, P.Id, P.Name, P.Ab, P.Segs);
+  return P;
+}
+
 void GetShortLabel(const std::string &Label, char Buffer[13]) {
-  bool IsSpecies = false;
-  unsigned Id = 0;
-  std::string Name;
-  float Ab = 0.0f;
-  std::vector<Seg> Segs;
-  ParseLabel(Label, IsSpecies, Id, Name, Ab, Segs);
-  snprintf(Buffer, 13, IsSpecies ? "sp%u" : "Ch%u", Id);
+  const ParsedLabel P = ParseLabel(Label);
+  snprintf(Buffer, 13, P.IsSpecies ? "sp%u" : "Ch%u", P.Id);
 }
 
 void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,

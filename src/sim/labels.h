@@ -20,6 +20,16 @@ struct Seg {
 void ParseLabel(const std::string &Label, bool &IsSpecies, unsigned &Id,
                 std::string &Name, float &Ab, std::vector<Seg> &Segs);
 
+// The full parser's results in one record.
+struct ParsedLabel {
+  bool IsSpecies = false;
+  unsigned Id = 0;
+  std::string Name;
+  float Ab = 0.0f;
+  std::vector<Seg> Segs;
+};
+ParsedLabel ParseLabel(const std::string &Label);
+
 // Species-only parser for the final output: Ab stays -1 without "ab=".
 void ParseSpeciesLabel(const std::string &Label, unsigned &Id,
                        std::string &Name, float &Ab);

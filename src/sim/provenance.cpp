@@ -13,16 +13,12 @@ static constexpr const char *kAssertModule = "mivra_main";
 void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
                         unsigned Hi, std::string &Out) {
   Out.clear();
-  bool IsSpecies = false;
-  unsigned Id = 0;
-  std::string Name;
-  float Ab = 0.0f;
-  std::vector<Seg> Segs;
-  ParseLabel(ParentLabel, IsSpecies, Id, Name, Ab, Segs);
-  if (!IsSpecies) {
-    GetChimeraRangeSegs(Segs, Lo, Hi, Out);
+  const ParsedLabel Parent = ParseLabel(ParentLabel);
+  if (!Parent.IsSpecies) {
+    GetChimeraRangeSegs(Parent.Segs, Lo, Hi, Out);
     return;
   }
+  const unsigned Id = Parent.Id;
   // A species' positions are its own coordinates.
   char Text[64];
   snprintf(Text, sizeof Text, "sp%u:%u-%u", Id, Lo, Hi);
@@ -36,15 +32,10 @@ void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
 void ValidateChimera(const std::string &Label, const char *ChSeq, unsigned ChL,
                      unsigned &SegCount, const SeqDB &DB) {
   SegCount = 0;
-  bool IsSpecies = false;
-  unsigned Id = 0;
-  std::string Name;
-  float Ab = 0.0f;
-  std::vector<Seg> Segs;
-  ParseLabel(Label, IsSpecies, Id, Name, Ab, Segs);
-  if (IsSpecies) return;
-  SegCount = unsigned(Segs.size());
-  for (const Seg &S : Segs) {
+  const ParsedLabel Chimera = ParseLabel(Label);
+  if (Chimera.IsSpecies) return;
+  SegCount = unsigned(Chimera.Segs.size());
+  for (const Seg &S : Chimera.Segs) {
     const char *SpecSeq = DB.GetSeq(S.SpecIndex);
     const unsigned SpecL = DB.GetSeqLength(S.SpecIndex);
     const unsigned SpecLo = S.SpecPos;

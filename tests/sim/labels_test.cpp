@@ -6,19 +6,7 @@
 
 namespace {
 
-struct ParsedLabel {
-  bool IsSpecies = false;
-  unsigned Id = 0;
-  std::string Name;
-  float Ab = 0;
-  std::vector<Seg> Segs;
-};
-
-ParsedLabel Parse(const std::string &Label) {
-  ParsedLabel P;
-  ParseLabel(Label, P.IsSpecies, P.Id, P.Name, P.Ab, P.Segs);
-  return P;
-}
+ParsedLabel Parse(const std::string &Label) { return ParseLabel(Label); }
 
 bool SameSeg(const Seg &a, const Seg &b) {
   return a.SpecIndex == b.SpecIndex && a.ChPos == b.ChPos &&
