@@ -224,16 +224,32 @@ bool TryChimera(unsigned Chix, const SeqDB &InDB, const std::vector<float> &InAb
   return true;
 }
 
+namespace {
+
+// Upper-case form of each byte when it is one of the letters that count in
+// an identity (A C D E F G H I K L M N P Q R S T V W Y and '*'), else 0.
+struct IdentityLetterTable {
+  char Upper[256];
+  IdentityLetterTable() : Upper() {
+    static const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY*";
+    for (unsigned c = 0; c < 256; ++c) {
+      const char u = char(toupper(int(c)));
+      Upper[c] = (u != 0 && strchr(kLetters, u) != nullptr) ? u : 0;
+    }
+  }
+};
+const IdentityLetterTable kIdentityLetters;
+
+}  // namespace
+
 double PathIdentity(const char *A, const char *B, const char *Path) {
   if (Path == nullptr || *Path == 0) return 0.0;
-  static const char kLetters[] = "ACDEFGHIKLMNPQRSTVWY*";
   unsigned i = 0, j = 0, same = 0, bad = 0;
   for (const char *p = Path; *p != 0; ++p) {
     if (*p == 'M') {
-      const char a = char(toupper((unsigned char)A[i]));
-      const char b = char(toupper((unsigned char)B[j]));
-      if (a != 0 && b != 0 && strchr(kLetters, a) != nullptr &&
-          strchr(kLetters, b) != nullptr) {
+      const char a = kIdentityLetters.Upper[(unsigned char)A[i]];
+      const char b = kIdentityLetters.Upper[(unsigned char)B[j]];
+      if (a != 0 && b != 0) {
         if (a == b) ++same;
       } else {
         ++bad;
