@@ -3,6 +3,10 @@
 set -euo pipefail
 
 packages=(g++ cmake make libgtest-dev libbenchmark-dev)
+# The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.
+if [ "${MIVRA_FUZZ_DEPS:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -14,17 +14,23 @@ const char *const kOptionFileWord = "file:";
 // An option file that names itself would otherwise grow the argument list
 // for ever; a file named on the command line is level 1.
 constexpr unsigned kMaxOptionFileLevels = 16;
+// The level limit alone does not stop a file that names itself two or three
+// times: the reads grow as 3^16 before the level limit is reached.
+constexpr unsigned kMaxOptionFileReads = 1000;
 
 struct ArgumentState {
   std::vector<std::string> words;
   // Option-file nesting level of each word (0 for the command line).
   std::vector<unsigned> levels;
+  unsigned files_read = 0;
 };
 ArgumentState g_Args;
 
 void AppendOptionFileWords(const std::string &file_name, unsigned level) {
   if (level > kMaxOptionFileLevels)
     CmdLineError("Option files nested too deeply");
+  if (++g_Args.files_read > kMaxOptionFileReads)
+    CmdLineError("Too many option files (more than %u)", kMaxOptionFileReads);
   FILE *f = OpenStdioFile(file_name);
   std::string line;
   std::vector<std::string> fields;
@@ -95,6 +101,7 @@ void ParseWords(const std::vector<std::string> &words) {
   DefineAllOptions();
   g_Args.words = words;
   g_Args.levels.assign(words.size(), 0);
+  g_Args.files_read = 0;
   // The list grows while option files are read, so its size is re-read.
   size_t i = 1;
   while (i < g_Args.words.size()) {

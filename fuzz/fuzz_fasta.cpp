@@ -1,0 +1,231 @@
+// The FASTA reader over arbitrary bytes. Each input is read three ways and
+// the results must agree: with a tiny buffer (so nearly every record is a
+// refill), with a buffer larger than the file, and by a plain reference parser
+// written here from the record rules. The filtered reads (SeqDB::FromFasta
+// and IsNucleo + GetNextSI) must return exactly the reference records that
+// pass --minlen / --maxlen.
+//
+// Input: byte 0 picks the small buffer size, byte 1 the options, the rest
+// is the file.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "seq/seqdb.h"
+#include "seq/sfasta.h"
+
+namespace {
+
+// Stands in for the 16 MiB default: larger than any input taken, so it
+// behaves the same, and far cheaper to allocate under the sanitizers.
+constexpr unsigned kLargeBuffer = 1u << 18;
+
+struct Record {
+  std::string Label;
+  std::string Seq;
+  bool operator==(const Record &o) const {
+    return Label == o.Label && Seq == o.Seq;
+  }
+};
+
+struct Reading {
+  bool Failed = false;
+  std::vector<Record> Records;  // those read before any failure
+};
+
+struct Settings {
+  bool TruncLabels = false;
+  bool AllowGaps = false;
+  unsigned MinLen = 10;
+  unsigned MaxLen = 10000;
+};
+
+bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r'; }
+bool IsSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Record starts: a '>' at offset 0 or after a line end.
+std::vector<size_t> RecordStarts(const std::string &Text) {
+  std::vector<size_t> Starts;
+  for (size_t i = 0; i < Text.size(); ++i)
+    if (Text[i] == '>' && (i == 0 || IsLineEnd(Text[i - 1])))
+      Starts.push_back(i);
+  return Starts;
+}
+
+Reading ReferenceRead(const std::string &Text, const Settings &S) {
+  Reading R;
+  if (Text.empty()) return R;
+  if (Text[0] != '>') {
+    R.Failed = true;
+    return R;
+  }
+  const std::vector<size_t> Starts = RecordStarts(Text);
+  for (size_t r = 0; r < Starts.size(); ++r) {
+    const size_t Begin = Starts[r];
+    const size_t End = r + 1 < Starts.size() ? Starts[r + 1] : Text.size();
+    size_t LineEnd = Begin;
+    while (LineEnd < End && !IsLineEnd(Text[LineEnd])) ++LineEnd;
+    if (LineEnd == End) {
+      R.Failed = true;  // label without its line end
+      return R;
+    }
+    Record Rec;
+    for (size_t i = Begin + 1; i < LineEnd; ++i) {
+      const unsigned char c = Text[i];
+      if (c == 0 || (S.TruncLabels && IsSpace(c))) break;
+      Rec.Label += (c == '\t') ? ' ' : char(c);
+    }
+    for (size_t i = LineEnd + 1; i < End; ++i) {
+      const unsigned char c = Text[i];
+      if (IsLetter(c) || (S.AllowGaps && (c == '-' || c == '.')))
+        Rec.Seq += char(c);
+    }
+    R.Records.push_back(Rec);
+  }
+  return R;
+}
+
+// Whether a reader with a buffer of `Bytes` must stop with "Sequence too
+// long": a record other than the last needs Bytes - 1 bytes at most, the
+// last one Bytes.
+bool NeedsBiggerBuffer(const std::string &Text, unsigned Bytes) {
+  const std::vector<size_t> Starts = RecordStarts(Text);
+  for (size_t r = 0; r < Starts.size(); ++r) {
+    const bool Last = r + 1 == Starts.size();
+    const size_t End = Last ? Text.size() : Starts[r + 1];
+    const size_t Len = End - Starts[r];
+    if (Last ? Len > Bytes : Len >= Bytes) return true;
+  }
+  return false;
+}
+
+// Checks what the reader hands out against its own buffer: the label is
+// NUL-terminated inside the valid bytes and the letters lie inside them.
+void CheckInsideBuffer(const SFasta &SF, const char *Seq) {
+  const char *Begin = SF.m_Buffer, *End = SF.m_Buffer + SF.m_BufferBytes;
+  if (SF.m_Label < Begin || SF.m_Label >= End) abort();
+  if (memchr(SF.m_Label, 0, size_t(End - SF.m_Label)) == nullptr) abort();
+  if (Seq < Begin || Seq + SF.m_SeqLength > End) abort();
+  const unsigned Pct = SF.GetPctDoneX10();
+  if (Pct < 1 || Pct > 998) abort();
+}
+
+Reading ReadUnfiltered(const std::string &Path, const Settings &S,
+                       unsigned BufferBytes) {
+  Reading R;
+  fuzzing::ResetProcessState();
+  SetSFastaBufferSizeForTest(BufferBytes);
+  SFasta SF;
+  const int Status = fuzzing::RunCatchingExit([&] {
+    SF.Open(Path);
+    SF.m_AllowGaps = S.AllowGaps;
+    unsigned Index = 0;
+    for (;;) {
+      const char *Seq = SF.GetNextSeqLo();
+      if (Seq == nullptr) break;
+      CheckInsideBuffer(SF, Seq);
+      if (SF.m_SeqIndex != Index++) abort();
+      R.Records.push_back(Record{SF.m_Label, std::string(Seq, SF.m_SeqLength)});
+    }
+    if (SF.GetNextSeqLo() != nullptr) abort();  // stays at the end
+  });
+  R.Failed = Status != -1;
+  if (R.Failed && Status != 1) abort();
+  return R;
+}
+
+std::vector<Record> Filter(const std::vector<Record> &Records,
+                           const Settings &S) {
+  std::vector<Record> Kept;
+  for (const Record &Rec : Records) {
+    const size_t L = Rec.Seq.size();
+    if (L < S.MinLen || (S.MaxLen != 0 && L > S.MaxLen)) continue;
+    Kept.push_back(Rec);
+  }
+  return Kept;
+}
+
+// SeqDB::FromFasta and the IsNucleo-then-GetNextSI path, both filtered.
+void CheckFilteredReads(const std::string &Path, const Settings &S,
+                        unsigned BufferBytes,
+                        const std::vector<Record> &Expected) {
+  fuzzing::ResetProcessState();
+  SetSFastaBufferSizeForTest(BufferBytes);
+  SeqDB DB;
+  int Status = fuzzing::RunCatchingExit([&] { DB.FromFasta(Path, S.AllowGaps); });
+  if (Status != -1) abort();
+  if (DB.GetSeqCount() != Expected.size()) abort();
+  for (unsigned i = 0; i < DB.GetSeqCount(); ++i) {
+    if (Expected[i].Label != DB.GetLabel(i)) abort();
+    if (Expected[i].Seq != std::string(DB.GetSeq(i), DB.GetSeqLength(i)))
+      abort();
+  }
+
+  fuzzing::ResetProcessState();
+  SetSFastaBufferSizeForTest(BufferBytes);
+  SFasta SF;
+  std::vector<Record> Got;
+  Status = fuzzing::RunCatchingExit([&] {
+    SF.Open(Path);
+    SF.m_AllowGaps = S.AllowGaps;
+    SF.IsNucleo();
+    SeqInfo SI;
+    while (SF.GetNextSI(SI))
+      Got.push_back(Record{SI.m_Label, std::string(SI.m_Seq, SI.m_L)});
+  });
+  if (Status != -1 || !(Got == Expected)) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  if (Size < 2 || Size - 2 >= kLargeBuffer) return 0;
+  // 1..64 bytes: most records span several refills' worth of buffer.
+  const unsigned SmallBuffer = 1 + Data[0] % 64;
+  const uint8_t Flags = Data[1];
+  Settings S;
+  S.TruncLabels = Flags & 1;
+  S.AllowGaps = Flags & 2;
+  static const unsigned kMinLens[] = {10, 0, 1, 3};
+  static const unsigned kMaxLens[] = {10000, 0, 5, 40};
+  S.MinLen = kMinLens[(Flags >> 2) & 3];
+  S.MaxLen = kMaxLens[(Flags >> 4) & 3];
+
+  const std::string Text(reinterpret_cast<const char *>(Data + 2), Size - 2);
+  const std::string Path = fuzzing::WorkDir() + "/input.fa";
+  fuzzing::WriteBytes(Path, Data + 2, Size - 2);
+
+  fuzzing::ResetProcessState();
+  std::vector<std::string> Words = {"--quiet", "--minlen",
+                                    std::to_string(S.MinLen), "--maxlen",
+                                    std::to_string(S.MaxLen)};
+  if (S.TruncLabels) Words.push_back("--trunclabels");
+  fuzzing::SetOptions(Words);
+
+  const Reading Ref = ReferenceRead(Text, S);
+  const Reading Big = ReadUnfiltered(Path, S, kLargeBuffer);
+  const Reading Small = ReadUnfiltered(Path, S, SmallBuffer);
+
+  if (Big.Failed != Ref.Failed || !(Big.Records == Ref.Records)) abort();
+  const bool SmallMustFail = Ref.Failed || NeedsBiggerBuffer(Text, SmallBuffer);
+  if (Small.Failed != SmallMustFail) abort();
+  // Whatever was read before a failure is a prefix of the whole.
+  if (Small.Records.size() > Ref.Records.size()) abort();
+  for (size_t i = 0; i < Small.Records.size(); ++i)
+    if (!(Small.Records[i] == Ref.Records[i])) abort();
+
+  if (!Ref.Failed) {
+    const std::vector<Record> Kept = Filter(Ref.Records, S);
+    CheckFilteredReads(Path, S, kLargeBuffer, Kept);
+    if (!SmallMustFail) CheckFilteredReads(Path, S, SmallBuffer, Kept);
+  }
+  fuzzing::ResetProcessState();
+  return 0;
+}
