@@ -1,25 +1,74 @@
 // The aligner's entry point and the one place where the dynamic-programming
-// kernel is chosen.
+// kernel is chosen. Built for the baseline processor: it asks what the
+// processor supports before any kernel built for more is entered.
 #include <cstring>
 
 #include "align/align.h"
+#include "align/viterbi_simd.h"
+#include "util/reference_mode.h"
 
 namespace {
 
 bool AlwaysAvailable() { return true; }
 
+// Features of this processor, asked once. __builtin_cpu_supports also
+// checks that the operating system saves the wider registers.
+struct CpuFeatures {
+  bool Sse41 = false;
+  bool Avx2 = false;
+  bool Avx512bw = false;
+};
+
+const CpuFeatures &GetCpuFeatures() {
+  static const CpuFeatures Features = [] {
+    __builtin_cpu_init();
+    CpuFeatures F;
+    F.Sse41 = __builtin_cpu_supports("sse4.1");
+    F.Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    // The AVX-512 kernel is built with AVX-512 F, BW and VL, AVX2 and BMI2.
+    F.Avx512bw = F.Avx2 && __builtin_cpu_supports("avx512f") &&
+                 __builtin_cpu_supports("avx512bw") &&
+                 __builtin_cpu_supports("avx512vl");
+    return F;
+  }();
+  return Features;
+}
+
 // In order of preference; the reference comes last and always runs.
 const ViterbiKernel kKernels[] = {
+    {"avx512", ViterbiFastAvx512, CpuHasAvx512bw},
+    {"avx2", ViterbiFastAvx2, CpuHasAvx2},
+    {"sse41", ViterbiFastSse41, CpuHasSse41},
     {kReferenceKernelName, ViterbiFast, AlwaysAvailable},
 };
 constexpr unsigned kKernelCount = sizeof(kKernels) / sizeof(kKernels[0]);
 
-const ViterbiKernel *g_SelectedKernel = &kKernels[kKernelCount - 1];
+// Chosen at the first alignment (or the first question), then kept unless a
+// caller selects another by name.
+const ViterbiKernel *g_SelectedKernel = nullptr;
+
+const ViterbiKernel &SelectedKernel() {
+  if (g_SelectedKernel == nullptr) {
+    g_SelectedKernel = &kKernels[kKernelCount - 1];
+    if (!UseReferencePaths()) {
+      for (const ViterbiKernel &K : kKernels) {
+        if (!K.Available()) continue;
+        g_SelectedKernel = &K;
+        break;
+      }
+    }
+  }
+  return *g_SelectedKernel;
+}
 
 // The parameter set of the aligner, re-initialised before every alignment.
 AlnParams g_AlnParams;
 
 }  // namespace
+
+bool CpuHasSse41() { return GetCpuFeatures().Sse41; }
+bool CpuHasAvx2() { return GetCpuFeatures().Avx2; }
+bool CpuHasAvx512bw() { return GetCpuFeatures().Avx512bw; }
 
 const ViterbiKernel *GetViterbiKernels(unsigned &Count) {
   Count = kKernelCount;
@@ -36,9 +85,9 @@ bool SelectViterbiKernel(const char *Name) {
   return false;
 }
 
-const ViterbiKernel &GetSelectedViterbiKernel() { return *g_SelectedKernel; }
+const ViterbiKernel &GetSelectedViterbiKernel() { return SelectedKernel(); }
 
 void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD) {
   g_AlnParams.Init(true);
-  g_SelectedKernel->Func(A.m_Seq, A.m_L, B.m_Seq, B.m_L, g_AlnParams, PD);
+  SelectedKernel().Func(A.m_Seq, A.m_L, B.m_Seq, B.m_L, g_AlnParams, PD);
 }

@@ -1,0 +1,455 @@
+// Every vector kernel of the registry that this machine can run, against the
+// plain reference programme: same score, same path and the same decision
+// bytes in the traceback matrix, on seeded random pairs, real 16S pairs and
+// edge cases; and the exactness check that decides when a kernel hands a
+// pair to the reference. A failure names the kernel and what replays it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "align/align.h"
+#include "align/viterbi_simd.h"
+#include "align_test_helpers.h"
+#include "support/test_files.h"
+#include "util/options.h"
+#include "util/reference_mode.h"
+
+namespace {
+
+using align_test::DefaultParams;
+using align_test::Lcg;
+
+// The vector kernels this machine can run (the reference excluded).
+std::vector<const ViterbiKernel *> FastKernels() {
+  unsigned Count = 0;
+  const ViterbiKernel *Kernels = GetViterbiKernels(Count);
+  std::vector<const ViterbiKernel *> Fast;
+  for (unsigned k = 0; k < Count; ++k)
+    if (Kernels[k].Func != &ViterbiFast && Kernels[k].Available())
+      Fast.push_back(&Kernels[k]);
+  return Fast;
+}
+
+constexpr unsigned char kUnwrittenByte = 0xa5;
+
+// Score, path and the (LA + 1) x (LB + 1) decision bytes of one run. The
+// matrix is filled with kUnwrittenByte first, so bytes a programme leaves
+// alone compare too.
+struct RunResult {
+  float Score = 0;
+  std::string Path;
+  std::vector<unsigned char> Bytes;
+};
+
+RunResult Run(ViterbiFunc Func, const std::string &A, const std::string &B,
+              const AlnParams &AP) {
+  unsigned LA = unsigned(A.size()), LB = unsigned(B.size());
+  bool UsesMatrix = LA > 0 && LB > 0;
+  if (UsesMatrix) {
+    AllocBit(LA, LB);
+    for (unsigned i = 0; i <= LA; ++i) memset(g_TBRows[i], kUnwrittenByte, LB + 1);
+  }
+  RunResult R;
+  PathData PD;
+  R.Score = Func(A.data(), LA, B.data(), LB, AP, PD);
+  R.Path = PD.Start;
+  PD.Free();
+  if (UsesMatrix) {
+    R.Bytes.reserve(size_t(LA + 1) * (LB + 1));
+    for (unsigned i = 0; i <= LA; ++i)
+      R.Bytes.insert(R.Bytes.end(), g_TBRows[i], g_TBRows[i] + LB + 1);
+  }
+  return R;
+}
+
+std::string Printable(const std::string &S) {
+  if (S.size() > 120) return "(" + std::to_string(S.size()) + " letters)";
+  std::string Out;
+  for (unsigned char c : S)
+    Out += (c >= 32 && c < 127) ? std::string(1, char(c))
+                                : "\\x" + std::to_string(unsigned(c));
+  return Out;
+}
+
+// First differing decision byte, as "[row][column] ref=x got=y".
+std::string FirstByteDifference(const RunResult &Ref, const RunResult &Got,
+                                unsigned LB) {
+  for (size_t k = 0; k < Ref.Bytes.size(); ++k)
+    if (Ref.Bytes[k] != Got.Bytes[k])
+      return "[" + std::to_string(k / (LB + 1)) + "][" +
+             std::to_string(k % (LB + 1)) + "] ref=" +
+             std::to_string(Ref.Bytes[k]) + " got=" +
+             std::to_string(Got.Bytes[k]);
+  return "none";
+}
+
+// Non-fatal check of every fast kernel against the reference; returns
+// whether all agreed.
+bool AllKernelsAgree(const std::string &A, const std::string &B,
+                     const AlnParams &AP, const std::string &Replay) {
+  RunResult Ref = Run(ViterbiFast, A, B, AP);
+  bool Ok = true;
+  for (const ViterbiKernel *K : FastKernels()) {
+    RunResult Got = Run(K->Func, A, B, AP);
+    std::string Where = std::string("kernel ") + K->Name + ", " + Replay +
+                        ", LA=" + std::to_string(A.size()) + " LB=" +
+                        std::to_string(B.size()) + ", A=" + Printable(A) +
+                        " B=" + Printable(B);
+    EXPECT_EQ(Got.Score, Ref.Score) << Where;
+    EXPECT_EQ(Got.Path, Ref.Path) << Where;
+    EXPECT_TRUE(Got.Bytes == Ref.Bytes)
+        << Where << ", first differing byte "
+        << FirstByteDifference(Ref, Got, unsigned(B.size()));
+    Ok = Ok && Got.Score == Ref.Score && Got.Path == Ref.Path &&
+         Got.Bytes == Ref.Bytes;
+  }
+  return Ok;
+}
+
+std::string RandomSeq(Lcg &Rng, unsigned L, const std::string &Letters) {
+  std::string S(L, 'A');
+  for (char &c : S) c = Letters[Rng.Below(unsigned(Letters.size()))];
+  return S;
+}
+
+// B from A by substitutions, deletions and insertions, with end overhangs.
+std::string Mutate(Lcg &Rng, const std::string &A, const std::string &Letters) {
+  std::string B;
+  unsigned Rate = 3 + Rng.Below(30);
+  for (char c : A) {
+    switch (Rng.Below(Rate)) {
+      case 0: B += Letters[Rng.Below(unsigned(Letters.size()))]; break;
+      case 1: break;
+      case 2: B += RandomSeq(Rng, 1 + Rng.Below(8), Letters) + c; break;
+      default: B += c;
+    }
+  }
+  if (Rng.Below(3) == 0) B = RandomSeq(Rng, Rng.Below(40), Letters) + B;
+  if (Rng.Below(3) == 0) B += RandomSeq(Rng, Rng.Below(40), Letters);
+  return B;
+}
+
+std::string AllByteValues() {
+  std::string S;
+  for (unsigned c = 0; c < 256; ++c) S += char(c);
+  return S;
+}
+
+TEST(VectorKernels, RegistryOrderAndAvailability) {
+  unsigned Count = 0;
+  const ViterbiKernel *Kernels = GetViterbiKernels(Count);
+  ASSERT_EQ(Count, 4u);
+  const char *Names[] = {"avx512", "avx2", "sse41", "reference"};
+  for (unsigned k = 0; k < Count; ++k) EXPECT_STREQ(Kernels[k].Name, Names[k]);
+  EXPECT_EQ(Kernels[0].Available(), CpuHasAvx512bw());
+  EXPECT_EQ(Kernels[1].Available(), CpuHasAvx2());
+  EXPECT_EQ(Kernels[2].Available(), CpuHasSse41());
+  EXPECT_TRUE(Kernels[3].Available());
+  // A processor with AVX-512BW has the others too.
+  EXPECT_TRUE(!CpuHasAvx512bw() || CpuHasAvx2());
+  EXPECT_TRUE(!CpuHasAvx2() || CpuHasSse41());
+  for (unsigned k = 0; k < Count; ++k)
+    EXPECT_EQ(SelectViterbiKernel(Kernels[k].Name), Kernels[k].Available());
+  EXPECT_TRUE(SelectViterbiKernel(kReferenceKernelName));
+}
+
+// The first choice is made once, in a fresh process.
+TEST(VectorKernels, StartUpSelection) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetUseReferencePathsForTest(false);
+        unsigned Count = 0;
+        const ViterbiKernel *Kernels = GetViterbiKernels(Count);
+        unsigned Best = 0;
+        while (!Kernels[Best].Available()) ++Best;
+        bool Ok = &GetSelectedViterbiKernel() == &Kernels[Best];
+        SetUseReferencePathsForTest(true);  // too late: already chosen
+        exit(Ok && &GetSelectedViterbiKernel() == &Kernels[Best] ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        SetUseReferencePathsForTest(true);  // MIVRA_REFERENCE=1
+        exit(strcmp(GetSelectedViterbiKernel().Name, "reference") == 0 ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(VectorKernels, SeededRandomPairs) {
+  AlnParams AP = DefaultParams();
+  const std::string Alphabets[] = {
+      "ACGT", "ACGTACGTACGTacgtNu", "AC", "ACGTNNNN-.RY", AllByteValues(),
+  };
+  const unsigned kPairs = 1500;
+  for (unsigned Seed = 1; Seed <= kPairs; ++Seed) {
+    Lcg Rng(Seed);
+    const std::string &Letters = Alphabets[Seed % 5];
+    unsigned MaxLength = (Seed % 25 == 0) ? 700 : (Seed % 3 == 0) ? 130 : 40;
+    std::string A = RandomSeq(Rng, 1 + Rng.Below(MaxLength), Letters);
+    std::string B = Rng.Below(4) == 0
+                        ? RandomSeq(Rng, 1 + Rng.Below(MaxLength), Letters)
+                        : Mutate(Rng, A, Letters);
+    if (B.empty()) B = "G";
+    if (Rng.Below(2) == 0) A.swap(B);
+    if (!AllKernelsAgree(A, B, AP, "seed " + std::to_string(Seed))) return;
+  }
+}
+
+// Every pair of lengths around the vector widths (8, 16, 32 lanes).
+TEST(VectorKernels, LengthsAroundVectorWidths) {
+  AlnParams AP = DefaultParams();
+  const unsigned Lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
+  Lcg Rng(77);
+  for (unsigned LA : Lengths) {
+    for (unsigned LB : Lengths) {
+      std::string A = RandomSeq(Rng, LA, "ACGT");
+      std::string B = RandomSeq(Rng, LB, "ACGT");
+      std::string Same = A.substr(0, LA < LB ? LA : LB);
+      std::string Replay = "lengths " + std::to_string(LA) + "x" + std::to_string(LB);
+      if (!AllKernelsAgree(A, B, AP, Replay + " random")) return;
+      if (!AllKernelsAgree(A, Same + B.substr(Same.size()), AP, Replay + " shared start"))
+        return;
+    }
+  }
+}
+
+TEST(VectorKernels, EdgeCases) {
+  AlnParams AP = DefaultParams();
+  const std::string Seq16S =
+      "AGAGTTTGATCCTGGCTCAGGATGAACGCTGGCGGCGTGCCTAACACATGCAAGTCGAGCGG";
+  const struct {
+    std::string A, B;
+  } Cases[] = {
+      {"A", "A"}, {"A", "C"}, {"A", "N"}, {"N", "N"},
+      {"", ""}, {"", "ACGT"}, {"ACGT", ""},
+      {std::string(40, 'N'), std::string(40, 'N')},
+      {std::string(70, 'N'), "ACGTACGTAC"}, {"ACGTACGTAC", std::string(70, 'n')},
+      {std::string(50, 'A'), std::string(17, 'A')},
+      {std::string(17, 'A'), std::string(50, 'A')},
+      {std::string(33, 'G'), std::string(33, 'C')},
+      {"AC", "CA"}, {"ACGT", "AGT"}, {"AT", "TA"},
+      {"ACACACACACACACACACACACACACACACACAC", "CACACACACACACACACACACACACACACACA"},
+      {"ACGU", "ACGT"}, {"acgtu", "ACGTU"}, {"uuuu", "TTTT"},
+      {Seq16S, "TTGTTAATTA" + Seq16S}, {Seq16S + "CCCCC", Seq16S},
+      {Seq16S, Seq16S.substr(20)}, {Seq16S.substr(0, 30), Seq16S},
+      {std::string(3000, 'A'), "A"}, {"C", std::string(3000, 'C')},
+      {std::string(2000, 'T'), "GATTACA"}, {"GATTACA", std::string(2000, 'T')},
+  };
+  for (const auto &Case : Cases)
+    AllKernelsAgree(Case.A, Case.B, AP, "edge case");
+}
+
+TEST(VectorKernels, Real16SPairs) {
+  AlnParams AP = DefaultParams();
+  const char *Files[] = {"species-100.fa", "species-1000-mixedcase.fa"};
+  for (const char *File : Files) {
+    std::vector<align_test::FastaRecord> Recs =
+        align_test::LoadFasta(testing_support::DataPath(File));
+    ASSERT_GE(Recs.size(), 50u) << File;
+    Lcg Rng(4242);
+    for (unsigned k = 0; k < 10; ++k) {
+      unsigned a = Rng.Below(unsigned(Recs.size()));
+      unsigned b = Rng.Below(unsigned(Recs.size()));
+      const std::string &A = Recs[a].Seq;
+      std::string B = Recs[b].Seq;
+      std::string Replay = std::string(File) + " records " + std::to_string(a) +
+                           ", " + std::to_string(b);
+      if (k % 2 == 1) {  // a chimera against its first parent
+        B = A.substr(0, A.size() / 2) + B.substr(B.size() / 2);
+        Replay += " (chimera of both against the first)";
+        if (!AllKernelsAgree(B, A, AP, Replay)) return;
+      } else if (!AllKernelsAgree(A, B, AP, Replay)) {
+        return;
+      }
+    }
+  }
+}
+
+// Gap scores given directly (the matrix stays the default one).
+TEST(VectorKernels, OtherGapScores) {
+  AlnParams Base = DefaultParams();
+  struct Case {
+    const char *Name;
+    float Open, Ext, EndOpen, EndExt;
+    bool Exact;
+  } Cases[] = {
+      {"type 2", -3, -1, -3, -1, true},
+      {"cheap inner gaps", -1, -0.5f, -4, -2, true},
+      {"free end gaps", -10, -1, 0, 0, true},
+      {"largest exact gap", -500, -1, -0.5f, -0.5f, true},
+      {"gap too large", -500.5f, -1, -0.5f, -0.5f, false},
+      {"quarter gap", -10, -0.25f, -0.5f, -0.5f, false},
+      {"positive gap", -10, 0.5f, -0.5f, -0.5f, false},
+      {"not a number", -10, std::nanf(""), -0.5f, -0.5f, false},
+  };
+  Lcg Rng(9);
+  for (const Case &C : Cases) {
+    AlnParams AP = Base;
+    AP.SetPenalties(Base.SubstMx, C.Open, C.Ext, C.EndOpen, C.EndExt);
+    EXPECT_EQ(ViterbiSimdIsExact("ACGT", 4, "ACG", 3, AP), C.Exact) << C.Name;
+    for (unsigned k = 0; k < 20; ++k) {
+      std::string A = RandomSeq(Rng, 1 + Rng.Below(90), "ACGTN");
+      std::string B = Mutate(Rng, A, "ACGTN");
+      if (B.empty()) B = "T";
+      if (!AllKernelsAgree(A, B, AP, C.Name)) return;
+    }
+  }
+  // The twelve scores one by one: each must be checked.
+  float AlnParams::*Fields[] = {
+      &AlnParams::OpenA,  &AlnParams::OpenB,  &AlnParams::ExtA,
+      &AlnParams::ExtB,   &AlnParams::LOpenA, &AlnParams::LOpenB,
+      &AlnParams::ROpenA, &AlnParams::ROpenB, &AlnParams::LExtA,
+      &AlnParams::LExtB,  &AlnParams::RExtA,  &AlnParams::RExtB};
+  for (unsigned f = 0; f < 12; ++f) {
+    AlnParams AP = Base;
+    AP.*Fields[f] = -0.75f;
+    EXPECT_FALSE(ViterbiSimdIsExact("ACGT", 4, "ACG", 3, AP)) << "field " << f;
+    AP.*Fields[f] = -1.5f;
+    EXPECT_TRUE(ViterbiSimdIsExact("ACGT", 4, "ACG", 3, AP)) << "field " << f;
+    std::string A = RandomSeq(Rng, 1 + Rng.Below(70), "ACGT");
+    AllKernelsAgree(A, Mutate(Rng, A, "ACGT") + "A", AP, "field " + std::to_string(f));
+  }
+}
+
+// A substitution matrix of the test's own: letter x against y scores
+// Score(x, y) for every byte pair.
+class OwnMatrix {
+ public:
+  template <class F>
+  explicit OwnMatrix(F Score) : m_Cells(256 * 256), m_Rows(256) {
+    for (unsigned x = 0; x < 256; ++x) {
+      m_Rows[x] = &m_Cells[x * 256];
+      for (unsigned y = 0; y < 256; ++y) m_Rows[x][y] = Score(x, y);
+    }
+  }
+  float **Rows() { return m_Rows.data(); }
+
+ private:
+  std::vector<float> m_Cells;
+  std::vector<float *> m_Rows;
+};
+
+TEST(VectorKernels, OtherSubstitutionMatrices) {
+  AlnParams Base = DefaultParams();
+  // Each letter its own class: 'a' + k against 'a' + m scores (k - m) / 2.
+  OwnMatrix Graded([](unsigned x, unsigned y) { return (float(x) - float(y)) * 0.5f; });
+  OwnMatrix Tenths([](unsigned x, unsigned y) { return x == y ? 1.0f : -0.3f; });
+  OwnMatrix Large([](unsigned x, unsigned y) { return x == y ? 500.0f : -500.0f; });
+  OwnMatrix TooLarge([](unsigned x, unsigned y) { return x == y ? 500.5f : -1.0f; });
+  const struct {
+    const char *Name;
+    float **Mx;
+    std::string Letters;
+    bool Exact;
+  } Cases[] = {
+      {"16 classes", Graded.Rows(), "abcdefghijklmnop", true},
+      {"17 classes", Graded.Rows(), "abcdefghijklmnopq", false},
+      {"tenths", Tenths.Rows(), "ACGT", false},
+      {"largest exact score", Large.Rows(), "AC", true},
+      {"score too large", TooLarge.Rows(), "AC", false},
+  };
+  Lcg Rng(31);
+  for (const auto &Case : Cases) {
+    AlnParams AP = Base;
+    AP.SubstMx = Case.Mx;
+    EXPECT_EQ(ViterbiSimdIsExact(Case.Letters.data(), unsigned(Case.Letters.size()),
+                                 Case.Letters.data(), unsigned(Case.Letters.size()), AP),
+              Case.Exact)
+        << Case.Name;
+    for (unsigned k = 0; k < 10; ++k) {
+      std::string A = Case.Letters + RandomSeq(Rng, Rng.Below(60), Case.Letters);
+      std::string B = Mutate(Rng, A, Case.Letters) + Case.Letters;
+      if (!AllKernelsAgree(A, B, AP, Case.Name)) return;
+    }
+  }
+}
+
+// With the default scores, doubled: left-end gaps cost 1 per letter, a
+// mismatch 4, a gap opening 20 and an inner extension 2, so the values fit
+// while max(LA, LB) + 4 min(LA, LB) + 2 x 20 + 32 x 2 <= 32000 for letters
+// that can mismatch.
+TEST(VectorKernels, DeclineBoundaryOfLengths) {
+  AlnParams AP = DefaultParams();
+  Lcg Rng(5);
+  const struct {
+    unsigned LA, LB;
+    // Align: also run the kernels. Not for the thin cases: the traceback
+    // matrix is square, 1 GB for 31,893 letters.
+    bool Exact, Align;
+  } Cases[] = {
+      {6379, 6379, true, true},   {6380, 6379, true, false},
+      {6380, 6380, false, true},  {6381, 6379, false, false},
+      {6379, 6381, false, false}, {31892, 1, true, false},
+      {31893, 1, false, false},   {1, 31893, false, false},
+  };
+  for (const auto &Case : Cases) {
+    std::string A = RandomSeq(Rng, Case.LA, "ACGT");
+    std::string B = RandomSeq(Rng, Case.LB, "ACGT");
+    std::string Replay = "lengths " + std::to_string(Case.LA) + "x" + std::to_string(Case.LB);
+    EXPECT_EQ(ViterbiSimdIsExact(A.data(), Case.LA, B.data(), Case.LB, AP), Case.Exact)
+        << Replay;
+    if (Case.Align) AllKernelsAgree(A, B, AP, Replay);
+  }
+  // Without mismatching letters: the end gaps bound the lowest values
+  // (N + 104 <= 32000) and the matches the highest (2 n + 64 + 20 <= 32000).
+  std::string A(31897, 'A'), B(15959, 'a');
+  EXPECT_TRUE(ViterbiSimdIsExact(A.data(), 31896, B.data(), 100, AP));
+  EXPECT_FALSE(ViterbiSimdIsExact(A.data(), 31897, B.data(), 100, AP));
+  EXPECT_TRUE(ViterbiSimdIsExact(A.data(), 15959, B.data(), 15958, AP));
+  EXPECT_FALSE(ViterbiSimdIsExact(A.data(), 15959, B.data(), 15959, AP));
+}
+
+// The matrix is built once per process from --match and --mismatch, so each
+// option set runs in a fresh copy of the test binary; the child reports
+// disagreements on standard error.
+void CheckOptionsInChild(const std::vector<std::string> &Words, bool Exact) {
+  ParseOptionsForTest(Words);
+  AlnParams AP;
+  AP.Init(true);
+  bool Ok = ViterbiSimdIsExact("ACGTN", 5, "ACGTN", 5, AP) == Exact;
+  if (!Ok) fprintf(stderr, "exactness check gave %d\n", int(!Exact));
+  Lcg Rng(11);
+  for (unsigned k = 0; k < 60 && Ok; ++k) {
+    std::string A = RandomSeq(Rng, 1 + Rng.Below(k % 10 == 0 ? 600 : 80),
+                              "ACGTacgtNU");
+    std::string B = Mutate(Rng, A, "ACGTacgtNU") + "C";
+    RunResult Ref = Run(ViterbiFast, A, B, AP);
+    for (const ViterbiKernel *K : FastKernels()) {
+      RunResult Got = Run(K->Func, A, B, AP);
+      if (Got.Score == Ref.Score && Got.Path == Ref.Path && Got.Bytes == Ref.Bytes)
+        continue;
+      fprintf(stderr, "kernel %s differs: pair %u, A=%s B=%s\n", K->Name, k,
+              A.c_str(), B.c_str());
+      Ok = false;
+    }
+  }
+  exit(Ok ? 0 : 2);
+}
+
+TEST(VectorKernels, MatchAndMismatchOptions) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    std::vector<std::string> Words;
+    bool Exact;
+  } Cases[] = {
+      {{"mivra", "--match", "2", "--mismatch", "-3"}, true},
+      {{"mivra", "--match", "1.5", "--mismatch", "-2.5"}, true},
+      {{"mivra", "--match", "0.3"}, false},
+      {{"mivra", "--mismatch", "-0.25"}, false},
+      {{"mivra", "--match", "600"}, false},
+  };
+  for (const auto &Case : Cases) {
+    std::string Replay;
+    for (const std::string &w : Case.Words) Replay += w + " ";
+    EXPECT_EXIT(CheckOptionsInChild(Case.Words, Case.Exact),
+                testing::ExitedWithCode(0), "")
+        << Replay;
+  }
+}
+
+}  // namespace
