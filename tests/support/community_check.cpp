@@ -1,7 +1,7 @@
 #include "support/community_check.h"
 
 #include <cstdio>
-#include <regex>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -31,25 +31,50 @@ struct ChimeraFields {
   double TopPct = -1;
 };
 
+// Splits at '/', keeping empty fields.
+std::vector<std::string> Fields(const std::string &text) {
+  std::vector<std::string> out(1);
+  for (char c : text) {
+    if (c == '/')
+      out.emplace_back();
+    else
+      out.back() += c;
+  }
+  return out;
+}
+
+bool ReadUnsigned(const std::string &text, unsigned &value) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = unsigned(std::stoul(text));
+  return true;
+}
+
 // Parses "ch%u/ab=%g/sp%u:%u-%u/.../N=%u/top=sp%u:%.1f%" and gathers the
 // letters its segments name; returns an error text or "".
 std::string ReadChimera(const std::vector<FastaRecord> &Species,
                         const std::string &Label, ChimeraFields &F) {
-  static const std::regex whole(
-      R"(ch([0-9]+)/ab=([-+.0-9e]+)/((?:sp[0-9]+:[0-9]+-[0-9]+/)+)N=([0-9]+)/top=sp([0-9]+):([0-9]+\.[0-9])%)");
-  std::smatch m;
-  if (!std::regex_match(Label, m, whole)) return "bad chimera label: " + Label;
-  F.Number = unsigned(std::stoul(m[1]));
-  if (!(std::stod(m[2]) > 0)) return "abundance not positive: " + Label;
-  F.N = unsigned(std::stoul(m[4]));
-  F.TopSpecies = unsigned(std::stoul(m[5]));
-  F.TopPct = std::stod(m[6]);
-  static const std::regex seg(R"(sp([0-9]+):([0-9]+)-([0-9]+)/)");
-  const std::string segs = m[3];
-  for (auto it = std::sregex_iterator(segs.begin(), segs.end(), seg);
-       it != std::sregex_iterator(); ++it) {
-    unsigned s = unsigned(std::stoul((*it)[1]));
-    unsigned lo = unsigned(std::stoul((*it)[2])), hi = unsigned(std::stoul((*it)[3]));
+  const std::string bad = "bad chimera label: " + Label;
+  const std::vector<std::string> f = Fields(Label);
+  if (f.size() < 5 || f[0].compare(0, 2, "ch") != 0 ||
+      !ReadUnsigned(f[0].substr(2), F.Number) || f[1].compare(0, 3, "ab=") != 0)
+    return bad;
+  if (!(std::strtod(f[1].c_str() + 3, nullptr) > 0))
+    return "abundance not positive: " + Label;
+  const std::string &n = f[f.size() - 2], &top = f.back();
+  if (n.compare(0, 2, "N=") != 0 || !ReadUnsigned(n.substr(2), F.N)) return bad;
+  unsigned whole = 0, tenth = 0;
+  char pct = 0, end = 0;
+  if (sscanf(top.c_str(), "top=sp%u:%u.%1u%c%c", &F.TopSpecies, &whole, &tenth,
+             &pct, &end) != 4 ||
+      pct != '%')
+    return bad;
+  F.TopPct = whole + tenth / 10.0;
+  for (size_t i = 2; i + 2 < f.size(); ++i) {
+    unsigned s = 0, lo = 0, hi = 0;
+    char extra = 0;
+    if (sscanf(f[i].c_str(), "sp%u:%u-%u%c", &s, &lo, &hi, &extra) != 3) return bad;
     if (s >= Species.size() || lo > hi || hi >= Species[s].Seq.size())
       return "segment out of range: " + Label;
     F.SegSpecies.push_back(s);
@@ -80,12 +105,20 @@ CheckSummary CheckCommunity(const std::vector<FastaRecord> &Species,
     sum.Errors.push_back("fewer records than species");
     return sum;
   }
-  static const std::regex species_label(R"(sp([0-9]+)/ab=([0-9]+\.[0-9])/name=(.*))");
   for (size_t i = 0; i < Species.size(); ++i) {
-    std::smatch m;
-    if (!std::regex_match(records[i].Label, m, species_label) ||
-        std::stoul(m[1]) != i || records[i].Seq != Species[i].Seq)
-      sum.Errors.push_back("species record differs: " + records[i].Label);
+    // "sp%u/ab=%.1f/name=<name>", the name being the input's.
+    const std::string &label = records[i].Label;
+    const size_t name_at = Species[i].Label.find("/name=");
+    const std::string name =
+        name_at == std::string::npos ? "" : Species[i].Label.substr(name_at + 6);
+    unsigned id = 0, whole = 0, tenth = 0;
+    int used = 0;
+    const bool head_ok =
+        sscanf(label.c_str(), "sp%u/ab=%u.%1u/name=%n", &id, &whole, &tenth, &used) == 3 &&
+        used > 0;
+    if (!head_ok || id != i || label.substr(size_t(used)) != name ||
+        records[i].Seq != Species[i].Seq)
+      sum.Errors.push_back("species record differs: " + label);
     ++sum.Species;
   }
   for (size_t i = Species.size(); i < records.size(); ++i) {
