@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "seq/seqdb.h"
 #include "sim/word_index.h"
@@ -22,12 +23,35 @@ constexpr float kMaxSubAbs = 2147483648.0f;
 constexpr unsigned kRadixBits = 11;
 constexpr unsigned kRadixBuckets = 1u << kRadixBits;
 
+// An array that keeps its storage from one iteration to the next and grows
+// without initialising, so a rebuild touches only the entries it writes.
+template <class T>
+struct Scratch {
+  std::unique_ptr<T[]> Data;
+  size_t Capacity = 0;
+  void Reserve(size_t n) {
+    if (n <= Capacity) return;
+    Data.reset(new T[n]);
+    Capacity = n;
+  }
+  T &operator[](size_t i) { return Data[i]; }
+  const T &operator[](size_t i) const { return Data[i]; }
+};
+
+// The occurrences of one iteration, sorted by word; within a word in
+// indexing order (SeqIndex, then Pos, ascending).
+struct Occurrences {
+  Scratch<uint32_t> Words;
+  Scratch<uint64_t> Locs;  // SeqIndex << 32 | Pos
+  void Reserve(size_t n) {
+    Words.Reserve(n);
+    Locs.Reserve(n);
+  }
+};
+
 struct Index {
-  // One entry per occurrence, sorted by word; within a word in indexing
-  // order (SeqIndex, then Pos, ascending).
-  std::vector<uint32_t> Words;
-  std::vector<uint64_t> Occs;  // SeqIndex << 32 | Pos
-  std::vector<float> OccAbs;   // abundance of the occurrence's sequence
+  Occurrences Sorted, Spare;  // Spare: the other half of each radix pass
+  size_t Count = 0;
   // Words seen at least twice, ascending, with their weights.
   std::vector<uint32_t> PickWords;
   std::vector<float> PickWeights;
@@ -39,15 +63,24 @@ struct Index {
 
 Index g_Index;
 
+// Positions p = flank .. L - flank - k - 1 hold a word (none when the
+// record is too short).
+bool WordRange(unsigned L, unsigned &First, unsigned &End) {
+  const unsigned k = g_WordLength, flank = opt_flank;
+  if (!(k < L && flank < L && flank + k < L - flank)) return false;
+  First = flank;
+  End = L - flank - k;
+  return true;
+}
+
 void RadixSortByWord(Index &X) {
-  const size_t n = X.Words.size();
-  std::vector<uint32_t> Words2(n);
-  std::vector<uint64_t> Occs2(n);
-  std::vector<float> Abs2(n);
+  const size_t n = X.Count;
   std::vector<size_t> Offsets(kRadixBuckets);
   for (unsigned Shift = 0; Shift < 2 * g_WordLength; Shift += kRadixBits) {
+    Occurrences &From = X.Sorted, &To = X.Spare;
     std::fill(Offsets.begin(), Offsets.end(), 0);
-    for (uint32_t w : X.Words) ++Offsets[(w >> Shift) & (kRadixBuckets - 1)];
+    for (size_t i = 0; i < n; ++i)
+      ++Offsets[(From.Words[i] >> Shift) & (kRadixBuckets - 1)];
     size_t Sum = 0;
     for (size_t &o : Offsets) {
       const size_t c = o;
@@ -55,32 +88,30 @@ void RadixSortByWord(Index &X) {
       Sum += c;
     }
     for (size_t i = 0; i < n; ++i) {
-      const size_t d = Offsets[(X.Words[i] >> Shift) & (kRadixBuckets - 1)]++;
-      Words2[d] = X.Words[i];
-      Occs2[d] = X.Occs[i];
-      Abs2[d] = X.OccAbs[i];
+      const size_t d = Offsets[(From.Words[i] >> Shift) & (kRadixBuckets - 1)]++;
+      To.Words[d] = From.Words[i];
+      To.Locs[d] = From.Locs[i];
     }
-    X.Words.swap(Words2);
-    X.Occs.swap(Occs2);
-    X.OccAbs.swap(Abs2);
+    std::swap(X.Sorted, X.Spare);
   }
 }
 
-void ListOccurrences(Index &X, unsigned SeqIndex, const char *s, unsigned L,
-                     float a) {
-  const unsigned k = g_WordLength, flank = opt_flank;
-  if (!(k < L && flank < L && flank + k < L - flank)) return;
+void ListOccurrences(Index &X, unsigned SeqIndex, const char *s, unsigned L) {
+  unsigned First = 0, End = 0;
+  if (!WordRange(L, First, End)) return;
+  const unsigned k = g_WordLength;
   const uint32_t Mask = g_WordCount - 1u;  // 4^k - 1; 0 for k = 0
+  Occurrences &O = X.Sorted;
   // Rolling code: after k letters it equals the word's full code.
   uint32_t Word = 0;
   for (unsigned j = 0; j + 1 < k; ++j)
-    Word = (Word << 2) | kWordCodes.Codes[(unsigned char)s[flank + j]];
-  for (unsigned p = flank; p + k < L - flank; ++p) {
+    Word = (Word << 2) | kWordCodes.Codes[(unsigned char)s[First + j]];
+  for (unsigned p = First; p < End; ++p) {
     if (k > 0)
       Word = ((Word << 2) | kWordCodes.Codes[(unsigned char)s[p + k - 1]]) & Mask;
-    X.Words.push_back(Word);
-    X.Occs.push_back((uint64_t(SeqIndex) << 32) | p);
-    X.OccAbs.push_back(a);
+    const size_t i = X.Count++;
+    O.Words[i] = Word;
+    O.Locs[i] = (uint64_t(SeqIndex) << 32) | p;
   }
 }
 
@@ -89,30 +120,39 @@ void ListOccurrences(Index &X, unsigned SeqIndex, const char *s, unsigned L,
 void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
            std::vector<float> &OutAbs) {
   Index &X = g_Index;
-  X = Index();
   const unsigned InSeqCount = InDB.GetSeqCount();
   asserta(unsigned(InAbs.size()) == InSeqCount);
+  size_t Total = 0;
+  for (unsigned i = 0; i < InSeqCount; ++i) {
+    unsigned First = 0, End = 0;
+    if (WordRange(InDB.GetSeqLength(i), First, End)) Total += End - First;
+  }
+  X.Sorted.Reserve(Total);
+  X.Spare.Reserve(Total);
+  X.Count = 0;
   for (unsigned i = 0; i < InSeqCount; ++i) {
     const char *s = InDB.GetSeq(i);
     const unsigned L = InDB.GetSeqLength(i);
-    ListOccurrences(X, i, s, L, InAbs[i]);
+    ListOccurrences(X, i, s, L);
     OutDB.AddSeq(InDB.GetLabel(i), s, L);
     OutAbs.push_back(InAbs[i]);
   }
   RadixSortByWord(X);
-  const size_t n = X.Words.size();
-  for (size_t Start = 0; Start < n;) {
+  X.PickWords.clear();
+  X.PickWeights.clear();
+  const Occurrences &O = X.Sorted;
+  for (size_t Start = 0; Start < X.Count;) {
     size_t End = Start;
     // Weights add in indexing order, as the reference adds them.
     float Weight = 0.0f;
-    while (End < n && X.Words[End] == X.Words[Start]) Weight += X.OccAbs[End++];
+    for (; End < X.Count && O.Words[End] == O.Words[Start]; ++End)
+      Weight += InAbs[size_t(O.Locs[End] >> 32)];
     if (End - Start > 1) {
-      X.PickWords.push_back(X.Words[Start]);
+      X.PickWords.push_back(O.Words[Start]);
       X.PickWeights.push_back(Weight);
     }
     Start = End;
   }
-  X.OccAbs = std::vector<float>();
 }
 
 void SetPickableWeights() {
@@ -152,13 +192,16 @@ unsigned PickWord() {
 
 unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
   const Index &X = g_Index;
+  const Occurrences &O = X.Sorted;
   Out.clear();
-  const auto Range = std::equal_range(X.Words.begin(), X.Words.end(), Word);
+  const uint32_t *Words = O.Words.Data.get();
+  const uint32_t *First = std::lower_bound(Words, Words + X.Count, Word);
+  const uint32_t *Last = std::upper_bound(First, Words + X.Count, Word);
   // Newest first: the reverse of indexing order.
-  for (auto it = Range.second; it != Range.first;) {
+  for (const uint32_t *it = Last; it != First;) {
     --it;
-    const uint64_t Occ = X.Occs[size_t(it - X.Words.begin())];
-    Out.push_back(WordInfo{unsigned(Occ >> 32), unsigned(Occ & 0xffffffffu),
+    const uint64_t Loc = O.Locs[size_t(it - Words)];
+    Out.push_back(WordInfo{unsigned(Loc >> 32), unsigned(Loc & 0xffffffffu),
                            nullptr});
   }
   return unsigned(Out.size());
