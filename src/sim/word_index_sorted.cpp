@@ -20,8 +20,9 @@ namespace sorted_index {
 namespace {
 
 constexpr float kMaxSubAbs = 2147483648.0f;
-constexpr unsigned kRadixBits = 11;
-constexpr unsigned kRadixBuckets = 1u << kRadixBits;
+// Digits of at most 22 bits: words of up to 11 letters sort in one
+// counting pass, longer ones in two.
+constexpr unsigned kMaxRadixBits = 22;
 
 // An array that keeps its storage from one iteration to the next and grows
 // without initialising, so a rebuild touches only the entries it writes.
@@ -75,20 +76,24 @@ bool WordRange(unsigned L, unsigned &First, unsigned &End) {
 
 void RadixSortByWord(Index &X) {
   const size_t n = X.Count;
-  std::vector<size_t> Offsets(kRadixBuckets);
-  for (unsigned Shift = 0; Shift < 2 * g_WordLength; Shift += kRadixBits) {
+  const unsigned KeyBits = 2 * g_WordLength;
+  const unsigned Passes = (KeyBits + kMaxRadixBits - 1) / kMaxRadixBits;
+  if (Passes == 0) return;
+  const unsigned DigitBits = (KeyBits + Passes - 1) / Passes;
+  const uint32_t DigitMask = (1u << DigitBits) - 1u;
+  std::vector<uint32_t> Offsets(size_t(1) << DigitBits);
+  for (unsigned Shift = 0; Shift < KeyBits; Shift += DigitBits) {
     Occurrences &From = X.Sorted, &To = X.Spare;
-    std::fill(Offsets.begin(), Offsets.end(), 0);
-    for (size_t i = 0; i < n; ++i)
-      ++Offsets[(From.Words[i] >> Shift) & (kRadixBuckets - 1)];
-    size_t Sum = 0;
-    for (size_t &o : Offsets) {
-      const size_t c = o;
+    std::fill(Offsets.begin(), Offsets.end(), 0u);
+    for (size_t i = 0; i < n; ++i) ++Offsets[(From.Words[i] >> Shift) & DigitMask];
+    uint32_t Sum = 0;
+    for (uint32_t &o : Offsets) {
+      const uint32_t c = o;
       o = Sum;
       Sum += c;
     }
     for (size_t i = 0; i < n; ++i) {
-      const size_t d = Offsets[(From.Words[i] >> Shift) & (kRadixBuckets - 1)]++;
+      const uint32_t d = Offsets[(From.Words[i] >> Shift) & DigitMask]++;
       To.Words[d] = From.Words[i];
       To.Locs[d] = From.Locs[i];
     }
