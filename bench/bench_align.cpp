@@ -1,5 +1,7 @@
 // Speed of the global aligner in cells per second (items_per_second = LA x LB
-// per alignment), for every dynamic-programming kernel this machine can run.
+// per alignment, over CPU time), for every dynamic-programming kernel this
+// machine can run: the vector kernels (avx512, avx2, sse41) and the plain
+// reference, by name, plus AlignGlobal with the kernel chosen at start-up.
 // Data: real 16S records of data/species-100.fa, about 1,500 letters each:
 //   chimera  - first half of record 0 joined to the second half of record 1,
 //              aligned against record 0 (the case every candidate meets);
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "align/align.h"
+#include "align/viterbi_simd.h"
 #include "seq/seqdb.h"
 #include "util/options.h"
 
@@ -86,6 +89,10 @@ int main(int argc, char **argv) {
   }
   benchmark::AddCustomContext("data", "species-100.fa (16S)");
   benchmark::AddCustomContext("selected_kernel", GetSelectedViterbiKernel().Name);
+  std::string Features = std::string("sse4.1=") + (CpuHasSse41() ? "yes" : "no") +
+                         " avx2=" + (CpuHasAvx2() ? "yes" : "no") +
+                         " avx512bw=" + (CpuHasAvx512bw() ? "yes" : "no");
+  benchmark::AddCustomContext("cpu_features", Features);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -16,6 +16,8 @@ struct Avx512Ops {
   __m256i One, Two, Four, Eight;
 
   Avx512Ops() {
+    // Lane k takes lane k - 1, lane 0 itself: a prefix maximum may take the
+    // maximum with any lane below or at its own, and this needs no mask.
     int16_t UpOne[Lanes];
     for (unsigned k = 0; k < Lanes; ++k) UpOne[k] = int16_t(k == 0 ? 0 : k - 1);
     UpOneIndex = _mm512_loadu_si512(UpOne);
@@ -43,9 +45,9 @@ struct Avx512Ops {
   Vec UpDwords(Vec X) const {
     return _mm512_maskz_alignr_epi32(__mmask16(0xffff), X, Floor, 16 - Dwords);
   }
-  // Log-step prefix maximum; lanes shifted in from below hold the floor.
+  // Log-step prefix maximum.
   Vec PrefixMax(Vec X) const {
-    X = Max(X, _mm512_mask_permutexvar_epi16(Floor, ~Mask(1), UpOneIndex, X));
+    X = Max(X, _mm512_permutexvar_epi16(UpOneIndex, X));  // up 1 lane
     X = Max(X, UpDwords<1>(X));  // up 2 lanes
     X = Max(X, UpDwords<2>(X));  // up 4
     X = Max(X, UpDwords<4>(X));  // up 8
