@@ -27,19 +27,23 @@ for target in "${targets[@]}"; do
   # New inputs go to a scratch corpus; the committed seeds stay untouched.
   work_corpus="$root/build-fuzz/corpus/$target"
   mkdir -p "$work_corpus"
-  extra=()
+  extra=(-timeout=30)
   leaks=1
-  # A whole run ends through the exit seam, like the real program, without
-  # freeing what the process would leave to exit: leaks are expected there.
   if [ "$target" = fuzz_run ]; then
-    extra+=(-detect_leaks=0)
+    # A whole run ends through the exit seam, like the real program, without
+    # freeing what the process would leave to exit: leaks are expected.
+    extra=(-detect_leaks=0)
     leaks=0
+    # A community that cannot grow stops after 10,000 failed attempts, each
+    # of which may align; such inputs legitimately take tens of seconds
+    # under the sanitizers. Short files keep the alignments small.
+    extra+=(-timeout=300 -max_len=1024)
   fi
   echo "== $target: ${seconds}s"
   # -close_fd_mask=3 silences the program's own stdout and stderr (progress,
   # warnings, fatal reports), not libFuzzer's or the sanitizers' reports.
   if ! ASAN_OPTIONS="detect_leaks=$leaks" "build-fuzz/$target" "$work_corpus" "$root/fuzz/corpus/$target" \
-      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+      -max_total_time="$seconds" -rss_limit_mb=4096 \
       -close_fd_mask=3 -print_final_stats=1 \
       -artifact_prefix="$root/build-fuzz/artifacts/$target-" "${extra[@]}" \
       > "build-fuzz/$target.log" 2>&1; then
