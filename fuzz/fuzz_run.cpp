@@ -1,17 +1,19 @@
 // A whole small run: species file bytes plus a few option values. Each input
-// is run twice, once through the reference word index and once through the
-// fast one; the two must end with the same status and write the same
-// --output and --accout files byte for byte. Every run must end normally or
+// is run twice, once through the reference paths (word index and aligner
+// kernel) and once through the fast ones; the two must end with the same
+// status and write the same --output and --accout files byte for byte. Every run must end normally or
 // with status 0 or 1.
 //
 // Input: the first kOptionBytes bytes choose the options (see
-// OptionWords), the rest is the species file.
+// OptionWords) and the fast aligner kernel, the rest is the species file.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "align/align.h"
 #include "fuzz_support.h"
 #include "sim/run.h"
 #include "util/reference_mode.h"
@@ -61,11 +63,28 @@ struct Outcome {
   std::string Out, Acc;
 };
 
-Outcome RunOnce(const std::vector<std::string> &Words, bool Reference) {
+// The aligner keeps the kernel it chose first, so it is chosen for every
+// run: the reference, or the Choice-th (wrapping) fast kernel this machine
+// can run.
+void SelectPaths(bool Reference, unsigned Choice) {
+  SetUseReferencePathsForTest(Reference);
+  std::vector<const char *> Fast;
+  unsigned Count = 0;
+  const ViterbiKernel *Kernels = GetViterbiKernels(Count);
+  for (unsigned i = 0; i < Count; ++i)
+    if (strcmp(Kernels[i].Name, kReferenceKernelName) != 0 && Kernels[i].Available())
+      Fast.push_back(Kernels[i].Name);
+  const char *Name = (Reference || Fast.empty()) ? kReferenceKernelName
+                                                 : Fast[Choice % Fast.size()];
+  if (!SelectViterbiKernel(Name)) abort();
+}
+
+Outcome RunOnce(const std::vector<std::string> &Words, bool Reference,
+                unsigned KernelChoice) {
   unlink("out.fa");
   unlink("acc.fa");
   fuzzing::ResetProcessState();
-  SetUseReferencePathsForTest(Reference);
+  SelectPaths(Reference, KernelChoice);
   // The alphabet guess draws from the C library's generator, which the
   // program never seeds: start every run from its initial state.
   srand(1);
@@ -93,8 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size < kOptionBytes) return 0;
   fuzzing::WriteBytes("species.fa", Data + kOptionBytes, Size - kOptionBytes);
   const std::vector<std::string> Words = OptionWords(Data);
-  const Outcome Fast = RunOnce(Words, false);
-  const Outcome Reference = RunOnce(Words, true);
+  // Bits of byte 0 that the iteration count leaves free pick the kernel.
+  const unsigned KernelChoice = Data[0] >> 1;
+  const Outcome Fast = RunOnce(Words, false, KernelChoice);
+  const Outcome Reference = RunOnce(Words, true, KernelChoice);
   if (Fast.Status != Reference.Status || Fast.Out != Reference.Out ||
       Fast.Acc != Reference.Acc)
     abort();
