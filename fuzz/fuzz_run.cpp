@@ -23,8 +23,9 @@ namespace {
 constexpr size_t kOptionBytes = 12;
 
 // Small values throughout, so that each execution stays fast: at most two
-// iterations of three chimeras, and words short enough for the reference
-// index's 4^k arrays.
+// iterations of three chimeras, and words of at most 6 letters, since the
+// reference index walks all 4^k words on every pick and a community that
+// cannot grow makes 10,000 picks before it stops.
 std::vector<std::string> OptionWords(const uint8_t *b) {
   std::vector<std::string> W = {"--quiet", "--output", "out.fa"};
   auto Add = [&W](const char *Name, unsigned Value) {
@@ -33,7 +34,7 @@ std::vector<std::string> OptionWords(const uint8_t *b) {
   };
   Add("--mivra_iters", 1 + b[0] % 2);
   Add("--mivra_nperiter", 1 + b[1] % 3);
-  Add("--k", b[2] % 9);
+  Add("--k", b[2] % 7);
   Add("--flank", b[3] % 12);
   static const unsigned kMinLens[] = {10, 0, 1, 20};
   Add("--minlen", kMinLens[b[4] % 4]);
