@@ -159,7 +159,8 @@ void CheckFilteredReads(const std::string &Path, const Settings &S,
   fuzzing::ResetProcessState();
   SetSFastaBufferSizeForTest(BufferBytes);
   SeqDB DB;
-  int Status = fuzzing::RunCatchingExit([&] { DB.FromFasta(Path, S.AllowGaps); });
+  int Status =
+      fuzzing::RunCatchingExit([&] { DB.FromFasta(Path, S.AllowGaps); });
   if (Status != -1) abort();
   if (DB.GetSeqCount() != Expected.size()) abort();
   for (unsigned i = 0; i < DB.GetSeqCount(); ++i) {

@@ -27,7 +27,8 @@ const SeqDB &Species() {
     const unsigned kLengths[] = {50, 1, 120, 7, 300};
     for (unsigned i = 0; i < sizeof kLengths / sizeof kLengths[0]; ++i) {
       std::string Seq;
-      for (unsigned j = 0; j < kLengths[i]; ++j) Seq += "ACGT"[(i * 7 + j * j) % 4];
+      for (unsigned j = 0; j < kLengths[i]; ++j)
+        Seq += "ACGT"[(i * 7 + j * j) % 4];
       const std::string Label = "sp" + std::to_string(i) + "/ab=1/name=S";
       db->AddSeq(Label.c_str(), Seq.data(), unsigned(Seq.size()));
     }
@@ -74,9 +75,9 @@ void FuzzOneLabel(const std::string &Label, unsigned Lo, unsigned Hi) {
   unsigned SpId = 0;
   std::string SpName;
   float SpAb = 0;
-  const bool SpeciesOk =
-      RunCatchingExit([&] { ParseSpeciesLabel(Label, SpId, SpName, SpAb); }) ==
-      -1;
+  const bool SpeciesOk = RunCatchingExit([&] {
+                           ParseSpeciesLabel(Label, SpId, SpName, SpAb);
+                         }) == -1;
   fuzzing::ResetProcessState();
   g_ptrSpeciesDB = &Species();
 

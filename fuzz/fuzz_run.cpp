@@ -1,8 +1,8 @@
 // A whole small run: species file bytes plus a few option values. Each input
 // is run twice, once through the reference paths (word index and aligner
 // kernel) and once through the fast ones; the two must end with the same
-// status and write the same --output and --accout files byte for byte. Every run must end normally or
-// with status 0 or 1.
+// status and write the same --output and --accout files byte for byte. Every
+// run must end normally or with status 0 or 1.
 //
 // Input: the first kOptionBytes bytes choose the options (see
 // OptionWords) and the fast aligner kernel, the rest is the species file.
@@ -73,7 +73,8 @@ void SelectPaths(bool Reference, unsigned Choice) {
   unsigned Count = 0;
   const ViterbiKernel *Kernels = GetViterbiKernels(Count);
   for (unsigned i = 0; i < Count; ++i)
-    if (strcmp(Kernels[i].Name, kReferenceKernelName) != 0 && Kernels[i].Available())
+    if (strcmp(Kernels[i].Name, kReferenceKernelName) != 0 &&
+        Kernels[i].Available())
       Fast.push_back(Kernels[i].Name);
   const char *Name = (Reference || Fast.empty()) ? kReferenceKernelName
                                                  : Fast[Choice % Fast.size()];

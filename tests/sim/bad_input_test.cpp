@@ -194,19 +194,22 @@ std::string InvalidValue(const std::string &value, const char *option) {
 
 const char kCreateFailed[] = ", errno=2 No such file or directory";
 
-const std::vector<Row> &Rows() {
-  static const std::vector<Row> rows = {
+// The input file as a whole, and oddities a run survives.
+std::vector<Row> FileRows() {
+  return {
       // The file as a whole.
       {"EmptyFile", Empty, {}, Ends::kFatal, "No sequences in in.fa"},
       {"NotFasta", NotFasta, {}, Ends::kFatal, "Input is not FASTA file"},
-      {"LeadingBlankLine", LeadingBlankLine, {}, Ends::kFatal, "Input is not FASTA file"},
+      {"LeadingBlankLine", LeadingBlankLine, {},
+       Ends::kFatal, "Input is not FASTA file"},
       {"ByteOrderMark", ByteOrderMark, {}, Ends::kFatal, "Input is not FASTA file"},
       {"BinaryGarbage", BinaryGarbage, {}, Ends::kFatal, "Input is not FASTA file"},
       {"TruncatedLabelLine", TruncatedLabel, {}, Ends::kFatal,
        "Truncated FASTA file in.fa, label without end of line"},
       {"RecordOver16MiB", OverSixteenMiB, {}, Ends::kFatal,
        "Sequence too long (pos=0, bytes=16777216)"},
-      {"AllRecordsBelowMinLen", AllBelowMinLen, {}, Ends::kFatal, "No sequences in in.fa"},
+      {"AllRecordsBelowMinLen", AllBelowMinLen, {},
+       Ends::kFatal, "No sequences in in.fa"},
       // Oddities a run survives: the bytes are dropped, one warning per run.
       {"GarbageInSequence", GarbageInSequence, {}, Ends::kOk,
        "\nWARNING: Invalid FASTA file 'in.fa', non-printing byte (hex 00) in "
@@ -215,7 +218,12 @@ const std::vector<Row> &Rows() {
        "\nWARNING: Ignoring gaps in FASTA file 'in.fa'\n", 5},
       {"CarriageReturnLineFeed", CarriageReturns, {}, Ends::kOk, "", 5},
       {"NoFinalLineEnd", NoFinalLineEnd, {}, Ends::kOk, "", 5},
+  };
+}
 
+// The label grammar, numbering, chimeras and abundances.
+std::vector<Row> LabelRows() {
+  return {
       // The label grammar.
       {"PrefixNotSpOrCh", BadPrefix, {}, Ends::kFatal,
        "Invalid label, must start with sp or ch: xx0/ab=1"},
@@ -272,7 +280,12 @@ const std::vector<Row> &Rows() {
        "Missing or invalid abundance field: sp0/ab=1e39"},
       {"NegativeAbundanceExpAb", NegativeAbundance, {"--mivra_expab", "100"},
        Ends::kFatal, "Missing or invalid abundance field: sp0/ab=-5"},
+  };
+}
 
+// Communities that cannot grow, and files that cannot be opened or created.
+std::vector<Row> RunRows() {
+  return {
       // Communities that cannot grow.
       {"AllShorterThanFlanksAndWord", AllTooShortForWords, {}, Ends::kFatal,
        "No word of length 8 occurs twice with positive abundance (--k 8, --flank 10)"},
@@ -297,17 +310,28 @@ const std::vector<Row> &Rows() {
       {"EmptyInputName", nullptr, {"--input", ""}, Ends::kFatal, "Missing --input"},
       {"NoOutputs", Good, {"--output", ""}, Ends::kFatal,
        "Must specify --output and/or --accout"},
+  };
+}
 
+// Option values and command-line words.
+std::vector<Row> OptionRows() {
+  return {
       // Option values: unsigned.
-      {"UintLetters", Good, {"--minlen", "abc"}, Ends::kCmdLine, InvalidValue("abc", "minlen")},
-      {"UintTrailingLetter", Good, {"--minlen", "5x"}, Ends::kCmdLine, InvalidValue("5x", "minlen")},
-      {"UintLeadingSpace", Good, {"--minlen", " 5"}, Ends::kCmdLine, InvalidValue(" 5", "minlen")},
-      {"UintPlusSign", Good, {"--minlen", "+5"}, Ends::kCmdLine, InvalidValue("+5", "minlen")},
-      {"UintHex", Good, {"--minlen", "0x10"}, Ends::kCmdLine, InvalidValue("0x10", "minlen")},
+      {"UintLetters", Good, {"--minlen", "abc"},
+       Ends::kCmdLine, InvalidValue("abc", "minlen")},
+      {"UintTrailingLetter", Good, {"--minlen", "5x"},
+       Ends::kCmdLine, InvalidValue("5x", "minlen")},
+      {"UintLeadingSpace", Good, {"--minlen", " 5"},
+       Ends::kCmdLine, InvalidValue(" 5", "minlen")},
+      {"UintPlusSign", Good, {"--minlen", "+5"},
+       Ends::kCmdLine, InvalidValue("+5", "minlen")},
+      {"UintHex", Good, {"--minlen", "0x10"},
+       Ends::kCmdLine, InvalidValue("0x10", "minlen")},
       {"UintEmpty", Good, {"--minlen", ""}, Ends::kCmdLine, InvalidValue("", "minlen")},
       {"UintAbove32Bits", Good, {"--mivra_maxm", "4294967296"}, Ends::kCmdLine,
        InvalidValue("4294967296", "mivra_maxm")},
-      {"UintFarAbove32Bits", Good, {"--randseed", "99999999999999999999"}, Ends::kCmdLine,
+      {"UintFarAbove32Bits", Good, {"--randseed", "99999999999999999999"},
+       Ends::kCmdLine,
        InvalidValue("99999999999999999999", "randseed")},
       {"UintNegative", Good, {"--minlen", "-3"}, Ends::kCmdLine,
        "Option --minlen cannot be negative"},
@@ -315,12 +339,16 @@ const std::vector<Row> &Rows() {
        "Option --randseed cannot be negative"},
       {"UintLargestValue", Good, {"--mivra_maxm", "4294967295"}, Ends::kOk, "", 5},
       // Option values: float.
-      {"FloatLetters", Good, {"--match", "abc"}, Ends::kCmdLine, InvalidValue("abc", "match")},
-      {"FloatTrailingLetter", Good, {"--match", "1.5x"}, Ends::kCmdLine, InvalidValue("1.5x", "match")},
+      {"FloatLetters", Good, {"--match", "abc"},
+       Ends::kCmdLine, InvalidValue("abc", "match")},
+      {"FloatTrailingLetter", Good, {"--match", "1.5x"},
+       Ends::kCmdLine, InvalidValue("1.5x", "match")},
       {"FloatLeadingSpace", Good, {"--mivra_divlo", " 1"}, Ends::kCmdLine,
        InvalidValue(" 1", "mivra_divlo")},
-      {"FloatEmpty", Good, {"--mivra_divhi", ""}, Ends::kCmdLine, InvalidValue("", "mivra_divhi")},
-      {"FloatNan", Good, {"--mivra_chab", "nan"}, Ends::kCmdLine, InvalidValue("nan", "mivra_chab")},
+      {"FloatEmpty", Good, {"--mivra_divhi", ""},
+       Ends::kCmdLine, InvalidValue("", "mivra_divhi")},
+      {"FloatNan", Good, {"--mivra_chab", "nan"},
+       Ends::kCmdLine, InvalidValue("nan", "mivra_chab")},
       {"FloatInfinite", Good, {"--mivra_abfactor", "inf"}, Ends::kCmdLine,
        InvalidValue("inf", "mivra_abfactor")},
       {"FloatOverflows", Good, {"--mismatch", "-1e999"}, Ends::kCmdLine,
@@ -329,25 +357,33 @@ const std::vector<Row> &Rows() {
       {"WordTooLong", Good, {"--k", "16"}, Ends::kFatal, "--k must be at most 15"},
       {"NoiseAbove100", Good, {"--mivra_abnoisepct", "101"}, Ends::kFatal,
        "--mivra_abnoisepct must be at most 100"},
-      {"MatchNotPositive", Good, {"--match", "0"}, Ends::kFatal, "Match score should be +ve"},
+      {"MatchNotPositive", Good, {"--match", "0"},
+       Ends::kFatal, "Match score should be +ve"},
       {"MismatchNotNegative", Good, {"--mismatch", "0"}, Ends::kFatal,
        "Mismatch score should be -ve"},
       {"FlankLongerThanEverything", Good, {"--flank", "4294967295"}, Ends::kFatal,
        "No word of length 8 occurs twice with positive abundance (--k 8, "
        "--flank 4294967295)"},
-      {"MaxLenBelowEverything", Good, {"--maxlen", "5"}, Ends::kFatal, "No sequences in in.fa"},
+      {"MaxLenBelowEverything", Good, {"--maxlen", "5"},
+       Ends::kFatal, "No sequences in in.fa"},
       {"NoIterations", Good, {"--mivra_iters", "0"}, Ends::kOk, "", 3},
       // Missing values, unknown options and stray words.
-      {"MissingValue", Good, {"--minlen"}, Ends::kCmdLine, "Missing value for --minlen"},
-      {"UnknownOption", Good, {"--nosuch", "1"}, Ends::kCmdLine, "Option --nosuch is invalid"},
-      {"OptionWithEquals", Good, {"--minlen=5"}, Ends::kCmdLine, "Option --minlen=5 is invalid"},
-      {"NoFormOfNonToggle", Good, {"--nominlen"}, Ends::kCmdLine, "Option --nominlen is invalid"},
+      {"MissingValue", Good, {"--minlen"},
+       Ends::kCmdLine, "Missing value for --minlen"},
+      {"UnknownOption", Good, {"--nosuch", "1"},
+       Ends::kCmdLine, "Option --nosuch is invalid"},
+      {"OptionWithEquals", Good, {"--minlen=5"},
+       Ends::kCmdLine, "Option --minlen=5 is invalid"},
+      {"NoFormOfNonToggle", Good, {"--nominlen"},
+       Ends::kCmdLine, "Option --nominlen is invalid"},
       {"BareDoubleDash", Good, {"--"}, Ends::kCmdLine, "Option -- is invalid"},
       {"UnknownShortOption", Good, {"-qx"}, Ends::kCmdLine, "Option -x is invalid"},
-      {"PlainWord", Good, {"input.fa"}, Ends::kCmdLine, "Expected - or --, got 'input.fa'"},
+      {"PlainWord", Good, {"input.fa"},
+       Ends::kCmdLine, "Expected - or --, got 'input.fa'"},
       {"LoneDash", Good, {"-"}, Ends::kCmdLine, "Expected - or --, got '-'"},
       {"EmptyWord", Good, {""}, Ends::kCmdLine, "Expected - or --, got ''"},
-      {"OptionFileWordLast", Good, {"file:"}, Ends::kCmdLine, "Expected - or --, got 'file:'"},
+      {"OptionFileWordLast", Good, {"file:"},
+       Ends::kCmdLine, "Expected - or --, got 'file:'"},
       {"BadValueInOptionFile", Good, {"file:", "opts.txt"}, Ends::kCmdLine,
        InvalidValue("ten", "k"), 0, "", {{"opts.txt", "--quiet # fine\n--k ten\n"}}},
       {"OptionFileNamesItself", Good, {"file:", "opts.txt"}, Ends::kCmdLine,
@@ -356,6 +392,17 @@ const std::vector<Row> &Rows() {
        "Too many option files (more than 1000)", 0, "",
        {{"opts.txt", "file: opts.txt file: opts.txt file: opts.txt\n"}}},
   };
+}
+
+const std::vector<Row> &Rows() {
+  static const std::vector<Row> rows = [] {
+    std::vector<Row> all;
+    for (auto part : {FileRows, LabelRows, RunRows, OptionRows}) {
+      const std::vector<Row> some = part();
+      all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+  }();
   return rows;
 }
 
