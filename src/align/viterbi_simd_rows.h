@@ -36,39 +36,55 @@ namespace viterbi_simd {
 // Gap scores of I in one kind of row, laid out for the scan.
 template <class Ops>
 struct IGapVectors {
-  typename Ops::Vec Open;      // g
-  typename Ops::Vec Ext;       // e
-  typename Ops::Vec OpenRamp;  // lane k: g + k |e|
-  typename Ops::Vec Ramp;      // lane k: k |e|
+  typename Ops::Vec OpenRamp;     // lane k: g + k |e|
+  typename Ops::Vec OpenExtRamp;  // lane k: g - e + k |e|
+  typename Ops::Vec Ramp;         // lane k: k |e|
   typename Ops::Vec LanesExt;  // Lanes x e
 };
 
 template <class Ops>
 IGapVectors<Ops> MakeIGapVectors(const Ops &O, int16_t Open, int16_t Ext) {
-  int16_t Ramp[Ops::Lanes], OpenRamp[Ops::Lanes];
+  int16_t Ramp[Ops::Lanes], OpenRamp[Ops::Lanes], OpenExtRamp[Ops::Lanes];
   for (unsigned k = 0; k < Ops::Lanes; ++k) {
     Ramp[k] = int16_t(-int(k) * Ext);
     OpenRamp[k] = int16_t(Open - int(k) * Ext);
+    OpenExtRamp[k] = int16_t(Open - int(k + 1) * Ext);
   }
   IGapVectors<Ops> V;
-  V.Open = O.Splat(Open);
-  V.Ext = O.Splat(Ext);
   V.OpenRamp = O.Load(OpenRamp);
+  V.OpenExtRamp = O.Load(OpenExtRamp);
   V.Ramp = O.Load(Ramp);
   V.LanesExt = O.Splat(int16_t(int(Ops::Lanes) * Ext));
   return V;
 }
 
-// I(i, c) for the lanes of one vector, from MLeft = M(i, c - 1). Carry holds
-// I(i, c0 - 1) + e in every lane (c0 the first column of the vector) and is
-// moved on to the next vector.
+// I(i, c) + k |e| for the lanes k of one vector (the form the scan works
+// in), from MLeft = M(i, c - 1). Carry holds I(i, c0 - 1) + e in every lane
+// (c0 the first column of the vector) and is moved on to the next vector.
 template <class Ops>
 typename Ops::Vec ScanI(const Ops &O, const IGapVectors<Ops> &G,
                         typename Ops::Vec MLeft, typename Ops::Vec &Carry) {
   typename Ops::Vec Shifted = O.PrefixMax(O.AddSat(MLeft, G.OpenRamp));
-  typename Ops::Vec I = O.SubSat(O.Max(Shifted, Carry), G.Ramp);
-  Carry = O.AddSat(O.Max(O.SplatLast(Shifted), Carry), G.LanesExt);
-  return I;
+  typename Ops::Vec IRamped = O.Max(Shifted, Carry);
+  Carry = O.AddSat(O.SplatLast(IRamped), G.LanesExt);
+  return IRamped;
+}
+
+// Whether I(i, c + 1) opens: M(i, c) + g against I(i, c) + e, compared with
+// k |e| added to both sides, which saves one operation. Exact like the
+// rest: finite sides are exact; a minus-infinity M gives at most the floor
+// plus W x E, below every finite I side, and a minus-infinity I side is at
+// most that, below every finite M side. Both are minus infinity only in
+// column 0 of rows 1 and on (lane 0 of the first vector), where the I side
+// is exactly the floor and the M side at or above it: the tie opens, as in
+// the floats. The last row compares strictly; its byte in column 0, where
+// that argument does not hold, is put back afterwards.
+template <class Ops>
+typename Ops::Mask IOpens(const Ops &O, const IGapVectors<Ops> &G,
+                          typename Ops::Vec M, typename Ops::Vec IRamped,
+                          bool Strict) {
+  typename Ops::Vec OpenSide = O.AddSat(M, G.OpenExtRamp);
+  return Strict ? O.Greater(OpenSide, IRamped) : O.GreaterEq(OpenSide, IRamped);
 }
 
 // Row i < LA: decision bytes [i][0 .. LB], M(i+1, .) into MNext and
@@ -84,7 +100,8 @@ void AlignRow(const Ops &O, const ViterbiSimdPlan &P,
   for (unsigned c = 0; c <= LB; c += Ops::Lanes) {
     Vec M = O.Load(MCur + c);  // M(i, c)
     Vec D = O.Load(DRow + c);  // D(i, c)
-    Vec I = ScanI(O, G, O.Load(MCur + c - 1), Carry);  // I(i, c)
+    Vec IRamped = ScanI(O, G, O.Load(MCur + c - 1), Carry);
+    Vec I = O.SubSat(IRamped, G.Ramp);  // I(i, c)
 
     // M(i+1, c+1) = max(M, D, I) + S(a_{i+1}, b_{c+1}). Ties: M wins
     // unless D is strictly greater; the better of those unless I is.
@@ -101,7 +118,7 @@ void AlignRow(const Ops &O, const ViterbiSimdPlan &P,
     O.Store(DRow + c, O.Max(DOpen, DExt));
 
     // I(i, c+1) = max(I + e, M + g); ties opened from M.
-    Mask IOpened = O.GreaterEq(O.AddSat(M, G.Open), O.AddSat(I, G.Ext));
+    Mask IOpened = IOpens(O, G, M, IRamped, false);
 
     unsigned Count = LB + 1 - c;
     if (Count > Ops::Lanes) Count = Ops::Lanes;
@@ -122,11 +139,10 @@ int16_t AlignLastRow(const Ops &O, const ViterbiSimdPlan &P,
   const uint8_t Unwritten = TBRow[0];  // byte [LA][0] is left as it was
   Vec Carry = O.Splat(kSimdFloor);
   for (unsigned c = 0; c <= LB; c += Ops::Lanes) {
-    Vec I = ScanI(O, G, O.Load(MCur + c - 1), Carry);
-    O.Store(P.Scratch + c, I);
+    Vec IRamped = ScanI(O, G, O.Load(MCur + c - 1), Carry);
+    O.Store(P.Scratch + c, O.SubSat(IRamped, G.Ramp));
     if (c >= LB) break;
-    typename Ops::Mask IOpened =
-        O.Greater(O.AddSat(O.Load(MCur + c), G.Open), O.AddSat(I, G.Ext));
+    typename Ops::Mask IOpened = IOpens(O, G, O.Load(MCur + c), IRamped, true);
     unsigned Count = LB - c;
     if (Count > Ops::Lanes) Count = Ops::Lanes;
     O.StoreOpenBits(TBRow + c, Count, IOpened);

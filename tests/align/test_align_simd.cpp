@@ -281,6 +281,7 @@ TEST(VectorKernels, OtherGapScores) {
       {"type 2", -3, -1, -3, -1, true},
       {"cheap inner gaps", -1, -0.5f, -4, -2, true},
       {"free end gaps", -10, -1, 0, 0, true},
+      {"opening cheaper than extending", -0.5f, -2, -0.5f, -1, true},
       {"largest exact gap", -500, -1, -0.5f, -0.5f, true},
       {"gap too large", -500.5f, -1, -0.5f, -0.5f, false},
       {"quarter gap", -10, -0.25f, -0.5f, -0.5f, false},
@@ -367,6 +368,45 @@ TEST(VectorKernels, OtherSubstitutionMatrices) {
       if (!AllKernelsAgree(A, B, AP, Case.Name)) return;
     }
   }
+}
+
+// Random score sets: the twelve gap scores each a half-integer in [-20, 0]
+// (now and then a quarter, which forces the fallback), and a matrix with
+// random half-integer match and mismatch scores for ACGT (N scores 0).
+TEST(VectorKernels, RandomScoreSets) {
+  AlnParams Base = DefaultParams();
+  float AlnParams::*Fields[] = {
+      &AlnParams::OpenA,  &AlnParams::OpenB,  &AlnParams::ExtA,
+      &AlnParams::ExtB,   &AlnParams::LOpenA, &AlnParams::LOpenB,
+      &AlnParams::ROpenA, &AlnParams::ROpenB, &AlnParams::LExtA,
+      &AlnParams::LExtB,  &AlnParams::RExtA,  &AlnParams::RExtB};
+  const unsigned kSets = 150, kPairsPerSet = 8;
+  unsigned ExactPairs = 0;  // pairs the vector programme runs itself
+  for (unsigned Seed = 1; Seed <= kSets; ++Seed) {
+    Lcg Rng(1000 + Seed);
+    AlnParams AP = Base;
+    for (auto Field : Fields)
+      AP.*Field = (Rng.Below(60) == 0) ? -0.25f : -0.5f * float(Rng.Below(41));
+    float Match = 0.5f * float(1 + Rng.Below(8));
+    float Mismatch = -0.5f * float(1 + Rng.Below(12));
+    OwnMatrix Mx([&](unsigned x, unsigned y) {
+      const char *Nuc = "ACGT";
+      if (!strchr(Nuc, int(x)) || !strchr(Nuc, int(y)) || x == 0 || y == 0) return 0.0f;
+      return x == y ? Match : Mismatch;
+    });
+    AP.SubstMx = Mx.Rows();
+    std::string Replay = "score set " + std::to_string(Seed);
+    for (unsigned k = 0; k < kPairsPerSet; ++k) {
+      std::string A = RandomSeq(Rng, 1 + Rng.Below(k == 0 ? 300 : 70), "ACGTN");
+      std::string B = Rng.Below(3) == 0 ? RandomSeq(Rng, 1 + Rng.Below(70), "ACGTN")
+                                        : Mutate(Rng, A, "ACGTN");
+      if (B.empty()) B = "A";
+      ExactPairs += ViterbiSimdIsExact(A.data(), unsigned(A.size()), B.data(),
+                                       unsigned(B.size()), AP);
+      if (!AllKernelsAgree(A, B, AP, Replay + " pair " + std::to_string(k))) return;
+    }
+  }
+  EXPECT_GT(ExactPairs, kSets * kPairsPerSet * 3 / 4);
 }
 
 // With the default scores, doubled: left-end gaps cost 1 per letter, a
