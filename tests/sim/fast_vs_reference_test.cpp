@@ -1,0 +1,74 @@
+// The fast paths (vector aligner, sorted word index, binary-search pick)
+// against the references, through the real binary: outputs, accepted
+// chimeras and logs must be byte-identical.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/community_check.h"
+#include "support/test_files.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct Outputs {
+  std::string Out, Acc, Log, Err;
+  int Status = -1;
+};
+
+Outputs RunWithPaths(bool Reference, const std::vector<std::string> &Options) {
+  setenv("MIVRA_REFERENCE", Reference ? "1" : "0", 1);
+  const std::string dir = MakeTempDir();
+  std::vector<std::string> args = {"--output", "out.fa", "--accout", "acc.fa",
+                                   "--log", "run.log", "--quiet"};
+  args.insert(args.end(), Options.begin(), Options.end());
+  const RunResult r = RunMivra(args, dir);
+  unsetenv("MIVRA_REFERENCE");
+  Outputs o;
+  o.Status = r.status;
+  o.Err = r.err;
+  o.Out = ReadFile(dir + "/out.fa");
+  o.Acc = ReadFile(dir + "/acc.fa");
+  o.Log = LogWithoutTimes(ReadFile(dir + "/run.log"));
+  return o;
+}
+
+class FastVsReference : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(FastVsReference, IdenticalFiles) {
+  const Outputs Fast = RunWithPaths(false, GetParam());
+  const Outputs Ref = RunWithPaths(true, GetParam());
+  ASSERT_EQ(Fast.Status, Ref.Status) << Fast.Err << Ref.Err;
+  EXPECT_EQ(Fast.Out, Ref.Out);
+  EXPECT_EQ(Fast.Acc, Ref.Acc);
+  EXPECT_EQ(Fast.Log, Ref.Log);
+  EXPECT_NE(Fast.Log.find("ChAbFactor"), std::string::npos) << Fast.Err;
+}
+
+std::vector<std::string> Small(const char *Input, std::vector<std::string> More) {
+  std::vector<std::string> args = {"--input", DataPath(Input), "--mivra_iters",
+                                   "3", "--mivra_nperiter", "16"};
+  args.insert(args.end(), More.begin(), More.end());
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionSets, FastVsReference,
+    ::testing::Values(
+        Small("v4-200.fa", {}),
+        Small("v4-200.fa", {"--mivra_divlo", "80", "--mivra_divhi", "97",
+                            "--mivra_acc", "12"}),
+        Small("v4-200.fa", {"--mivra_expab", "5000", "--mivra_abnoisepct", "30",
+                            "--randseed", "7"}),
+        Small("v4-200.fa", {"--k", "6", "--flank", "3", "--mivra_minm", "3",
+                            "--mivra_divlo", "50", "--mivra_divhi", "100"}),
+        // Scores the 16-bit kernels reproduce exactly, and scores they hand
+        // back to the reference aligner.
+        Small("v4-200.fa", {"--match", "2", "--mismatch", "-3"}),
+        Small("v4-200.fa", {"--match", "0.3", "--mismatch", "-0.7"}),
+        Small("species-12.fa", {"--mivra_nperiter", "6", "--randseed", "3"})));
+
+}  // namespace
