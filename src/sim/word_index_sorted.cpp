@@ -1,6 +1,7 @@
 // The fast word index: the occurrences of an iteration are listed in
 // indexing order, then sorted by word with a stable radix sort, so each word
-// is one contiguous group (oldest first). Counts, weights and the pick come
+// is one contiguous group (oldest first). As each iteration's input extends
+// the previous one, only the new records are sorted and merged in. Counts, weights and the pick come
 // from the groups; nothing is 4^k in size, and a pick is a binary search on
 // prefix sums that are the very sums the reference's roulette wheel forms.
 #include <algorithm>
@@ -30,10 +31,16 @@ template <class T>
 struct Scratch {
   std::unique_ptr<T[]> Data;
   size_t Capacity = 0;
-  void Reserve(size_t n) {
+  // The community grows every iteration: growing by half again each time
+  // keeps fresh allocations (and their page faults) rare.
+  // The first Keep entries survive a reallocation.
+  void Reserve(size_t n, size_t Keep = 0) {
     if (n <= Capacity) return;
-    Data.reset(new T[n]);
-    Capacity = n;
+    const size_t Grown = Capacity + Capacity / 2;
+    Capacity = n > Grown ? n : Grown;
+    std::unique_ptr<T[]> Larger(new T[Capacity]);
+    std::copy(Data.get(), Data.get() + Keep, Larger.get());
+    Data = std::move(Larger);
   }
   T &operator[](size_t i) { return Data[i]; }
   const T &operator[](size_t i) const { return Data[i]; }
@@ -44,15 +51,26 @@ struct Scratch {
 struct Occurrences {
   Scratch<uint32_t> Words;
   Scratch<uint64_t> Locs;  // SeqIndex << 32 | Pos
-  void Reserve(size_t n) {
-    Words.Reserve(n);
-    Locs.Reserve(n);
+  void Reserve(size_t n, size_t Keep = 0) {
+    Words.Reserve(n, Keep);
+    Locs.Reserve(n, Keep);
   }
 };
 
 struct Index {
-  Occurrences Sorted, Spare;  // Spare: the other half of each radix pass
+  Occurrences Sorted;
   size_t Count = 0;
+  // Occurrences of the records new since the last build, sorted apart and
+  // then merged in.
+  Occurrences Added, AddedSpare;
+  size_t AddedCount = 0;
+  // What Sorted covers: records 0 .. IndexedRecords - 1 of an input whose
+  // lengths and letters hash to RecordsHash, indexed with BuiltK / BuiltFlank.
+  // Each iteration's input is the previous input plus its new chimeras, so
+  // the next build only has to add those.
+  unsigned IndexedRecords = 0;
+  uint64_t RecordsHash = 0;
+  unsigned BuiltK = 0, BuiltFlank = 0;
   // Words seen at least twice, ascending, with their weights.
   std::vector<uint32_t> PickWords;
   std::vector<float> PickWeights;
@@ -74,8 +92,8 @@ bool WordRange(unsigned L, unsigned &First, unsigned &End) {
   return true;
 }
 
-void RadixSortByWord(Index &X) {
-  const size_t n = X.Count;
+// Stable LSD radix sort of the first n entries of A by word; B is scratch.
+void RadixSortByWord(Occurrences &A, Occurrences &B, size_t n) {
   const unsigned KeyBits = 2 * g_WordLength;
   const unsigned Passes = (KeyBits + kMaxRadixBits - 1) / kMaxRadixBits;
   if (Passes == 0) return;
@@ -83,9 +101,8 @@ void RadixSortByWord(Index &X) {
   const uint32_t DigitMask = (1u << DigitBits) - 1u;
   std::vector<uint32_t> Offsets(size_t(1) << DigitBits);
   for (unsigned Shift = 0; Shift < KeyBits; Shift += DigitBits) {
-    Occurrences &From = X.Sorted, &To = X.Spare;
     std::fill(Offsets.begin(), Offsets.end(), 0u);
-    for (size_t i = 0; i < n; ++i) ++Offsets[(From.Words[i] >> Shift) & DigitMask];
+    for (size_t i = 0; i < n; ++i) ++Offsets[(A.Words[i] >> Shift) & DigitMask];
     uint32_t Sum = 0;
     for (uint32_t &o : Offsets) {
       const uint32_t c = o;
@@ -93,20 +110,44 @@ void RadixSortByWord(Index &X) {
       Sum += c;
     }
     for (size_t i = 0; i < n; ++i) {
-      const uint32_t d = Offsets[(From.Words[i] >> Shift) & DigitMask]++;
-      To.Words[d] = From.Words[i];
-      To.Locs[d] = From.Locs[i];
+      const uint32_t d = Offsets[(A.Words[i] >> Shift) & DigitMask]++;
+      B.Words[d] = A.Words[i];
+      B.Locs[d] = A.Locs[i];
     }
-    std::swap(X.Sorted, X.Spare);
+    std::swap(A, B);
   }
 }
 
-void ListOccurrences(Index &X, unsigned SeqIndex, const char *s, unsigned L) {
+// Merges the sorted new occurrences into the sorted old ones, in place from
+// the back. On equal words the old come first: they belong to lower record
+// indexes.
+void MergeAdded(Index &X) {
+  const size_t n = X.Count + X.AddedCount;
+  X.Sorted.Reserve(n, X.Count);
+  Occurrences &Out = X.Sorted;
+  const Occurrences &New = X.Added;
+  size_t i = X.Count, j = X.AddedCount, d = n;
+  while (j > 0) {
+    --d;
+    if (i > 0 && Out.Words[i - 1] > New.Words[j - 1]) {
+      --i;
+      Out.Words[d] = Out.Words[i];
+      Out.Locs[d] = Out.Locs[i];
+    } else {
+      --j;
+      Out.Words[d] = New.Words[j];
+      Out.Locs[d] = New.Locs[j];
+    }
+  }
+  X.Count = n;
+}
+
+void ListOccurrences(Occurrences &O, size_t &Count, unsigned SeqIndex,
+                     const char *s, unsigned L) {
   unsigned First = 0, End = 0;
   if (!WordRange(L, First, End)) return;
   const unsigned k = g_WordLength;
   const uint32_t Mask = g_WordCount - 1u;  // 4^k - 1; 0 for k = 0
-  Occurrences &O = X.Sorted;
   // Rolling code: after k letters it equals the word's full code.
   uint32_t Word = 0;
   for (unsigned j = 0; j + 1 < k; ++j)
@@ -114,10 +155,34 @@ void ListOccurrences(Index &X, unsigned SeqIndex, const char *s, unsigned L) {
   for (unsigned p = First; p < End; ++p) {
     if (k > 0)
       Word = ((Word << 2) | kWordCodes.Codes[(unsigned char)s[p + k - 1]]) & Mask;
-    const size_t i = X.Count++;
+    const size_t i = Count++;
     O.Words[i] = Word;
     O.Locs[i] = (uint64_t(SeqIndex) << 32) | p;
   }
+}
+
+// FNV-1a over a record's length and letters, continuing Hash.
+uint64_t HashRecord(uint64_t Hash, const char *s, unsigned L) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  for (unsigned b = 0; b < 4; ++b) Hash = (Hash ^ ((L >> (8 * b)) & 0xffu)) * kPrime;
+  for (unsigned i = 0; i < L; ++i) Hash = (Hash ^ (unsigned char)s[i]) * kPrime;
+  return Hash;
+}
+
+// How many leading records of InDB the current sorted list already covers
+// (0 when it cannot be reused); leaves the hash of all of InDB in Hash.
+unsigned ReusableRecords(const Index &X, const SeqDB &InDB, uint64_t &Hash) {
+  constexpr uint64_t kOffsetBasis = 14695981039346656037ull;
+  const unsigned m = InDB.GetSeqCount();
+  bool Reusable = X.IndexedRecords > 0 && X.IndexedRecords <= m &&
+                  X.BuiltK == g_WordLength && X.BuiltFlank == opt_flank;
+  Hash = kOffsetBasis;
+  for (unsigned i = 0; i < m; ++i) {
+    if (i == X.IndexedRecords && Hash != X.RecordsHash) Reusable = false;
+    Hash = HashRecord(Hash, InDB.GetSeq(i), InDB.GetSeqLength(i));
+  }
+  if (X.IndexedRecords == m && Hash != X.RecordsHash) Reusable = false;
+  return Reusable ? X.IndexedRecords : 0;
 }
 
 }  // namespace
@@ -127,22 +192,31 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
   Index &X = g_Index;
   const unsigned InSeqCount = InDB.GetSeqCount();
   asserta(unsigned(InAbs.size()) == InSeqCount);
-  size_t Total = 0;
-  for (unsigned i = 0; i < InSeqCount; ++i) {
+  uint64_t Hash = 0;
+  const unsigned Reused = ReusableRecords(X, InDB, Hash);
+  if (Reused == 0) X.Count = 0;
+  size_t NewTotal = 0;
+  for (unsigned i = Reused; i < InSeqCount; ++i) {
     unsigned First = 0, End = 0;
-    if (WordRange(InDB.GetSeqLength(i), First, End)) Total += End - First;
+    if (WordRange(InDB.GetSeqLength(i), First, End)) NewTotal += End - First;
   }
-  X.Sorted.Reserve(Total);
-  X.Spare.Reserve(Total);
-  X.Count = 0;
+  X.Added.Reserve(NewTotal);
+  X.AddedSpare.Reserve(NewTotal);
+  X.AddedCount = 0;
   for (unsigned i = 0; i < InSeqCount; ++i) {
     const char *s = InDB.GetSeq(i);
     const unsigned L = InDB.GetSeqLength(i);
-    ListOccurrences(X, i, s, L);
+    if (i >= Reused) ListOccurrences(X.Added, X.AddedCount, i, s, L);
     OutDB.AddSeq(InDB.GetLabel(i), s, L);
     OutAbs.push_back(InAbs[i]);
   }
-  RadixSortByWord(X);
+  RadixSortByWord(X.Added, X.AddedSpare, X.AddedCount);
+  MergeAdded(X);
+  X.IndexedRecords = InSeqCount;
+  X.RecordsHash = Hash;
+  X.BuiltK = g_WordLength;
+  X.BuiltFlank = opt_flank;
+
   X.PickWords.clear();
   X.PickWeights.clear();
   const Occurrences &O = X.Sorted;

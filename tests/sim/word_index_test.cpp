@@ -184,4 +184,40 @@ TEST(WordIndexes, AgreeOnRealData) {
   ParseOptionsForTest({"mivra"});
 }
 
+// The sorted index reuses its previous build when the new input extends the
+// old one; any other input must be indexed from scratch.
+TEST(WordIndexes, ReuseOnlyAnExtendedInput) {
+  ParseOptionsForTest({"mivra", "--k", "4", "--flank", "2"});
+  std::vector<std::string> Seqs;
+  std::vector<float> Abs;
+  for (unsigned i = 0; i < 12; ++i) {
+    Seqs.push_back(RandomLetters(60 + 7 * i, i % 5));
+    Abs.push_back(1.0f + float(i));
+  }
+  auto BuildSorted = [](const std::vector<std::string> &S,
+                        const std::vector<float> &A) {
+    SeqDB In, Out;
+    In.Init(true);
+    for (size_t i = 0; i < S.size(); ++i)
+      In.AddSeq("x", S[i].data(), unsigned(S[i].size()));
+    std::vector<float> OutAbs;
+    BuildWordIndexFor(false, In, A, Out, OutAbs);
+  };
+  const std::vector<std::string> Prefix(Seqs.begin(), Seqs.begin() + 8);
+  const std::vector<float> PrefixAbs(Abs.begin(), Abs.begin() + 8);
+  BuildSorted(Prefix, PrefixAbs);
+  ExpectIndexesAgree(Seqs, Abs);  // extends the previous input
+
+  BuildSorted(Prefix, PrefixAbs);
+  std::vector<std::string> Changed = Seqs;
+  Changed[3][10] = Changed[3][10] == 'A' ? 'C' : 'A';
+  ExpectIndexesAgree(Changed, Abs);  // same length, one letter differs
+
+  BuildSorted(Seqs, Abs);
+  ExpectIndexesAgree(Prefix, PrefixAbs);  // shorter than the previous input
+  ParseOptionsForTest({"mivra", "--k", "5", "--flank", "2"});
+  ExpectIndexesAgree(Seqs, Abs);  // other word length
+  ParseOptionsForTest({"mivra"});
+}
+
 }  // namespace
