@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "seq/sfasta.h"
 #include "support/test_files.h"
 #include "util/log.h"
+#include "util/options.h"
 
 namespace seq_test {
 
@@ -139,5 +143,26 @@ inline std::string RegexQuote(const std::string &text) {
 inline std::string FatalPattern(const std::string &message) {
   return "---Fatal error---\n" + RegexQuote(message) + "\n";
 }
+
+// Reader tests start from default options, the 16 MiB buffer and a fresh
+// bad-byte warning, and write their files into a folder of their own.
+class SFastaFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ParseOptionsForTest({"mivra", "--quiet"});
+    SetSFastaBufferSizeForTest(0);
+    ResetSFastaWarningForTest();
+    dir_ = testing_support::MakeTempDir();
+  }
+  void TearDown() override { SetSFastaBufferSizeForTest(0); }
+
+  std::string Write(const std::string &name, const std::string &content) {
+    const std::string path = dir_ + "/" + name;
+    testing_support::WriteFile(path, content);
+    return path;
+  }
+
+  std::string dir_;
+};
 
 }  // namespace seq_test

@@ -21,24 +21,7 @@ using testing_support::WriteFile;
 
 namespace {
 
-class SFastaTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ParseOptionsForTest({"mivra", "--quiet"});
-    SetSFastaBufferSizeForTest(0);
-    ResetSFastaWarningForTest();
-    dir_ = MakeTempDir();
-  }
-  void TearDown() override { SetSFastaBufferSizeForTest(0); }
-
-  std::string Write(const std::string &name, const std::string &content) {
-    const std::string path = dir_ + "/" + name;
-    WriteFile(path, content);
-    return path;
-  }
-
-  std::string dir_;
-};
+class SFastaTest : public seq_test::SFastaFixture {};
 
 std::vector<FastaRecord> ReadWithSFasta(const std::string &path,
                                         bool allow_gaps = false) {

@@ -19,24 +19,7 @@ using testing_support::WriteFile;
 
 namespace {
 
-class SFastaMessagesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ParseOptionsForTest({"mivra", "--quiet"});
-    SetSFastaBufferSizeForTest(0);
-    ResetSFastaWarningForTest();
-    dir_ = MakeTempDir();
-  }
-  void TearDown() override { SetSFastaBufferSizeForTest(0); }
-
-  std::string Write(const std::string &name, const std::string &content) {
-    const std::string path = dir_ + "/" + name;
-    WriteFile(path, content);
-    return path;
-  }
-
-  std::string dir_;
-};
+class SFastaMessagesTest : public seq_test::SFastaFixture {};
 
 std::string Warn(const std::string &message) {
   return "\nWARNING: " + message + "\n";
