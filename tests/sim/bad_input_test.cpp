@@ -4,16 +4,11 @@
 // every kind of option-value mistake. Each row states how the run must end
 // (status and exact message); none may crash or hang.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,49 +21,7 @@ using namespace testing_support;
 
 // A run that has not ended by then counts as hung (generous: the slowest
 // row takes well under a second, a few under the sanitizers).
-constexpr auto kRunDeadline = std::chrono::seconds(120);
-constexpr int kHungStatus = -2;
-
-// Runs the binary in `dir` with the deadline; status 128 + signal when it
-// was killed by one.
-RunResult RunWithDeadline(const std::vector<std::string> &args,
-                          const std::string &dir) {
-  const std::string out_path = dir + "/stdout.txt", err_path = dir + "/stderr.txt";
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    if (freopen(out_path.c_str(), "w", stdout) == nullptr ||
-        freopen(err_path.c_str(), "w", stderr) == nullptr)
-      _exit(126);
-    std::vector<char *> argv;
-    static char program[] = MIVRA_BINARY;
-    argv.push_back(program);
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kRunDeadline;
-  int wstatus = 0;
-  RunResult result;
-  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      result.status = kHungStatus;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (result.status != kHungStatus) {
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) result.status = 128 + WTERMSIG(wstatus);
-  }
-  result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
-  return result;
-}
+constexpr unsigned kRunDeadlineSecs = 120;
 
 enum class Ends {
   kOk,       // status 0; Message, when given, is a warning on stderr
@@ -416,7 +369,7 @@ TEST_P(BadInput, EndsAsStated) {
   std::vector<std::string> args = kCommonArgs;
   args.insert(args.end(), row.Args.begin(), row.Args.end());
 
-  const RunResult r = RunWithDeadline(args, dir);
+  const RunResult r = RunMivra(args, dir, kRunDeadlineSecs);
   // The generated 16 MiB input is not kept.
   unlink((dir + "/in.fa").c_str());
   ASSERT_NE(r.status, kHungStatus) << "no exit within the deadline";
@@ -456,7 +409,7 @@ TEST(BadInputFile, UnreadableInput) {
   const std::string dir = MakeTempDir();
   WriteFile(dir + "/in.fa", Good());
   ASSERT_EQ(chmod((dir + "/in.fa").c_str(), 0), 0);
-  const RunResult r = RunWithDeadline(kCommonArgs, dir);
+  const RunResult r = RunMivra(kCommonArgs, dir, kRunDeadlineSecs);
   EXPECT_EQ(r.status, 1);
   const std::string tail =
       "\n---Fatal error---\nCannot open in.fa, errno=13 Permission denied\n";

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,7 +51,7 @@ std::string DataPath(const std::string &name) {
 }
 
 RunResult RunMivra(const std::vector<std::string> &args,
-                   const std::string &cwd) {
+                   const std::string &cwd, unsigned deadline_secs) {
   // Output goes to files, not pipes, so a chatty run cannot deadlock.
   std::string dir = MakeTempDir();
   std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
@@ -68,12 +71,24 @@ RunResult RunMivra(const std::vector<std::string> &args,
     _exit(127);
   }
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
   RunResult result;
-  if (WIFEXITED(wstatus))
-    result.status = WEXITSTATUS(wstatus);
-  else if (WIFSIGNALED(wstatus))
-    result.status = 128 + WTERMSIG(wstatus);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(deadline_secs);
+  while (deadline_secs > 0 && waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      result.status = kHungStatus;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (deadline_secs == 0 || result.status == kHungStatus) waitpid(pid, &wstatus, 0);
+  if (result.status != kHungStatus) {
+    if (WIFEXITED(wstatus))
+      result.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+      result.status = 128 + WTERMSIG(wstatus);
+  }
   result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   unlink(out_path.c_str());

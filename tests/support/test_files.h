@@ -17,15 +17,19 @@ bool FileExists(const std::string &path);
 // Path of a bundled data file, e.g. DataPath("species-12.fa").
 std::string DataPath(const std::string &name);
 
+// Status of a run that was still going at its deadline (it is killed).
+constexpr int kHungStatus = -2;
+
 struct RunResult {
-  int status = -1;  // exit status, or 128 + signal number
+  int status = -1;  // exit status, 128 + signal number, or kHungStatus
   std::string out;  // standard output
   std::string err;  // standard error
 };
 
 // Runs the mivra binary with `args` (not including the program name) in the
 // folder `cwd` (empty: the current one), capturing both output streams.
+// With a deadline in seconds (0: none), a run still going then is killed.
 RunResult RunMivra(const std::vector<std::string> &args,
-                   const std::string &cwd = "");
+                   const std::string &cwd = "", unsigned deadline_secs = 0);
 
 }  // namespace testing_support
