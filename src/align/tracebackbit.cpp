@@ -41,6 +41,44 @@ void AllocBit(unsigned LA, unsigned LB) {
   g_DRow = g_DRowBlock + 1;
 }
 
+namespace {
+
+// One step of a traceback from cell (i, j) in State: moves to the
+// predecessor cell and returns the state there. With Local, an 'M' whose
+// byte carries only the local-start bit ends the walk (Stop).
+char StepBack(char State, unsigned &i, unsigned &j, bool Local, bool &Stop,
+              const char *Caller) {
+  switch (State) {
+    case 'M': {
+      asserta(i > 0 && j > 0);
+      const unsigned char t = g_TBRows[i - 1][j - 1];
+      if (t & kTBMFromD)
+        State = 'D';
+      else if (t & kTBMFromI)
+        State = 'I';
+      else if (Local && (t & kTBLocalStart))
+        Stop = true;
+      --i;
+      --j;
+      return State;
+    }
+    case 'D':
+      asserta(i > 0);
+      if (g_TBRows[i - 1][j] & kTBDOpen) State = 'M';
+      --i;
+      return State;
+    case 'I':
+      asserta(j > 0);
+      if (g_TBRows[i][j - 1] & kTBIOpen) State = 'M';
+      --j;
+      return State;
+    default:
+      Die("%s, invalid state %c", Caller, State);
+  }
+}
+
+}  // namespace
+
 void TraceBackBit(unsigned LA, unsigned LB, char State, PathData &PD) {
   PD.Alloc(LA + LB);
   char *Letter = PD.Back;
@@ -48,33 +86,10 @@ void TraceBackBit(unsigned LA, unsigned LB, char State, PathData &PD) {
 
   unsigned i = LA;
   unsigned j = LB;
+  bool Stop = false;
   while (i != 0 || j != 0) {
     *--Letter = State;
-    switch (State) {
-      case 'M': {
-        asserta(i > 0 && j > 0);
-        unsigned char t = g_TBRows[i - 1][j - 1];
-        if (t & kTBMFromD)
-          State = 'D';
-        else if (t & kTBMFromI)
-          State = 'I';
-        --i;
-        --j;
-        break;
-      }
-      case 'D':
-        asserta(i > 0);
-        if (g_TBRows[i - 1][j] & kTBDOpen) State = 'M';
-        --i;
-        break;
-      case 'I':
-        asserta(j > 0);
-        if (g_TBRows[i][j - 1] & kTBIOpen) State = 'M';
-        --j;
-        break;
-      default:
-        Die("TraceBackBit, invalid state %c", State);
-    }
+    State = StepBack(State, i, j, false, Stop, "TraceBackBit");
   }
   PD.Start = Letter;
 }
@@ -92,33 +107,7 @@ void TraceBackBitSW(unsigned LA, unsigned LB, unsigned Besti, unsigned Bestj,
   bool Stop = false;
   while (!Stop && (i != 0 || j != 0)) {
     *--Letter = State;
-    switch (State) {
-      case 'M': {
-        asserta(i > 0 && j > 0);
-        unsigned char t = g_TBRows[i - 1][j - 1];
-        if (t & kTBMFromD)
-          State = 'D';
-        else if (t & kTBMFromI)
-          State = 'I';
-        else if (t & kTBLocalStart)
-          Stop = true;
-        --i;
-        --j;
-        break;
-      }
-      case 'D':
-        asserta(i > 0);
-        if (g_TBRows[i - 1][j] & kTBDOpen) State = 'M';
-        --i;
-        break;
-      case 'I':
-        asserta(j > 0);
-        if (g_TBRows[i][j - 1] & kTBIOpen) State = 'M';
-        --j;
-        break;
-      default:
-        Die("TraceBackBitSW, invalid state %c", State);
-    }
+    State = StepBack(State, i, j, true, Stop, "TraceBackBitSW");
   }
   Leni = Besti + 1 - i;
   Lenj = Bestj + 1 - j;
