@@ -123,6 +123,7 @@ void LogStartBlock() {
 void LogOptions() {
   for (const auto &entry : GetOptionSet()) {
     const OptionInfo &info = entry.second;
+    if (info.ListedOnlyWhenGiven && !*info.Given) continue;
     Log("%s = %s\n", info.LongName.c_str(), OptionValueText(info).c_str());
   }
 }

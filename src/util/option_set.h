@@ -20,6 +20,8 @@ struct OptionInfo {
   std::string ShortName;
   OptionType Type = OptionType::kFlag;
   std::string Help;
+  // Left out of the --logopts listing unless given.
+  bool ListedOnlyWhenGiven = false;
 };
 
 // Ordered by long name in byte order; every walk over options uses it.

@@ -33,6 +33,7 @@ struct OptionStore {
   std::string name = def;          \
   bool given_##name = false;
 #include "util/option_table.h"
+#include "util/option_table_more.h"
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
@@ -43,6 +44,9 @@ OptionStore g_Store;
 
 OptionSet g_OptionSet;
 
+// Set while the rows of option_table_more.h are being defined.
+bool g_DefiningMore = false;
+
 OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
                     OptionType type, const std::string &help, bool *given) {
   OptionInfo info;
@@ -51,6 +55,7 @@ OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
   info.Type = type;
   info.Help = help;
   info.Given = given;
+  info.ListedOnlyWhenGiven = g_DefiningMore;
   *given = false;
   return info;
 }
@@ -104,6 +109,7 @@ double ParseFloatValue(const OptionInfo &info, const std::string &text) {
   const std::string &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
 #include "util/option_table.h"
+#include "util/option_table_more.h"
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
@@ -133,6 +139,9 @@ void DefineAllOptions() {
 #define MIVRA_STR(name, def, help) \
   DefineStrOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
 #include "util/option_table.h"
+  g_DefiningMore = true;
+#include "util/option_table_more.h"
+  g_DefiningMore = false;
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT

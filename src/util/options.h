@@ -23,6 +23,7 @@
   extern const std::string &opt_##name; \
   extern const bool &optgiven_##name;
 #include "util/option_table.h"
+#include "util/option_table_more.h"
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
