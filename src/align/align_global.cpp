@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "align/align.h"
+#include "align/align_workspace.h"
 #include "align/viterbi_simd.h"
 #include "util/reference_mode.h"
 
@@ -90,4 +91,17 @@ const ViterbiKernel &GetSelectedViterbiKernel() { return SelectedKernel(); }
 void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD) {
   g_AlnParams.Init(true);
   SelectedKernel().Func(A.m_Seq, A.m_L, B.m_Seq, B.m_L, g_AlnParams, PD);
+}
+
+AlignWorkspace::AlignWorkspace() = default;
+AlignWorkspace::~AlignWorkspace() = default;
+
+AlignWorkspace &DefaultAlignWorkspace() {
+  static AlignWorkspace Default;
+  return Default;
+}
+
+void AlignGlobal(AlignWorkspace &, const SeqInfo &A, const SeqInfo &B,
+                 PathData &PD) {
+  AlignGlobal(A, B, PD);
 }
