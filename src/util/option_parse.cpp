@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "util/file_roles.h"
 #include "util/files.h"
 #include "util/log.h"
 #include "util/option_set.h"
@@ -32,6 +33,7 @@ void AppendOptionFileWords(const std::string &file_name, unsigned level) {
   if (++g_Args.files_read > kMaxOptionFileReads)
     CmdLineError("Too many option files (more than %u)", kMaxOptionFileReads);
   FILE *f = OpenStdioFile(file_name);
+  NoteOptionFileRead(file_name);
   std::string line;
   std::vector<std::string> fields;
   std::vector<std::string> collected;
@@ -102,6 +104,7 @@ void ParseWords(const std::vector<std::string> &words) {
   g_Args.words = words;
   g_Args.levels.assign(words.size(), 0);
   g_Args.files_read = 0;
+  ForgetOptionFilesRead();
   // The list grows while option files are read, so its size is re-read.
   size_t i = 1;
   while (i < g_Args.words.size()) {
@@ -132,6 +135,9 @@ void ParseCommandLine(int argc, char **argv) {
   ParseWords(std::vector<std::string>(argv, argv + argc));
   if (opt_help) PrintHelp();
   if (opt_compilerinfo) PrintCompilerInfo();
+  // Before the log (or any output) is created: a clash must leave every
+  // file as it was.
+  CheckFileRoles();
   if (!opt_log.empty()) {
     SetLogStream(CreateStdioFile(opt_log));
     LogStartBlock();
