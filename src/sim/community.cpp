@@ -86,9 +86,7 @@ void WriteFinalOutput(const SeqDB &FinalDB, const std::vector<float> &FinalAbs) 
       asserta(Id == SeqIndex);
       float Ab = FinalAbs[SeqIndex];
       if (Id >= g_IsParent.size() || !g_IsParent[Id]) Ab = 1.0f;
-      char Head[128];
-      snprintf(Head, sizeof Head, "sp%u/ab=%.1f/name=", Id, double(Ab));
-      Label = Head + Name;
+      Label = FormatSpeciesLabel(Id, Ab, Name);
     }
     if (g_fOut != nullptr)
       SeqToFasta(g_fOut, Label.c_str(), FinalDB.GetSeq(SeqIndex),

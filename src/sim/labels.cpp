@@ -7,9 +7,13 @@
 #include "seq/seqdb.h"
 #include "sim/sim_state.h"
 #include "util/log.h"
-#include "util/options.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
+
+// The range checks name the species table as the run knows it, whichever
+// table the caller passed in: their texts are what a user reports.
+#define assert_text(e, text) \
+  ((e) ? (void)0 : AssertFailed(kAssertModule, (text), __LINE__))
 
 namespace {
 
@@ -36,6 +40,14 @@ float ReadAb(const std::string &Field) {
   return float(strtod(Field.c_str() + 3, nullptr));
 }
 
+// A segment field "sp%u:%u-%u" at chimera position ChPos.
+Seg ReadSeg(const std::string &Field, unsigned ChPos) {
+  unsigned SpecIndex = 0, Lo = 0, Hi = 0;
+  if (sscanf(Field.c_str(), "sp%u:%u-%u", &SpecIndex, &Lo, &Hi) != 3)
+    Die("Invalid seg: '%s'", Field.c_str());
+  return Seg{SpecIndex, ChPos, Lo, Hi - Lo + 1u};
+}
+
 }  // namespace
 
 void ParseLabel(const std::string &Label, bool &IsSpecies, unsigned &Id,
@@ -50,27 +62,21 @@ void ParseLabel(const std::string &Label, bool &IsSpecies, unsigned &Id,
     Die("Invalid label, must start with sp or ch: %s", Label.c_str());
   Id = ReadId(Label);
 
-  std::vector<std::string> Fields;
-  Split(Label, Fields, '/');
   unsigned ChPos = 0;
-  for (size_t i = 1; i < Fields.size(); ++i) {
-    const std::string &Field = Fields[i];
+  WalkLabelFields(Label, 1, [&](const std::string &Field) {
     if (StartsWith(Field, "ab=")) {
       Ab = ReadAb(Field);
     } else if (StartsWith(Field, "sp")) {
       if (IsSpecies) Die("Seg field invalid in species: %s", Label.c_str());
-      unsigned SpecIndex = 0, Lo = 0, Hi = 0;
-      if (sscanf(Field.c_str(), "sp%u:%u-%u", &SpecIndex, &Lo, &Hi) != 3)
-        Die("Invalid seg: '%s'", Field.c_str());
-      Seg S{SpecIndex, ChPos, Lo, Hi - Lo + 1u};
-      Segs.push_back(S);
-      ChPos += S.Length;
+      Segs.push_back(ReadSeg(Field, ChPos));
+      ChPos += Segs.back().Length;
     } else if (StartsWith(Field, "name=")) {
       if (!IsSpecies)
         Die("Name field invalid in chimera label: %s", Label.c_str());
       Name = Field.substr(5);
     }
-  }
+    return true;
+  });
   if (Ab <= 0.0f) Die("Missing or invalid abundance field: %s", Label.c_str());
 }
 
@@ -80,23 +86,23 @@ void ParseSpeciesLabel(const std::string &Label, unsigned &Id,
   if (!StartsWith(Label, "sp"))
     Die("Invalid species label, must start with sp %s", Label.c_str());
   Id = ReadId(Label);
-  std::vector<std::string> Fields;
-  Split(Label, Fields, '/');
-  for (size_t i = 1; i < Fields.size(); ++i) {
-    const std::string &Field = Fields[i];
+  WalkLabelFields(Label, 1, [&](const std::string &Field) {
     if (StartsWith(Field, "ab="))
       Ab = ReadAb(Field);
     else if (StartsWith(Field, "name="))
       Name = Field.substr(5);
-  }
+    return true;
+  });
 }
 
 float GetAbFromLabel(const std::string &Label) {
-  std::vector<std::string> Fields;
-  Split(Label, Fields, '/');
-  for (const std::string &Field : Fields)
-    if (StartsWith(Field, "ab=")) return ReadAb(Field);
-  return 0.0f;
+  float Ab = 0.0f;
+  WalkLabelFields(Label, 0, [&](const std::string &Field) {
+    if (!StartsWith(Field, "ab=")) return true;
+    Ab = ReadAb(Field);
+    return false;
+  });
+  return Ab;
 }
 
 ParsedLabel ParseLabel(const std::string &Label) {
@@ -105,31 +111,102 @@ ParsedLabel ParseLabel(const std::string &Label) {
   return P;
 }
 
-void GetShortLabel(const std::string &Label, char Buffer[13]) {
-  const ParsedLabel P = ParseLabel(Label);
-  snprintf(Buffer, 13, P.IsSpecies ? "sp%u" : "Ch%u", P.Id);
+std::string FormatSeg(unsigned SpecIndex, unsigned Lo, unsigned Hi) {
+  char Text[40];
+  snprintf(Text, sizeof Text, "sp%u:%u-%u", SpecIndex, Lo, Hi);
+  return Text;
 }
 
-void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
-                         unsigned Hi, std::string &Out) {
+std::string FormatSegs(const std::vector<Seg> &Segs) {
+  std::string Text;
+  for (const Seg &S : Segs) {
+    if (!Text.empty()) Text += '/';
+    Text += FormatSeg(S.SpecIndex, S.SpecPos, S.SpecPos + S.Length - 1u);
+  }
+  return Text;
+}
+
+std::string FormatChimeraLabel(unsigned Chix, float ChAb,
+                               const std::string &SegsText) {
+  char Head[64];
+  snprintf(Head, sizeof Head, "ch%u/ab=%.3g/", Chix, double(ChAb));
+  return Head + SegsText;
+}
+
+std::string FormatChimeraLabelSuffix(unsigned N, unsigned TopSpecies,
+                                     float Top) {
+  char Suffix[128];
+  snprintf(Suffix, sizeof Suffix, "/N=%u/top=sp%u:%.1f%%", N, TopSpecies,
+           double(Top));
+  return Suffix;
+}
+
+std::string FormatSpeciesLabel(unsigned Id, float Ab, const std::string &Name) {
+  char Head[128];
+  snprintf(Head, sizeof Head, "sp%u/ab=%.1f/name=", Id, double(Ab));
+  return Head + Name;
+}
+
+std::string FormatShortLabel(bool IsSpecies, unsigned Id) {
+  char Text[13];
+  snprintf(Text, sizeof Text, IsSpecies ? "sp%u" : "Ch%u", Id);
+  return Text;
+}
+
+void GetShortLabel(const std::string &Label, char Buffer[13]) {
+  const ParsedLabel P = ParseLabel(Label);
+  snprintf(Buffer, 13, "%s", FormatShortLabel(P.IsSpecies, P.Id).c_str());
+}
+
+namespace {
+
+// The species table is looked at only for segments inside the range.
+void ClipRangeSegs(const std::vector<Seg> &Segs, unsigned Lo, unsigned Hi,
+                   const SeqDB *SpeciesDBPtr, std::vector<Seg> &Out) {
   Out.clear();
+  unsigned ChPos = 0;
   for (const Seg &S : Segs) {
     if (S.ChPos > Hi) break;
     unsigned ChHi = S.ChPos + S.Length - 1u;
     if (ChHi < Lo) continue;
+    const SeqDB &SpeciesDB = *SpeciesDBPtr;
     unsigned SeqIndex = S.SpecIndex;
     unsigned SpecLo = S.SpecPos;
     unsigned SpecHi = S.SpecPos + S.Length - 1u;
-    asserta(SeqIndex < g_ptrSpeciesDB->GetSeqCount());
+    assert_text(SeqIndex < SpeciesDB.GetSeqCount(),
+                "SeqIndex < g_ptrSpeciesDB->GetSeqCount()");
     asserta(SpecLo <= SpecHi);
-    asserta(SpecHi < g_ptrSpeciesDB->GetSeqLength(SeqIndex));
+    assert_text(SpecHi < SpeciesDB.GetSeqLength(SeqIndex),
+                "SpecHi < g_ptrSpeciesDB->GetSeqLength(SeqIndex)");
     if (Lo > S.ChPos) SpecLo += Lo - S.ChPos;
     if (Hi < ChHi) SpecHi -= ChHi - Hi;
     asserta(SpecLo <= SpecHi);
-    asserta(SpecHi < g_ptrSpeciesDB->GetSeqLength(SeqIndex));
-    char Text[64];
-    snprintf(Text, sizeof Text, "sp%u:%u-%u", SeqIndex, SpecLo, SpecHi);
-    if (!Out.empty()) Out += "/";
-    Out += Text;
+    assert_text(SpecHi < SpeciesDB.GetSeqLength(SeqIndex),
+                "SpecHi < g_ptrSpeciesDB->GetSeqLength(SeqIndex)");
+    Out.push_back(Seg{SeqIndex, ChPos, SpecLo, SpecHi - SpecLo + 1u});
+    ChPos += SpecHi - SpecLo + 1u;
+  }
+}
+
+}  // namespace
+
+void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
+                         unsigned Hi, const SeqDB &SpeciesDB,
+                         std::vector<Seg> &Out) {
+  ClipRangeSegs(Segs, Lo, Hi, &SpeciesDB, Out);
+}
+
+void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
+                         unsigned Hi, std::string &Out) {
+  std::vector<Seg> Clipped;
+  ClipRangeSegs(Segs, Lo, Hi, g_ptrSpeciesDB, Clipped);
+  Out = FormatSegs(Clipped);
+}
+
+void AppendSegs(std::vector<Seg> &Segs, const std::vector<Seg> &Add) {
+  unsigned ChPos = Segs.empty() ? 0u : Segs.back().ChPos + Segs.back().Length;
+  for (const Seg &S : Add) {
+    Segs.push_back(Seg{S.SpecIndex, ChPos, S.SpecPos, S.Length});
+    ChPos += S.Length;
   }
 }

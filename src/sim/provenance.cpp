@@ -1,32 +1,50 @@
 #include "sim/provenance.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "seq/seqdb.h"
-#include "sim/labels.h"
 #include "sim/sim_state.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
 
-void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
-                        unsigned Hi, std::string &Out) {
+// The checks name the species table as the run knows it, whichever table
+// the caller passed in: their texts are what a user reports.
+#define assert_text(e, text) \
+  ((e) ? (void)0 : AssertFailed(kAssertModule, (text), __LINE__))
+
+namespace {
+
+void ParentRangeSegs(const std::string &ParentLabel, unsigned Lo, unsigned Hi,
+                     const SeqDB *SpeciesDB, std::vector<Seg> &Out) {
   Out.clear();
   const ParsedLabel Parent = ParseLabel(ParentLabel);
   if (!Parent.IsSpecies) {
-    GetChimeraRangeSegs(Parent.Segs, Lo, Hi, Out);
+    GetChimeraRangeSegs(Parent.Segs, Lo, Hi, *SpeciesDB, Out);
     return;
   }
-  const unsigned Id = Parent.Id;
   // A species' positions are its own coordinates.
-  char Text[64];
-  snprintf(Text, sizeof Text, "sp%u:%u-%u", Id, Lo, Hi);
-  Out = Text;
+  const unsigned Id = Parent.Id;
   const unsigned lo = Lo, hi = Hi;
-  asserta(Id < g_ptrSpeciesDB->GetSeqCount());
+  Out.push_back(Seg{Id, 0, Lo, Hi - Lo + 1u});
+  assert_text(Id < SpeciesDB->GetSeqCount(),
+              "Id < g_ptrSpeciesDB->GetSeqCount()");
   asserta(lo <= hi);
-  asserta(hi < g_ptrSpeciesDB->GetSeqLength(Id));
+  assert_text(hi < SpeciesDB->GetSeqLength(Id),
+              "hi < g_ptrSpeciesDB->GetSeqLength(Id)");
+}
+
+}  // namespace
+
+void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
+                        unsigned Hi, const SeqDB &SpeciesDB,
+                        std::vector<Seg> &Out) {
+  ParentRangeSegs(ParentLabel, Lo, Hi, &SpeciesDB, Out);
+}
+
+void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
+                        unsigned Hi, std::string &Out) {
+  std::vector<Seg> Segs;
+  ParentRangeSegs(ParentLabel, Lo, Hi, g_ptrSpeciesDB, Segs);
+  Out = FormatSegs(Segs);
 }
 
 void ValidateChimera(const std::string &Label, const char *ChSeq, unsigned ChL,
@@ -35,7 +53,12 @@ void ValidateChimera(const std::string &Label, const char *ChSeq, unsigned ChL,
   const ParsedLabel Chimera = ParseLabel(Label);
   if (Chimera.IsSpecies) return;
   SegCount = unsigned(Chimera.Segs.size());
-  for (const Seg &S : Chimera.Segs) {
+  ValidateSegs(Chimera.Segs, ChSeq, ChL, DB);
+}
+
+void ValidateSegs(const std::vector<Seg> &Segs, const char *ChSeq,
+                  unsigned ChL, const SeqDB &DB) {
+  for (const Seg &S : Segs) {
     const char *SpecSeq = DB.GetSeq(S.SpecIndex);
     const unsigned SpecL = DB.GetSeqLength(S.SpecIndex);
     const unsigned SpecLo = S.SpecPos;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "sim/labels.h"
 
 class SeqDB;
 
@@ -10,8 +13,16 @@ class SeqDB;
 // whose label is ParentLabel (a species or a chimera).
 void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
                         unsigned Hi, std::string &Out);
+// The same segments as records, checked against SpeciesDB; ChPos counts from
+// 0 within the result.
+void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
+                        unsigned Hi, const SeqDB &SpeciesDB,
+                        std::vector<Seg> &Out);
 
 // Dies unless every segment of Label matches ChSeq letter for letter in DB.
 // SegCount receives the number of segments (0 for a species label).
 void ValidateChimera(const std::string &Label, const char *ChSeq, unsigned ChL,
                      unsigned &SegCount, const SeqDB &DB);
+// The same check for segments already in hand.
+void ValidateSegs(const std::vector<Seg> &Segs, const char *ChSeq,
+                  unsigned ChL, const SeqDB &DB);

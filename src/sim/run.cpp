@@ -4,11 +4,11 @@
 
 #include "seq/seqdb.h"
 #include "sim/community.h"
-#include "sim/iterations.h"
 #include "sim/sim_state.h"
 #include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
+#include "util/progress.h"
 #include "util/random.h"
 
 namespace {
@@ -28,9 +28,18 @@ void CheckOptions() {
     Die("--mivra_abnoisepct must be at most %u", kMaxNoisePct);
 }
 
+// Both output files are closed here, on either ending, rather than left to
+// process exit, so a write error on them is reported instead of lost.
+void CloseOutputs() {
+  CloseStdioFile(g_fOut);
+  g_fOut = nullptr;
+  CloseStdioFile(g_fAccOut);
+  g_fAccOut = nullptr;
+}
+
 }  // namespace
 
-void RunDriver() {
+RunEnd RunSimulation(const RunHooks &Hooks) {
   CheckOptions();
   g_fOut = opt_output.empty() ? nullptr : CreateStdioFile(opt_output);
   g_fAccOut = opt_accout.empty() ? nullptr : CreateStdioFile(opt_accout);
@@ -46,17 +55,25 @@ void RunDriver() {
 
   SeqDB WorkDB;
   std::vector<float> WorkAbs;
-  const bool ResultInWork =
-      RunIterations(SpeciesDB, SpeciesAbs, WorkDB, WorkAbs);
-  if (ResultInWork)
+  const IterationsResult Result = RunIterations(
+      SpeciesDB, SpeciesAbs, WorkDB, WorkAbs,
+      Hooks.OnChimera ? &Hooks.OnChimera : nullptr);
+  if (Result.End == RunEnd::kAcceptLimit) {
+    // The --output file stays empty: the community is unfinished.
+    Progress("\n");
+    Progress("%u accepts\n", g_AcceptCount);
+  } else if (Result.ResultInWork) {
     WriteFinalOutput(WorkDB, WorkAbs);
-  else
+  } else {
     WriteFinalOutput(SpeciesDB, SpeciesAbs);
-  CloseStdioFile(g_fOut);
-  g_fOut = nullptr;
-  // Closed here rather than left to process exit, so a write error on it is
-  // reported instead of lost.
-  CloseStdioFile(g_fAccOut);
-  g_fAccOut = nullptr;
+  }
+  for (const FinishingStep &Step : Hooks.FinishingSteps) Step(Result.End);
+  CloseOutputs();
   g_ptrSpeciesDB = nullptr;
+  return Result.End;
+}
+
+void RunDriver() {
+  RunHooks Hooks;
+  RunSimulation(Hooks);
 }

@@ -19,14 +19,7 @@ constexpr int kSeedSkipSteps = 10;
 // Outputs thrown away after seeding so that similar seeds diverge.
 constexpr int kWarmUpDraws = 100;
 
-struct GeneratorState {
-  uint32_t x1 = 0;  // most recent output
-  uint32_t x2 = 0;
-  uint32_t x3 = 0;
-  uint32_t x4 = 0;  // oldest output kept
-  uint32_t carry = 0;
-};
-GeneratorState g_Generator;
+RandomState g_Generator;
 
 uint32_t NextSeedWord(uint32_t &s) {
   s = kSeedMul * s + kSeedAdd;
@@ -43,7 +36,7 @@ SelfSeed g_SelfSeed;
 }  // namespace
 
 uint32_t Random32() {
-  GeneratorState &g = g_Generator;
+  RandomState &g = g_Generator;
   uint64_t sum =
       kMulX4 * g.x4 + kMulX3 * g.x3 + kMulX2 * g.x2 + kMulX1 * g.x1 + g.carry;
   g.x4 = g.x3;
@@ -57,7 +50,7 @@ uint32_t Random32() {
 void SeedRandom(uint32_t seed) {
   uint32_t s = seed;
   for (int step = 0; step < kSeedSkipSteps; ++step) NextSeedWord(s);
-  GeneratorState &g = g_Generator;
+  RandomState &g = g_Generator;
   g.x1 = NextSeedWord(s);
   g.x2 = NextSeedWord(s);
   g.x3 = NextSeedWord(s);
@@ -67,3 +60,12 @@ void SeedRandom(uint32_t seed) {
 }
 
 uint32_t GetRandomCarryForTest() { return g_Generator.carry; }
+
+bool operator==(const RandomState &a, const RandomState &b) {
+  return a.x1 == b.x1 && a.x2 == b.x2 && a.x3 == b.x3 && a.x4 == b.x4 &&
+         a.carry == b.carry;
+}
+
+RandomState GetRandomState() { return g_Generator; }
+
+void SetRandomState(const RandomState &state) { g_Generator = state; }

@@ -3,6 +3,7 @@
 // builds.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,13 @@ namespace {
 using namespace testing_support;
 
 struct LongCase {
+  const char *Name;
   const char *Input;
   std::vector<std::string> Options;
   bool Accepts;  // an accept window is set
 };
+
+void PrintTo(const LongCase &c, std::ostream *os) { *os << c.Name; }
 
 class DefaultRun : public ::testing::TestWithParam<LongCase> {};
 
@@ -50,11 +54,16 @@ TEST_P(DefaultRun, EveryChimeraMatchesItsSegments) {
 INSTANTIATE_TEST_SUITE_P(
     RealData, DefaultRun,
     ::testing::Values(
-        LongCase{"species-100.fa", {}, false}, LongCase{"v4-200.fa", {}, false},
-        LongCase{"species-1000-mixedcase.fa", {}, false},
-        LongCase{"species-100.fa",
+        LongCase{"species100", "species-100.fa", {}, false},
+        LongCase{"v4_200", "v4-200.fa", {}, false},
+        LongCase{"species1000_mixedcase", "species-1000-mixedcase.fa", {}, false},
+        LongCase{"species100_accept_limit",
+                 "species-100.fa",
                  {"--mivra_divlo", "80", "--mivra_divhi", "97", "--mivra_acc",
                   "50"},
-                 true}));
+                 true}),
+    [](const ::testing::TestParamInfo<LongCase> &info) {
+      return std::string(info.param.Name);
+    });
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
+#include "align/align_workspace.h"
 #include "sim_fixture.h"
+#include "support/test_files.h"
+#include "util/log.h"
 #include "util/random.h"
 
 namespace {
@@ -54,127 +58,380 @@ TEST(PathIdentity, Table) {
         << c.A << " " << c.B << " " << c.Path;
 }
 
-TEST(ChimeraAbundance, FixedNoiseAndDraws) {
-  ParseOptionsForTest({"mivra", "--mivra_chab", "7.5"});
-  SeedRandom(3);
-  EXPECT_EQ(ChimeraAbundance(10.0f, 20.0f, 0.5f), 7.5f);
-  const uint32_t Next = Random32();
-  SeedRandom(3);
-  EXPECT_EQ(Random32(), Next) << "no draw with --mivra_chab";
-
-  ParseOptionsForTest({"mivra"});
-  EXPECT_EQ(ChimeraAbundance(3.0f, 5.0f, 0.25f), (3.0f * 5.0f) * 0.25f);
-
-  ParseOptionsForTest({"mivra", "--mivra_abnoisepct", "1"});
-  SeedRandom(3);
-  EXPECT_EQ(ChimeraAbundance(3.0f, 5.0f, 0.25f), 3.75f);
-  SeedRandom(3);
-  Random32();
-  Random32();
-  const uint32_t Third = Random32();
-  SeedRandom(3);
-  ChimeraAbundance(3.0f, 5.0f, 0.25f);
-  EXPECT_EQ(Random32(), Third) << "two draws for the noise";
-
-  ParseOptionsForTest({"mivra", "--mivra_abnoisepct", "100"});
-  for (unsigned seed = 0; seed < 200; ++seed) {
-    SeedRandom(seed);
-    const uint32_t r1 = Random32(), r2 = Random32();
-    const float d = float(r2 % 100u);
-    const float noise = (r1 % 2 == 0) ? d / 100.0f + 1.0f : d / -100.0f + 1.0f;
-    SeedRandom(seed);
-    const float Ab = ChimeraAbundance(1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(Ab, noise);
-    EXPECT_GE(Ab, 0.0099f);
-    EXPECT_LE(Ab, 1.99f);
-  }
-  ParseOptionsForTest({"mivra"});
-}
-
-class TryChimeraTest : public ::testing::Test {
+// Options, counters, the word length and the output streams a test changes
+// are put back after it, whether it passed or not.
+class CandidateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ParseOptionsForTest({"mivra"});
+    SavedWordLength = g_WordLength;
     g_WordLength = 10;
   }
-  void TearDown() override { ParseOptionsForTest({"mivra"}); }
+  void TearDown() override {
+    ParseOptionsForTest({"mivra"});
+    g_WordLength = SavedWordLength;
+    if (g_fAccOut != nullptr) fclose(g_fAccOut);
+    if (GetLogStream() != nullptr) fclose(GetLogStream());
+    SetLogStream(nullptr);
+    ResetSimState();
+  }
+  unsigned SavedWordLength = 0;
 };
 
-TEST_F(TryChimeraTest, BuildsLabelsAndSequence) {
-  std::string X = RandomLetters(100, 11), Y = RandomLetters(100, 12);
-  std::copy(X.begin() + 40, X.begin() + 50, Y.begin() + 40);  // shared word
-  SpeciesFixture F({X, Y});
-  const std::vector<float> Abs = {1.0f, 2.0f};
-  ChimeraRecord Rec;
-  float ChAb = 0, Top = 0;
-  ASSERT_TRUE(TryChimera(0, F.DB, Abs, 1.0f, WordInfo{0, 40, nullptr},
-                         WordInfo{1, 40, nullptr}, Rec, ChAb, Top));
-  EXPECT_EQ(ChAb, 2.0f);
-  EXPECT_EQ(Rec.L, 100u);
-  EXPECT_EQ(std::string(Rec.Seq, Rec.L), X.substr(0, 46) + Y.substr(46));
-  const std::string Label = Rec.Label;
-  EXPECT_EQ(Label.rfind("ch0/ab=2/sp0:0-45/sp1:46-99/N=2/top=sp", 0), 0u) << Label;
-  EXPECT_GT(Top, 50.0f);
-  EXPECT_LT(Top, 100.0f);
-  Rec.Release();
+using ChimeraAbundanceTest = CandidateTest;
+
+TEST_F(ChimeraAbundanceTest, FixedAbundanceDrawsNothing) {
+  ParseOptionsForTest({"mivra", "--mivra_chab", "7.5"});
+  SeedRandom(3);
+  const RandomState Before = GetRandomState();
+  EXPECT_EQ(ChimeraAbundance(10.0f, 20.0f, 0.5f), 7.5f);
+  EXPECT_TRUE(GetRandomState() == Before) << "no draw with --mivra_chab";
+
+  ParseOptionsForTest({"mivra"});
+  EXPECT_EQ(ChimeraAbundance(3.0f, 5.0f, 0.25f), 3.75f);
+  EXPECT_TRUE(GetRandomState() == Before) << "no draw without noise";
 }
 
-TEST_F(TryChimeraTest, RepeatedSegmentIsRejected) {
+// Seed -> abundance rows, pinned from the generator: the sign draw comes
+// first, then the size draw.
+TEST_F(ChimeraAbundanceTest, NoiseRowsPerSeed) {
+  struct Row {
+    const char *NoisePct;
+    uint32_t Seed;
+    float A1, A2, Factor;
+    float Expected;
+  } const rows[] = {
+      {"1", 3, 3.0f, 5.0f, 0.25f, 3.75f},  // d is always 0: noise 1, two draws
+      {"100", 0, 1.0f, 1.0f, 1.0f, 0.209999979f},  // r1 odd, r2 % 100 = 79
+      {"100", 1, 1.0f, 1.0f, 1.0f, 0.50999999f},
+      {"100", 4, 1.0f, 1.0f, 1.0f, 1.08000004f},  // r1 even, r2 % 100 = 8
+      {"100", 5, 1.0f, 1.0f, 1.0f, 1.55999994f},
+      {"100", 6, 1.0f, 1.0f, 1.0f, 0.0400000215f},  // near the low end
+      {"30", 5, 2.0f, 3.0f, 0.5f, 3.17999983f},  // r1 even, r2 % 30 = 6
+  };
+  for (const Row &r : rows) {
+    ParseOptionsForTest({"mivra", "--mivra_abnoisepct", r.NoisePct});
+    SeedRandom(r.Seed);
+    EXPECT_EQ(ChimeraAbundance(r.A1, r.A2, r.Factor), r.Expected)
+        << "noise " << r.NoisePct << " seed " << r.Seed;
+    const RandomState After = GetRandomState();
+    SeedRandom(r.Seed);
+    Random32();
+    Random32();
+    EXPECT_TRUE(GetRandomState() == After) << "two draws for the noise";
+  }
+}
+
+// Two species sharing the word at 40..49.
+std::vector<std::string> SharedWordPair(unsigned Seed) {
+  std::string X = RandomLetters(100, Seed), Y = RandomLetters(100, Seed + 1);
+  std::copy(X.begin() + 40, X.begin() + 50, Y.begin() + 40);
+  return {X, Y};
+}
+
+CandidatePlan PlanFor(const SeqDB &DB, const std::vector<float> &Abs,
+                      unsigned Seq1, unsigned Pos1, unsigned Seq2,
+                      unsigned Pos2) {
+  CandidatePlan Plan;
+  Plan.P1 = WordInfo{Seq1, Pos1, nullptr};
+  Plan.P2 = WordInfo{Seq2, Pos2, nullptr};
+  PlanCandidate(DB, Abs, 1.0f, Plan);
+  return Plan;
+}
+
+// An iteration's output and a sink that keeps every record.
+struct CommitBench {
+  unsigned Chix = 0;
+  SeqDB Out;
+  std::vector<float> OutAbs;
+  std::vector<CommittedChimera> Records;
+  ChimeraSink Sink = [this](const CommittedChimera &R) { Records.push_back(R); };
+  CommitTarget Target;
+  AlignWorkspace WS;
+
+  CommitBench(const SeqDB &In, const std::vector<float> &InAbs) {
+    Out.Init(true);
+    Target.Iter = 2;
+    Target.Chix = &Chix;
+    Target.InDB = &In;
+    Target.InAbs = &InAbs;
+    Target.OutDB = &Out;
+    Target.OutAbs = &OutAbs;
+    Target.Sink = &Sink;
+  }
+  CandidateOutcome Commit(uint64_t Serial, const CandidatePlan &Plan) {
+    if (Plan.Outcome != CandidateOutcome::kPlanned)
+      return CommitCandidate(Serial, Plan, nullptr, Target);
+    const ScoredCandidate Scored =
+        ScoreCandidate(Plan, *Target.InDB, *g_ptrSpeciesDB, WS);
+    return CommitCandidate(Serial, Plan, &Scored, Target);
+  }
+};
+
+TEST_F(CandidateTest, JoinedCandidateAndItsRecord) {
+  const std::vector<std::string> Seqs = SharedWordPair(11);
+  SpeciesFixture F(Seqs);
+  const std::vector<float> Abs = {1.0f, 2.0f};
+  const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
+  ASSERT_EQ(Plan.Outcome, CandidateOutcome::kPlanned);
+  EXPECT_EQ(Plan.ChAb, 2.0f);
+
+  AlignWorkspace WS;
+  const ScoredCandidate S = ScoreCandidate(Plan, F.DB, F.DB, WS);
+  ASSERT_FALSE(S.RepeatedSegment);
+  EXPECT_EQ(S.Seq, Seqs[0].substr(0, 46) + Seqs[1].substr(46));
+  EXPECT_EQ(SegsText(S.Segs), "(0,0,0,46)(1,46,46,54)");
+  EXPECT_EQ(S.SegsText, "sp0:0-45/sp1:46-99");
+  ASSERT_EQ(S.Pct.size(), 2u);
+  EXPECT_EQ(S.Top, float(std::max(S.Pct[0], S.Pct[1])));
+  EXPECT_EQ(S.TopSpecies, S.Pct[1] > S.Pct[0] ? 1u : 0u);
+  EXPECT_GT(S.Top, 50.0f);
+  EXPECT_LT(S.Top, 100.0f);
+
+  CommitBench B(F.DB, Abs);
+  B.Chix = 5;
+  ASSERT_EQ(CommitCandidate(17, Plan, &S, B.Target), CandidateOutcome::kJoined);
+  EXPECT_EQ(B.Chix, 6u);
+  ASSERT_EQ(B.Out.GetSeqCount(), 1u);
+  const std::string Label = B.Out.GetLabel(0);
+  EXPECT_EQ(Label.rfind("ch5/ab=2/sp0:0-45/sp1:46-99/N=2/top=sp", 0), 0u) << Label;
+  EXPECT_EQ(B.OutAbs, std::vector<float>{2.0f});
+  EXPECT_TRUE(g_IsParent[0] && g_IsParent[1]);
+
+  ASSERT_EQ(B.Records.size(), 1u);
+  const CommittedChimera &R = B.Records[0];
+  EXPECT_EQ(R.Serial, 17u);
+  EXPECT_EQ(R.Iter, 2u);
+  EXPECT_EQ(R.Chix, 5u);
+  EXPECT_EQ(R.Label, Label);
+  EXPECT_EQ(R.Seq, S.Seq);
+  EXPECT_EQ(R.P1.SeqIndex, 0u);
+  EXPECT_EQ(R.P2.Pos, 40u);
+  EXPECT_EQ(R.Label1, "sp0/ab=1/name=S0");
+  EXPECT_EQ(R.Label2, "sp1/ab=1/name=S1");
+  EXPECT_EQ(R.Word, Seqs[0].substr(40, 10));
+  EXPECT_EQ(SegsText(R.Segs), SegsText(S.Segs));
+  EXPECT_EQ(R.Identities, S.Pct);
+  EXPECT_EQ(R.Top, S.Top);
+  EXPECT_EQ(R.ChAb, 2.0f);
+  EXPECT_EQ(R.Destination, ChimeraDestination::kJoined);
+}
+
+// Scoring gives the same answer without the run's species pointer, with a
+// wrong global word length and a log open, and leaves the log, the counters
+// and the generator alone.
+TEST_F(CandidateTest, ScoringReadsNoGlobalState) {
+  SpeciesFixture F(SharedWordPair(61));
+  const std::vector<float> Abs = {1.0f, 1.0f};
+  const CandidatePlan Plan = PlanFor(F.DB, Abs, 1, 40, 0, 40);
+  AlignWorkspace WS;
+  const ScoredCandidate Normal = ScoreCandidate(Plan, F.DB, F.DB, WS);
+
+  const std::string LogPath = testing_support::MakeTempDir() + "/run.log";
+  SetLogStream(fopen(LogPath.c_str(), "w"));
+  g_ptrSpeciesDB = nullptr;
+  g_WordLength = 3;
+  SeedRandom(4);
+  const RandomState Before = GetRandomState();
+  const ScoredCandidate Again = ScoreCandidate(Plan, F.DB, F.DB, WS);
+  EXPECT_EQ(Again.Seq, Normal.Seq);
+  EXPECT_EQ(Again.SegsText, Normal.SegsText);
+  EXPECT_EQ(Again.Pct, Normal.Pct);
+  EXPECT_EQ(Again.Top, Normal.Top);
+  EXPECT_TRUE(GetRandomState() == Before);
+  EXPECT_EQ(g_SameSegRejectCount + g_AcceptCount, 0u);
+  fflush(GetLogStream());
+  EXPECT_EQ(testing_support::ReadFile(LogPath), "");
+}
+
+// The log lines of a candidate come out at commit, in the order the
+// evaluation used to write them: Query, one Div per segment, the trace row.
+TEST_F(CandidateTest, CommitWritesQueryDivAndTraceLines) {
+  SpeciesFixture F(SharedWordPair(11));
+  const std::vector<float> Abs = {1.0f, 2.0f};
+  const std::string LogPath = testing_support::MakeTempDir() + "/run.log";
+  SetLogStream(fopen(LogPath.c_str(), "w"));
+  CommitBench B(F.DB, Abs);
+  g_WordLength = 10;
+  const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
+  ASSERT_EQ(B.Commit(0, Plan), CandidateOutcome::kJoined);
+  const CommittedChimera &R = B.Records.at(0);
+  char Div[2][128];
+  for (int i = 0; i < 2; ++i)
+    snprintf(Div[i], sizeof Div[i], "  Div %6.1f%%  sp%d/ab=1/name=S%d\n",
+             R.Identities[i], i, i);
+  const std::string Log = testing_support::ReadFile(LogPath);
+  const std::string Expected = std::string(" Query ch0/ab=2/sp0:0-45/sp1:46-99\n") +
+                               Div[0] + Div[1] + "   2      0      sp0      sp1";
+  EXPECT_EQ(Log.substr(0, Expected.size()), Expected);
+  EXPECT_NE(Log.find("  " + R.Label + "\n"), std::string::npos) << Log;
+}
+
+TEST_F(CandidateTest, RepeatedSegmentIsRejected) {
   std::string X = RandomLetters(100, 21);
   std::string Y = "GG" + X.substr(0, 60) + RandomLetters(38, 22);
   SpeciesFixture F({X, Y});
-  ChimeraRecord Rec;
-  float ChAb = 0, Top = -7;
-  EXPECT_FALSE(TryChimera(0, F.DB, {1.0f, 1.0f}, 1.0f, WordInfo{0, 40, nullptr},
-                          WordInfo{1, 42, nullptr}, Rec, ChAb, Top));
+  const std::vector<float> Abs = {1.0f, 1.0f};
+  CommitBench B(F.DB, Abs);
+  EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 40, 1, 42)),
+            CandidateOutcome::kSameSegment);
   EXPECT_EQ(g_SameSegRejectCount, 1u);
-  EXPECT_EQ(Rec.Label, nullptr);
-  EXPECT_EQ(Top, -7.0f);
+  EXPECT_TRUE(B.Records.empty());
+  EXPECT_EQ(B.Chix, 0u);
 }
 
-TEST_F(TryChimeraTest, SelfChimeraNeverRepeatsASegment) {
+TEST_F(CandidateTest, SelfChimeraNeverRepeatsASegment) {
   std::string X = RandomLetters(200, 31);
   std::copy(X.begin() + 20, X.begin() + 30, X.begin() + 120);
   SpeciesFixture F({X});
-  ChimeraRecord Rec;
-  float ChAb = 0, Top = 0;
-  EXPECT_TRUE(TryChimera(4, F.DB, {1.0f}, 1.0f, WordInfo{0, 120, nullptr},
-                         WordInfo{0, 20, nullptr}, Rec, ChAb, Top));
-  EXPECT_EQ(std::string(Rec.Label).rfind("ch4/ab=1/sp0:0-125/sp0:26-199/N=2/", 0),
+  const std::vector<float> Abs = {1.0f};
+  CommitBench B(F.DB, Abs);
+  B.Chix = 4;
+  EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 120, 0, 20)),
+            CandidateOutcome::kJoined);
+  EXPECT_EQ(B.Records.at(0).Label.rfind("ch4/ab=1/sp0:0-125/sp0:26-199/N=2/", 0),
             0u)
-      << Rec.Label;
-  Rec.Release();
+      << B.Records.at(0).Label;
 }
 
-TEST_F(TryChimeraTest, WordBytesMustMatchBeforeAnyDraw) {
+TEST_F(CandidateTest, WordBytesMustMatchBeforeAnyDraw) {
   std::string X = RandomLetters(100, 41);
   std::string Y = X;
   std::transform(Y.begin(), Y.end(), Y.begin(), ::tolower);
   SpeciesFixture F({X, Y});
   ParseOptionsForTest({"mivra", "--mivra_abnoisepct", "5"});
   SeedRandom(9);
-  const uint32_t First = Random32();
-  SeedRandom(9);
-  ChimeraRecord Rec;
-  float ChAb = 0, Top = 0;
-  EXPECT_FALSE(TryChimera(0, F.DB, {1.0f, 1.0f}, 1.0f, WordInfo{0, 40, nullptr},
-                          WordInfo{1, 40, nullptr}, Rec, ChAb, Top));
+  const RandomState Before = GetRandomState();
+  const std::vector<float> Abs = {1.0f, 1.0f};
+  const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
+  EXPECT_EQ(Plan.Outcome, CandidateOutcome::kWordMismatch);
+  EXPECT_TRUE(GetRandomState() == Before);
+  CommitBench B(F.DB, Abs);
+  EXPECT_EQ(B.Commit(0, Plan), CandidateOutcome::kWordMismatch);
   EXPECT_EQ(g_WordMismatchCount, 1u);
-  EXPECT_EQ(Random32(), First);
+  EXPECT_TRUE(B.Records.empty());
 }
 
-TEST_F(TryChimeraTest, AbundanceOutOfRangeFailsTheAttempt) {
-  std::string X = RandomLetters(100, 51), Y = RandomLetters(100, 52);
-  std::copy(X.begin() + 40, X.begin() + 50, Y.begin() + 40);
-  SpeciesFixture F({X, Y});
-  ChimeraRecord Rec;
-  float ChAb = 0, Top = 0;
+TEST_F(CandidateTest, AbundanceOutOfRangeFailsTheAttempt) {
+  SpeciesFixture F(SharedWordPair(51));
   // 1e-30 x 1e-30 underflows to 0 in single precision.
-  EXPECT_FALSE(TryChimera(0, F.DB, {1e-30f, 1e-30f}, 1.0f,
-                          WordInfo{0, 40, nullptr}, WordInfo{1, 40, nullptr},
-                          Rec, ChAb, Top));
+  const std::vector<float> Abs = {1e-30f, 1e-30f};
+  const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
+  EXPECT_EQ(Plan.Outcome, CandidateOutcome::kAbundanceInvalid);
+  CommitBench B(F.DB, Abs);
+  EXPECT_EQ(B.Commit(0, Plan), CandidateOutcome::kAbundanceInvalid);
   EXPECT_EQ(g_AbundanceRejectCount, 1u);
-  EXPECT_EQ(Rec.Label, nullptr);
+  EXPECT_TRUE(B.Records.empty());
+}
+
+TEST_F(CandidateTest, AcceptedCandidatesGoToAccoutUntilTheLimit) {
+  ParseOptionsForTest({"mivra", "--mivra_divlo", "0", "--mivra_divhi", "100",
+                       "--mivra_acc", "2"});
+  SpeciesFixture F(SharedWordPair(71));
+  const std::vector<float> Abs = {1.0f, 1.0f};
+  const std::string AccPath = testing_support::MakeTempDir() + "/acc.fa";
+  g_fAccOut = fopen(AccPath.c_str(), "w");
+  CommitBench B(F.DB, Abs);
+  EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 40, 1, 40)),
+            CandidateOutcome::kAccepted);
+  EXPECT_EQ(B.Commit(1, PlanFor(F.DB, Abs, 1, 40, 0, 40)),
+            CandidateOutcome::kAcceptLimit);
+  EXPECT_EQ(g_AcceptCount, 2u);
+  // Accepted chimeras do not join, nor advance the chimera number.
+  EXPECT_EQ(B.Chix, 0u);
+  EXPECT_EQ(B.Out.GetSeqCount(), 0u);
+  ASSERT_EQ(B.Records.size(), 2u);
+  fclose(g_fAccOut);
+  g_fAccOut = nullptr;
+  std::string Expected;
+  for (const CommittedChimera &R : B.Records) {
+    EXPECT_EQ(R.Destination, ChimeraDestination::kAccepted);
+    EXPECT_EQ(R.Label.rfind("ch0/", 0), 0u) << R.Label;
+    Expected += ">" + R.Label + "\n" + R.Seq + "\n";
+  }
+  EXPECT_EQ(testing_support::ReadFile(AccPath), Expected);
+}
+
+// Letters outside the identity alphabet leave the denominator: a chimera
+// that differs from a species only there is 100% identical to it.
+TEST_F(CandidateTest, IdenticalToASpeciesIsDiscarded) {
+  std::string X = RandomLetters(100, 81);
+  std::string Y = X;
+  Y[10] = 'B';
+  X[70] = 'B';
+  SpeciesFixture F({X, Y});
+  const std::vector<float> Abs = {1.0f, 1.0f};
+  CommitBench B(F.DB, Abs);
+  EXPECT_EQ(B.Commit(3, PlanFor(F.DB, Abs, 0, 40, 1, 40)),
+            CandidateOutcome::kDiscardedTop100);
+  EXPECT_EQ(B.Chix, 0u);
+  EXPECT_EQ(B.Out.GetSeqCount(), 0u);
+  ASSERT_EQ(B.Records.size(), 1u);
+  EXPECT_EQ(B.Records[0].Top, 100.0f);
+  EXPECT_EQ(B.Records[0].Destination, ChimeraDestination::kDiscardedTop100);
+}
+
+// How many generator outputs one attempt consumes: the word, two
+// occurrences, the order coin, then two for the noise; an attempt that
+// fails early stops drawing where it fails.
+TEST_F(CandidateTest, DrawsPerAttempt) {
+  struct Row {
+    const char *Name;
+    std::vector<std::string> Options;
+    bool LowerCasePartner;  // same words, other bytes
+    float PartnerAb;
+    unsigned Draws;
+    CandidateOutcome Outcome;
+  } const rows[] = {
+      {"plain", {}, false, 1.0f, 4, CandidateOutcome::kPlanned},
+      {"noise", {"--mivra_abnoisepct", "5"}, false, 1.0f, 6,
+       CandidateOutcome::kPlanned},
+      {"fixed abundance", {"--mivra_chab", "3", "--mivra_abnoisepct", "5"},
+       false, 1.0f, 4, CandidateOutcome::kPlanned},
+      {"word mismatch", {"--mivra_abnoisepct", "5"}, true, 1.0f, 4,
+       CandidateOutcome::kWordMismatch},
+      {"no second parent", {"--mivra_abnoisepct", "5"}, false, 0.0f, 3,
+       CandidateOutcome::kNoSecondParent},
+  };
+  for (const Row &r : rows) {
+    std::vector<std::string> Words = {"mivra", "--k", "10", "--flank", "0"};
+    Words.insert(Words.end(), r.Options.begin(), r.Options.end());
+    ParseOptionsForTest(Words);
+    std::vector<std::string> Seqs = SharedWordPair(91);
+    if (r.LowerCasePartner) {
+      Seqs[1] = Seqs[0];
+      std::transform(Seqs[1].begin(), Seqs[1].end(), Seqs[1].begin(), ::tolower);
+    }
+    SpeciesFixture F(Seqs);
+    const std::vector<float> Abs = {1.0f, r.PartnerAb};
+    SeqDB Copy;
+    std::vector<float> CopyAbs;
+    BuildWordIndex(F.DB, Abs, Copy, CopyAbs);
+    SetPickableWeights();
+
+    SeedRandom(12);
+    const CandidatePlan Plan = PlanAttempt(F.DB, Abs, 1.0f);
+    EXPECT_EQ(Plan.Outcome, r.Outcome) << r.Name;
+    const RandomState After = GetRandomState();
+    SeedRandom(12);
+    for (unsigned i = 0; i < r.Draws; ++i) Random32();
+    EXPECT_TRUE(GetRandomState() == After) << r.Name;
+  }
+}
+
+TEST_F(CandidateTest, NoSinkNoRecord) {
+  SpeciesFixture F(SharedWordPair(11));
+  const std::vector<float> Abs = {1.0f, 2.0f};
+  CommitBench B(F.DB, Abs);
+  B.Target.Sink = nullptr;
+  EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 40, 1, 40)),
+            CandidateOutcome::kJoined);
+  const ChimeraSink Empty;
+  B.Target.Sink = &Empty;
+  EXPECT_EQ(B.Commit(1, PlanFor(F.DB, Abs, 1, 40, 0, 40)),
+            CandidateOutcome::kJoined);
+  EXPECT_TRUE(B.Records.empty());
+  EXPECT_EQ(B.Out.GetSeqCount(), 2u);
 }
 
 }  // namespace

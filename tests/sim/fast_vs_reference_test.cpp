@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,18 @@ Outputs RunWithPaths(bool Reference, const std::vector<std::string> &Options) {
   return o;
 }
 
-class FastVsReference : public ::testing::TestWithParam<std::vector<std::string>> {};
+struct OptionSet {
+  const char *Name;
+  std::vector<std::string> Args;
+};
+
+void PrintTo(const OptionSet &o, std::ostream *os) { *os << o.Name; }
+
+class FastVsReference : public ::testing::TestWithParam<OptionSet> {};
 
 TEST_P(FastVsReference, IdenticalFiles) {
-  const Outputs Fast = RunWithPaths(false, GetParam());
-  const Outputs Ref = RunWithPaths(true, GetParam());
+  const Outputs Fast = RunWithPaths(false, GetParam().Args);
+  const Outputs Ref = RunWithPaths(true, GetParam().Args);
   ASSERT_EQ(Fast.Status, Ref.Status) << Fast.Err << Ref.Err;
   EXPECT_EQ(Fast.Out, Ref.Out);
   EXPECT_EQ(Fast.Acc, Ref.Acc);
@@ -58,17 +66,29 @@ std::vector<std::string> Small(const char *Input, std::vector<std::string> More)
 INSTANTIATE_TEST_SUITE_P(
     OptionSets, FastVsReference,
     ::testing::Values(
-        Small("v4-200.fa", {}),
-        Small("v4-200.fa", {"--mivra_divlo", "80", "--mivra_divhi", "97",
-                            "--mivra_acc", "12"}),
-        Small("v4-200.fa", {"--mivra_expab", "5000", "--mivra_abnoisepct", "30",
-                            "--randseed", "7"}),
-        Small("v4-200.fa", {"--k", "6", "--flank", "3", "--mivra_minm", "3",
-                            "--mivra_divlo", "50", "--mivra_divhi", "100"}),
+        OptionSet{"defaults", Small("v4-200.fa", {})},
+        OptionSet{"accept_window",
+                  Small("v4-200.fa", {"--mivra_divlo", "80", "--mivra_divhi",
+                                      "97", "--mivra_acc", "12"})},
+        OptionSet{"expab_noise",
+                  Small("v4-200.fa", {"--mivra_expab", "5000",
+                                      "--mivra_abnoisepct", "30", "--randseed",
+                                      "7"})},
+        OptionSet{"k6_flank3_segments",
+                  Small("v4-200.fa", {"--k", "6", "--flank", "3", "--mivra_minm",
+                                      "3", "--mivra_divlo", "50",
+                                      "--mivra_divhi", "100"})},
         // Scores the 16-bit kernels reproduce exactly, and scores they hand
         // back to the reference aligner.
-        Small("v4-200.fa", {"--match", "2", "--mismatch", "-3"}),
-        Small("v4-200.fa", {"--match", "0.3", "--mismatch", "-0.7"}),
-        Small("species-12.fa", {"--mivra_nperiter", "6", "--randseed", "3"})));
+        OptionSet{"integer_scores",
+                  Small("v4-200.fa", {"--match", "2", "--mismatch", "-3"})},
+        OptionSet{"fractional_scores",
+                  Small("v4-200.fa", {"--match", "0.3", "--mismatch", "-0.7"})},
+        OptionSet{"species12",
+                  Small("species-12.fa",
+                        {"--mivra_nperiter", "6", "--randseed", "3"})}),
+    [](const ::testing::TestParamInfo<OptionSet> &info) {
+      return std::string(info.param.Name);
+    });
 
 }  // namespace

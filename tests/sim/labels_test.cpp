@@ -93,6 +93,47 @@ TEST(GetShortLabel, SpeciesAndChimera) {
   EXPECT_STREQ(Buffer, "sp5");
 }
 
+// The walker cuts fields as Split does, which the three parsers rely on.
+TEST(WalkLabelFields, CutsLikeSplit) {
+  struct Case {
+    const char *Label;
+    unsigned First;
+    const char *Fields;  // each field followed by '|'
+  } const cases[] = {
+      {"a//b/", 0, "a||b|"},  // empty field kept, empty last field dropped
+      {"/a", 0, "|a|"},       {"", 0, ""},
+      {"a/", 0, "a|"},        {"sp1/ab=2//x", 1, "ab=2||x|"},
+      {"sp1", 1, ""},         {"a//", 1, "|"},
+  };
+  for (const Case &c : cases) {
+    std::string Seen;
+    WalkLabelFields(c.Label, c.First, [&](const std::string &Field) {
+      Seen += Field + "|";
+      return true;
+    });
+    EXPECT_EQ(Seen, c.Fields) << "'" << c.Label << "' from " << c.First;
+  }
+  unsigned Visited = 0;
+  WalkLabelFields("a/b/c", 0, [&](const std::string &) { return ++Visited < 2; });
+  EXPECT_EQ(Visited, 2u) << "stops when the visitor says so";
+}
+
+TEST(FormatLabels, EveryKindReadsBack) {
+  const std::string Chimera =
+      FormatChimeraLabel(7, 0.25f, FormatSegs({{0, 0, 0, 100}, {4, 100, 100, 150}})) +
+      FormatChimeraLabelSuffix(2, 4, 3.5f);
+  EXPECT_EQ(Chimera, "ch7/ab=0.25/sp0:0-99/sp4:100-249/N=2/top=sp4:3.5%");
+  const ParsedLabel P = Parse(Chimera);
+  ASSERT_EQ(P.Segs.size(), 2u);
+  EXPECT_TRUE(SameSeg(P.Segs[1], Seg{4, 100, 100, 150}));
+  EXPECT_EQ(FormatChimeraLabel(0, 1234.5f, "sp1:0-9"), "ch0/ab=1.23e+03/sp1:0-9");
+  EXPECT_EQ(FormatSpeciesLabel(0, 2.0f, ""), "sp0/ab=2.0/name=");
+  EXPECT_EQ(FormatSpeciesLabel(12, 0.25f, "Otu12"), "sp12/ab=0.2/name=Otu12");
+  EXPECT_EQ(FormatShortLabel(true, 5), "sp5");
+  EXPECT_EQ(FormatShortLabel(false, 4294967295u), "Ch4294967295");
+  EXPECT_EQ(FormatSeg(3, 10, 10), "sp3:10-10");
+}
+
 TEST(GetChimeraRangeSegs, ClipsToRange) {
   SpeciesFixture F({RandomLetters(100, 0), RandomLetters(10, 1),
                     RandomLetters(10, 2), RandomLetters(10, 3),

@@ -16,15 +16,36 @@ using reference_index::g_WordInfos;
 
 namespace {
 
-TEST(PickWeighted, RouletteOverWeights) {
+// Seed -> pick rows on the weights (0, 3, 0, 1), pinned from the
+// generator: the first draw of the seed sets the threshold.
+TEST(PickWeighted, RouletteRowsPerSeed) {
   const std::vector<float> w = {0.0f, 3.0f, 0.0f, 1.0f};
-  for (unsigned seed = 0; seed < 500; ++seed) {
-    SeedRandom(seed);
-    const uint32_t r = Random32();
-    const float t = (float(r) * 4.0f) * 2.3283064e-10f;
-    SeedRandom(seed);
-    EXPECT_EQ(PickWeighted(w), t <= 3.0f ? 1u : 3u) << "seed " << seed;
+  const struct {
+    uint32_t Seed;
+    unsigned Expected;
+  } rows[] = {{0, 1}, {3, 1}, {4, 3}, {5, 1}, {6, 3}, {7, 3}};
+  for (const auto &r : rows) {
+    SeedRandom(r.Seed);
+    EXPECT_EQ(PickWeighted(w), r.Expected) << "seed " << r.Seed;
   }
+}
+
+// Draw -> threshold rows: two single-precision products, so the largest
+// draws round up to the total itself.
+TEST(PickWeighted, ThresholdRows) {
+  const struct {
+    uint32_t r;
+    float Total, Expected;
+  } rows[] = {
+      {0u, 4.0f, 0.0f},
+      {2659166415u, 4.0f, 2.47654176f},  // first draw of seed 0
+      {3262973413u, 4.0f, 3.03888083f},  // first draw of seed 6
+      {2147483648u, 3.0f, 1.5f},
+      {4294967295u, 4.0f, 4.0f},         // float(r) rounds up to 2^32
+      {4294967040u, 1.0f, 0.99999994f},  // 2^32 - 256 is exact in float
+  };
+  for (const auto &r : rows)
+    EXPECT_EQ(RouletteThreshold(r.r, r.Total), r.Expected) << "r " << r.r;
 }
 
 TEST(PickWeighted, DegenerateVectorsStillDrawOnce) {
@@ -51,7 +72,26 @@ void BuildWordIndexFor(bool Reference, const SeqDB &In,
   BuildWordIndex(In, Abs, Out, OutAbs);
 }
 
+// Every test here may change options and the reference-path choice; both
+// are put back afterwards, pass or fail.
+class WordIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SavedReference = UseReferencePaths(); }
+  void TearDown() override {
+    ParseOptionsForTest({"mivra"});
+    SetUseReferencePathsForTest(SavedReference);
+  }
+  bool SavedReference = false;
+};
+
+using BuildWordIndexTest = WordIndexTest;
+using SetPickableWeightsTest = WordIndexTest;
+using WordIndexesTest = WordIndexTest;
+
+// Builds the reference index over the given records; the reference-path
+// choice it forces is restored when the fixture goes.
 struct IndexFixture {
+  bool SavedReference = UseReferencePaths();
   SeqDB In, Out;
   std::vector<float> InAbs, OutAbs;
   IndexFixture(const std::vector<std::string> &Seqs, const std::vector<float> &Abs) {
@@ -65,6 +105,7 @@ struct IndexFixture {
     SetUseReferencePathsForTest(true);
     BuildWordIndex(In, InAbs, Out, OutAbs);
   }
+  ~IndexFixture() { SetUseReferencePathsForTest(SavedReference); }
 };
 
 std::string Occurrences(unsigned Word) {
@@ -74,7 +115,7 @@ std::string Occurrences(unsigned Word) {
   return Text;
 }
 
-TEST(BuildWordIndex, FlanksCountsWeightsAndNewestFirst) {
+TEST_F(BuildWordIndexTest, FlanksCountsWeightsAndNewestFirst) {
   ParseOptionsForTest({"mivra", "--k", "2", "--flank", "1"});
   // "CG" = 6 and "GT" = 11; the 4-letter record is too short for any word.
   IndexFixture F({"ACGTAC", "TCGTAA", "ACGT"}, {1.5f, 2.0f, 4.0f});
@@ -90,18 +131,16 @@ TEST(BuildWordIndex, FlanksCountsWeightsAndNewestFirst) {
   // Every record is copied, indexed or not.
   EXPECT_EQ(F.Out.GetSeqCount(), 3u);
   EXPECT_EQ(F.OutAbs, F.InAbs);
-  ParseOptionsForTest({"mivra"});
 }
 
-TEST(BuildWordIndex, WordLengthZeroHasOneWord) {
+TEST_F(BuildWordIndexTest, WordLengthZeroHasOneWord) {
   ParseOptionsForTest({"mivra", "--k", "0", "--flank", "2"});
   IndexFixture F({"ACGTACG"}, {1.0f});
   EXPECT_EQ(g_WordCount, 1u);
   EXPECT_EQ(g_WordCounts[0], 3u);  // p = 2, 3, 4 while p < 7 - 2
-  ParseOptionsForTest({"mivra"});
 }
 
-TEST(SetPickableWeights, OnlyRepeatedWordsKeepWeight) {
+TEST_F(SetPickableWeightsTest, OnlyRepeatedWordsKeepWeight) {
   ParseOptionsForTest({"mivra", "--k", "2", "--flank", "0"});
   IndexFixture F({"ACGA", "TTGG"}, {1.0f, 3.0f});
   // "AC" once, "CG" once, "GA" once, "TT" once, "TG" once, "GG" once.
@@ -112,15 +151,13 @@ TEST(SetPickableWeights, OnlyRepeatedWordsKeepWeight) {
   SetPickableWeights();
   EXPECT_EQ(g_WordAbs[1], 2.0f);  // "AC" twice in record 0
   EXPECT_EQ(g_WordAbs[15], 0.0f);  // "TT" once
-  ParseOptionsForTest({"mivra"});
 }
 
-TEST(SetPickableWeights, RefusesHugeWeightSums) {
+TEST_F(SetPickableWeightsTest, RefusesHugeWeightSums) {
   ParseOptionsForTest({"mivra", "--k", "1", "--flank", "0"});
   IndexFixture F({"AAAA"}, {1e9f});
   EXPECT_EXIT(SetPickableWeights(), ::testing::ExitedWithCode(1),
               "SubAbs too big");
-  ParseOptionsForTest({"mivra"});
 }
 
 // Builds both indexes over the same community and compares what the
@@ -164,7 +201,7 @@ void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
   }
 }
 
-TEST(WordIndexes, AgreeOnRealData) {
+TEST_F(WordIndexesTest, AgreeOnRealData) {
   const std::string Text = testing_support::ReadFile(
       testing_support::DataPath("species-1000-mixedcase.fa"));
   std::vector<std::string> Seqs;
@@ -181,12 +218,11 @@ TEST(WordIndexes, AgreeOnRealData) {
   ParseOptionsForTest({"mivra", "--k", "3", "--flank", "0"});
   ExpectIndexesAgree({"ACGTNACGTa", "acgtACGT", "AC", "", "NNNNNNNN"},
                      {1.0f, 2.5f, 1.0f, 3.0f, 1e-3f});
-  ParseOptionsForTest({"mivra"});
 }
 
 // The sorted index reuses its previous build when the new input extends the
 // old one; any other input must be indexed from scratch.
-TEST(WordIndexes, ReuseOnlyAnExtendedInput) {
+TEST_F(WordIndexesTest, ReuseOnlyAnExtendedInput) {
   ParseOptionsForTest({"mivra", "--k", "4", "--flank", "2"});
   std::vector<std::string> Seqs;
   std::vector<float> Abs;
@@ -217,7 +253,6 @@ TEST(WordIndexes, ReuseOnlyAnExtendedInput) {
   ExpectIndexesAgree(Prefix, PrefixAbs);  // shorter than the previous input
   ParseOptionsForTest({"mivra", "--k", "5", "--flank", "2"});
   ExpectIndexesAgree(Seqs, Abs);  // other word length
-  ParseOptionsForTest({"mivra"});
 }
 
 }  // namespace

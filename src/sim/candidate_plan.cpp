@@ -1,0 +1,90 @@
+// The plan of an attempt: every draw it makes, in the order that a seed
+// fixes, and the cheap checks that decide whether the later draws happen.
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "seq/seqdb.h"
+#include "sim/candidate.h"
+#include "sim/word_index.h"
+#include "util/log.h"
+#include "util/options.h"
+#include "util/random.h"
+
+static constexpr const char *kAssertModule = "mivra_main";
+
+namespace {
+
+// Picks a word by weight, then two of its occurrences by the abundance of
+// their sequences, then their order. False when no second occurrence with
+// positive weight was drawn (the order coin is then not drawn).
+bool PickParents(const std::vector<float> &InAbs, CandidatePlan &Plan) {
+  const unsigned WordX = PickWord();
+  asserta(WordX != UINT_MAX);
+  std::vector<WordInfo> Occ;
+  const unsigned N = GetWordOccurrences(WordX, Occ);
+  asserta(N > 1);
+  std::vector<float> w(N);
+  unsigned k = 0;
+  for (; k < N && k < unsigned(Occ.size()); ++k) w[k] = InAbs[Occ[k].SeqIndex];
+  asserta(k == N);
+  const unsigned i1 = PickWeighted(w);
+  asserta(w[i1] > 0.0f);
+  w[i1] = 0.0f;
+  const unsigned i2 = PickWeighted(w);
+  if (!(w[i2] > 0.0f)) return false;
+  const WordInfo &O1 = Occ[i1], &O2 = Occ[i2];
+  Plan.WordX = WordX;
+  const bool Swap = Random32() % 2u == 1u;
+  Plan.P1 = Swap ? O2 : O1;
+  Plan.P2 = Swap ? O1 : O2;
+  Plan.P1.Next = nullptr;
+  Plan.P2.Next = nullptr;
+  return true;
+}
+
+}  // namespace
+
+float ChimeraAbundance(float A1, float A2, float ChAbFactor) {
+  if (opt_mivra_chab != 0.0) return float(opt_mivra_chab);
+  float noise = 1.0f;
+  if (opt_mivra_abnoisepct != 0) {
+    const unsigned r1 = Random32();  // sign
+    const unsigned r2 = Random32();  // size
+    const float d = float(r2 % opt_mivra_abnoisepct);
+    noise = (r1 % 2u == 0) ? d / 100.0f + 1.0f : d / (-100.0f) + 1.0f;
+  }
+  return noise * ((A1 * A2) * ChAbFactor);
+}
+
+void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
+                   float ChAbFactor, CandidatePlan &Plan) {
+  Plan.WordLength = g_WordLength;
+  const char *S1 = InDB.GetSeq(Plan.P1.SeqIndex);
+  const char *S2 = InDB.GetSeq(Plan.P2.SeqIndex);
+  // Different bytes can share a word code (case, N, IUPAC codes): no
+  // chimera can be joined there without changing a letter.
+  if (memcmp(S1 + Plan.P1.Pos, S2 + Plan.P2.Pos, Plan.WordLength) != 0) {
+    Plan.Outcome = CandidateOutcome::kWordMismatch;
+    return;
+  }
+  Plan.ChAb = ChimeraAbundance(InAbs[Plan.P1.SeqIndex], InAbs[Plan.P2.SeqIndex],
+                               ChAbFactor);
+  if (!std::isfinite(Plan.ChAb) || !(Plan.ChAb > 0.0f)) {
+    Plan.Outcome = CandidateOutcome::kAbundanceInvalid;
+    return;
+  }
+  Plan.Outcome = CandidateOutcome::kPlanned;
+}
+
+CandidatePlan PlanAttempt(const SeqDB &InDB, const std::vector<float> &InAbs,
+                          float ChAbFactor) {
+  CandidatePlan Plan;
+  Plan.WordLength = g_WordLength;
+  if (!PickParents(InAbs, Plan)) {
+    Plan.Outcome = CandidateOutcome::kNoSecondParent;
+    return Plan;
+  }
+  PlanCandidate(InDB, InAbs, ChAbFactor, Plan);
+  return Plan;
+}
