@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ double ChiSquareBound(double df) {
   const double w = 2.0 / (9.0 * df);
   return df * std::pow(1.0 - w + kNormalQuantile * std::sqrt(w), 3.0);
 }
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const BinomialCase &c, std::ostream *os) { *os << c.name; }
 
 class BinomialDistributionTest : public ::testing::TestWithParam<BinomialCase> {};
 

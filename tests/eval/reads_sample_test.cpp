@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ const SampleCase kSampleCases[] = {
     {"TinyBesideHuge", {1e-300, 1, 1e300}, 1000000},
     {"ManyEqual", std::vector<double>(3000, 1.0), 10000000},
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const SampleCase &c, std::ostream *os) { *os << c.name; }
 
 class SampleReadsTest : public ::testing::TestWithParam<SampleCase> {};
 
@@ -134,6 +138,9 @@ const ShareCase kShareCases[] = {
      ChimeraShareOutcome::kNoSpeciesWeight},
     {"Empty", {}, {}, 0.3, {}, ChimeraShareOutcome::kNoChimeraWeight},
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ShareCase &c, std::ostream *os) { *os << c.name; }
 
 class ChimeraShareTest : public ::testing::TestWithParam<ShareCase> {};
 
