@@ -6,12 +6,6 @@
 
 namespace {
 
-// Multipliers of the lag-4 multiply-with-carry recurrence, oldest word first.
-constexpr uint64_t kMulX4 = 2111111111u;
-constexpr uint64_t kMulX3 = 1492u;
-constexpr uint64_t kMulX2 = 1776u;
-constexpr uint64_t kMulX1 = 5115u;
-
 // Linear congruential step that spreads a seed over the state words.
 constexpr uint32_t kSeedMul = 214013u;
 constexpr uint32_t kSeedAdd = 2531011u;
@@ -35,29 +29,22 @@ SelfSeed g_SelfSeed;
 
 }  // namespace
 
-uint32_t Random32() {
-  RandomState &g = g_Generator;
-  uint64_t sum =
-      kMulX4 * g.x4 + kMulX3 * g.x3 + kMulX2 * g.x2 + kMulX1 * g.x1 + g.carry;
-  g.x4 = g.x3;
-  g.x3 = g.x2;
-  g.x2 = g.x1;
-  g.x1 = uint32_t(sum);
-  g.carry = uint32_t(sum >> 32);
-  return g.x1;
-}
+uint32_t Random32() { return MwcNext(g_Generator); }
 
-void SeedRandom(uint32_t seed) {
+MwcState MwcSeeded(uint32_t seed) {
   uint32_t s = seed;
   for (int step = 0; step < kSeedSkipSteps; ++step) NextSeedWord(s);
-  RandomState &g = g_Generator;
+  MwcState g;
   g.x1 = NextSeedWord(s);
   g.x2 = NextSeedWord(s);
   g.x3 = NextSeedWord(s);
   g.x4 = NextSeedWord(s);
   g.carry = NextSeedWord(s);
-  for (int draw = 0; draw < kWarmUpDraws; ++draw) Random32();
+  for (int draw = 0; draw < kWarmUpDraws; ++draw) MwcNext(g);
+  return g;
 }
+
+void SeedRandom(uint32_t seed) { g_Generator = MwcSeeded(seed); }
 
 uint32_t GetRandomCarryForTest() { return g_Generator.carry; }
 
