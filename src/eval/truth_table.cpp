@@ -74,6 +74,13 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
   }
 }
 
+std::string JoinCommas(const std::vector<std::string> &items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : ",") + items[i];
+  return text;
+}
+
 std::string FormatPercent(double value) {
   // Adding zero turns -0.0 into 0.0, which would otherwise print a sign.
   value += 0.0;
@@ -241,21 +248,21 @@ std::string FormatTruthRow(const TruthRow &row) {
   add(std::to_string(row.length));
   add(std::to_string(row.segments));
   add(CheckedText(row.segs));
-  std::string list;
+  std::vector<std::string> items;
   for (const std::string &parent : row.parents)
-    list += (list.empty() ? "" : ",") + CheckedText(parent);
-  add(list);
-  list.clear();
+    items.push_back(CheckedText(parent));
+  add(JoinCommas(items));
+  items.clear();
   for (unsigned position : row.breakpoints)
-    list += (list.empty() ? "" : ",") + std::to_string(position);
-  add(row.breakpoints.empty() ? kMissing : list);
+    items.push_back(std::to_string(position));
+  add(row.breakpoints.empty() ? kMissing : JoinCommas(items));
   add(CheckedText(row.top));
   add(FormatPercent(row.top_identity));
-  list.clear();
+  items.clear();
   for (const ParentIdentity &parent : row.parent_identity)
-    list += (list.empty() ? "" : ",") + CheckedText(parent.species) + ":" +
-            FormatPercent(parent.identity);
-  add(list);
+    items.push_back(CheckedText(parent.species) + ":" +
+                    FormatPercent(parent.identity));
+  add(JoinCommas(items));
   add(row.reads ? std::to_string(*row.reads) : kMissing);
   add(row.derep ? CheckedText(*row.derep) : kMissing);
   add(CheckedText(row.sequence));
@@ -301,6 +308,11 @@ std::vector<TruthRow> ParseTruthTable(std::string_view text,
   std::vector<TruthRow> rows;
   std::vector<std::string_view> fields;
   while (lines.Next(line)) {
+    // Only the line end may hold one: inside, it would not survive a
+    // rewrite of the row.
+    if (line.find('\r') != std::string_view::npos)
+      Die("Truth table %s, line %u: a carriage return inside the line",
+          source.c_str(), lines.LineNumber());
     SplitTabs(line, fields);
     if (fields.size() != kColumnCount)
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
