@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "eval/text_file.h"
+#include "eval/line_reader.h"
 #include "seq/sfasta.h"
 #include "util/files.h"
 #include "util/log.h"
@@ -48,27 +48,8 @@ CallsFile ReadFastaCalls(const std::string &path) {
   return file;
 }
 
-}  // namespace
-
-const char *CallsShapeName(CallsShape shape) {
-  switch (shape) {
-    case CallsShape::kUchimeOut:
-      return "vsearch --uchimeout table";
-    case CallsShape::kUchimeOut5:
-      return "vsearch --uchimeout5 table";
-    case CallsShape::kFasta:
-      break;
-  }
-  return "FASTA file";
-}
-
-const char *CallsPositionName(CallsShape shape) {
-  return shape == CallsShape::kFasta ? "record" : "line";
-}
-
-CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
+CallsFile ReadUchimeLines(LineReader &lines, const std::string &source) {
   CallsFile file;
-  LineSplitter lines(text);
   std::string_view line;
   std::vector<std::string_view> fields;
   size_t columns = 0;
@@ -103,14 +84,43 @@ CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
   return file;
 }
 
+}  // namespace
+
+const char *CallsShapeName(CallsShape shape) {
+  switch (shape) {
+    case CallsShape::kUchimeOut:
+      return "vsearch --uchimeout table";
+    case CallsShape::kUchimeOut5:
+      return "vsearch --uchimeout5 table";
+    case CallsShape::kFasta:
+      break;
+  }
+  return "FASTA file";
+}
+
+const char *CallsPositionName(CallsShape shape) {
+  return shape == CallsShape::kFasta ? "record" : "line";
+}
+
+CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
+  LineReader lines(text);
+  return ReadUchimeLines(lines, source);
+}
+
 CallsFile ReadCalls(const std::string &path) {
   // The first byte tells the shapes apart; a FASTA file is left to the
   // FASTA reader rather than read twice.
   FILE *f = OpenStdioFile(path);
   const int first = getc(f);
+  if (first == EOF || first == '>') {
+    CloseStdioFile(f);
+    return ReadFastaCalls(path);
+  }
+  ungetc(first, f);
+  LineReader lines(f, path);
+  CallsFile calls = ReadUchimeLines(lines, path);
   CloseStdioFile(f);
-  if (first == EOF || first == '>') return ReadFastaCalls(path);
-  return ParseUchimeTable(ReadTextFile(path), path);
+  return calls;
 }
 
 }  // namespace eval

@@ -17,11 +17,11 @@ bool IsWhiteSpace(char c) {
          c == '\f';
 }
 
-std::string UpperCase(std::string_view letters) {
-  std::string upper(letters);
+// Upper case into a buffer the caller reuses.
+void UpperCaseInto(std::string_view letters, std::string &upper) {
+  upper.assign(letters);
   for (char &c : upper)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
 }
 
 bool HasReads(const std::vector<TruthRow> &truth) {
@@ -64,10 +64,12 @@ class TruthIndex {
 
   // Built on first use: most calls files match by label alone.
   size_t BySequence(std::string_view letters) {
-    if (sequences_.empty())
-      for (size_t row : order_)
-        sequences_.emplace(UpperCase(truth_[row].sequence), row);
-    const auto found = sequences_.find(UpperCase(letters));
+    if (sequences_.empty()) {
+      sequences_.reserve(order_.size());
+      for (size_t row : order_) sequences_.emplace(truth_[row].sequence, row);
+    }
+    UpperCaseInto(letters, upper_);
+    const auto found = sequences_.find(upper_);
     return found == sequences_.end() ? kNoRow : found->second;
   }
 
@@ -75,7 +77,9 @@ class TruthIndex {
   const std::vector<TruthRow> &truth_;
   std::vector<size_t> order_;
   std::unordered_map<std::string, size_t> labels_;
-  std::unordered_map<std::string, size_t> sequences_;
+  // Views of the truth's own sequences, which are upper case.
+  std::unordered_map<std::string_view, size_t> sequences_;
+  std::string upper_;
 };
 
 // The truth row of every call, in call order; dies on records that match

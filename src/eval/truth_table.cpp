@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "eval/text_file.h"
+#include "eval/line_reader.h"
 #include "util/files.h"
 #include "util/log.h"
 
@@ -72,6 +72,13 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     if (comma == std::string_view::npos) return items;
     start = comma + 1;
   }
+}
+
+std::string UpperCase(std::string_view letters) {
+  std::string upper(letters);
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return upper;
 }
 
 std::string JoinCommas(const std::vector<std::string> &items) {
@@ -198,11 +205,39 @@ TruthRow RowParser::Parse() const {
   row.parent_identity = ParentIdentities();
   row.reads = WholeOrMissing(kReads);
   if (fields_[kDerep] != kMissing) row.derep = Text(kDerep);
-  row.sequence = Text(kSequence);
+  // Upper case is part of the format; a table edited by hand may not keep
+  // it, and sequences are compared ignoring case anyway.
+  row.sequence = UpperCase(fields_[kSequence]);
   if (row.sequence.size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
   return row;
+}
+
+std::vector<TruthRow> ReadTruthLines(LineReader &lines,
+                                     const std::string &source) {
+  std::string_view line;
+  const std::string_view header(kHeader,
+                                std::char_traits<char>::length(kHeader) - 1);
+  if (!lines.Next(line) || line != header)
+    Die("%s is not a truth table written by mivra --truthout (its first "
+        "line is not the truth table header)",
+        source.c_str());
+  std::vector<TruthRow> rows;
+  std::vector<std::string_view> fields;
+  while (lines.Next(line)) {
+    // Only the line end may hold one: inside, it would not survive a
+    // rewrite of the row.
+    if (line.find('\r') != std::string_view::npos)
+      Die("Truth table %s, line %u: a carriage return inside the line",
+          source.c_str(), lines.LineNumber());
+    SplitTabs(line, fields);
+    if (fields.size() != kColumnCount)
+      Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
+          lines.LineNumber(), unsigned(fields.size()), kColumnCount);
+    rows.push_back(RowParser(source, lines.LineNumber(), fields).Parse());
+  }
+  return rows;
 }
 
 }  // namespace
@@ -265,7 +300,7 @@ std::string FormatTruthRow(const TruthRow &row) {
   add(JoinCommas(items));
   add(row.reads ? std::to_string(*row.reads) : kMissing);
   add(row.derep ? CheckedText(*row.derep) : kMissing);
-  add(CheckedText(row.sequence));
+  add(CheckedText(UpperCase(row.sequence)));
   std::string label = row.label;
   for (char &c : label)
     if (c == '\t') c = ' ';
@@ -292,34 +327,17 @@ void WriteTruthTable(const std::string &path,
 }
 
 std::vector<TruthRow> ReadTruthTable(const std::string &path) {
-  return ParseTruthTable(ReadTextFile(path), path);
+  FILE *f = OpenStdioFile(path);
+  LineReader lines(f, path);
+  std::vector<TruthRow> rows = ReadTruthLines(lines, path);
+  CloseStdioFile(f);
+  return rows;
 }
 
 std::vector<TruthRow> ParseTruthTable(std::string_view text,
                                       const std::string &source) {
-  LineSplitter lines(text);
-  std::string_view line;
-  const std::string_view header(kHeader,
-                                std::char_traits<char>::length(kHeader) - 1);
-  if (!lines.Next(line) || line != header)
-    Die("%s is not a truth table written by mivra --truthout (its first "
-        "line is not the truth table header)",
-        source.c_str());
-  std::vector<TruthRow> rows;
-  std::vector<std::string_view> fields;
-  while (lines.Next(line)) {
-    // Only the line end may hold one: inside, it would not survive a
-    // rewrite of the row.
-    if (line.find('\r') != std::string_view::npos)
-      Die("Truth table %s, line %u: a carriage return inside the line",
-          source.c_str(), lines.LineNumber());
-    SplitTabs(line, fields);
-    if (fields.size() != kColumnCount)
-      Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
-          lines.LineNumber(), unsigned(fields.size()), kColumnCount);
-    rows.push_back(RowParser(source, lines.LineNumber(), fields).Parse());
-  }
-  return rows;
+  LineReader lines(text);
+  return ReadTruthLines(lines, source);
 }
 
 }  // namespace eval

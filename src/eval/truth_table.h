@@ -36,7 +36,7 @@ struct TruthRow {
   std::vector<ParentIdentity> parent_identity;
   std::optional<unsigned> reads;  // with --depth only
   std::optional<std::string> derep;  // label of the dereplicated record
-  std::string sequence;  // upper case
+  std::string sequence;  // written and read back in upper case
   std::string label;  // the full FASTA label
 
   bool operator==(const TruthRow &other) const;
