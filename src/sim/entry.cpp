@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "eval/score_mode.h"
 #include "sim/run.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -17,6 +18,7 @@ int MivraMain(int argc, char **argv) {
     printf("%s\n", kLocalModsText);
     return 0;
   }
+  if (eval::ScoreModeRequested()) return eval::RunScore();
   RunDriver();
   LogFinished();
   return 0;

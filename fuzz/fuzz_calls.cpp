@@ -1,0 +1,134 @@
+// The calls reader and the matching over arbitrary bytes. A calls file is
+// either refused with status 1 or read; a table read must hold one call per
+// non-blank line, each with the line's second column as its label. The
+// calls are then matched against a small truth (with or without reads):
+// again refused with status 1 or scored, and the scores must add up.
+//
+// Input: byte 0 picks the reading (bit 0: the whole file reader, which also
+// takes FASTA; otherwise the table reader on the text), what a FASTA holds
+// (bit 1: flagged records, else kept) and the truth (bit 2: with reads);
+// the rest is the calls file.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "eval/calls.h"
+#include "eval/match.h"
+#include "eval/score_table.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// Far below the reader's 16 MiB default, which would be slow to allocate
+// for every input under the sanitizers; longer records are refused.
+constexpr unsigned kReaderBuffer = 1u << 16;
+
+eval::TruthRow Row(unsigned Index, bool Chimera, const std::string &Seq,
+                   const std::string &Label) {
+  eval::TruthRow R;
+  R.file = Index < 4 ? "output" : "accout";
+  R.index = Index < 4 ? Index : Index - 4;
+  R.kind = Chimera ? eval::TruthKind::kChimera : eval::TruthKind::kSpecies;
+  if (Chimera) {
+    R.iteration = 0;
+    R.segments = 2;
+    R.breakpoints = {1};
+    R.top_identity = 90.5;
+  }
+  R.length = unsigned(Seq.size());
+  R.sequence = Seq;
+  R.label = Label;
+  return R;
+}
+
+// Labels with white space, a ";size=" inside and a repeated sequence, an
+// accepted chimera, and (with reads) two rows in one dereplicated record.
+std::vector<eval::TruthRow> Truth(bool WithReads) {
+  std::vector<eval::TruthRow> T = {
+      Row(0, false, "ACGT", "a"), Row(1, false, "GGCC", "b c"),
+      Row(2, true, "ACCC", "x;size=2"), Row(3, true, "ACGT", "d"),
+      Row(4, true, "TTTT", "e")};
+  if (WithReads) {
+    for (eval::TruthRow &R : T) R.reads = 1;
+    T[0].derep = "a";
+    T[1].derep = "b_c";
+    T[3].derep = "a";
+  }
+  return T;
+}
+
+// The table reader's answer, line by line, written out plainly.
+void CheckTable(const std::string &Text, const eval::CallsFile &Calls) {
+  size_t Next = 0;
+  size_t Begin = 0;
+  while (Begin < Text.size()) {
+    size_t End = Text.find('\n', Begin);
+    if (End == std::string::npos) End = Text.size();
+    std::string Line = Text.substr(Begin, End - Begin);
+    Begin = End + 1;
+    if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+    if (Line.empty()) continue;
+    const size_t First = Line.find('\t');
+    const size_t Second = Line.find('\t', First + 1);
+    if (First == std::string::npos || Second == std::string::npos) abort();
+    if (Next >= Calls.calls.size() ||
+        Calls.calls[Next].label != Line.substr(First + 1, Second - First - 1))
+      abort();
+    ++Next;
+  }
+  if (Next != Calls.calls.size()) abort();
+}
+
+void CheckScores(const std::vector<eval::TruthRow> &T,
+                 const std::vector<eval::ScoredRecord> &Scored) {
+  const std::vector<eval::ScoreLine> Lines = eval::TallyScores(T, Scored);
+  const eval::ScoreCounts &All = Lines.at(0).counts;
+  if (All.tp + All.fp + All.fn + All.tn + All.unsure != Scored.size()) abort();
+  (void)eval::FormatScoreTsv(Lines);
+  (void)eval::FormatScoreText(Lines);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  if (Size < 1) return 0;
+  const bool WholeFile = Data[0] & 1;
+  const eval::FastaMeaning Meaning = (Data[0] & 2) ? eval::FastaMeaning::kFlagged
+                                                   : eval::FastaMeaning::kKept;
+  const std::vector<eval::TruthRow> T = Truth(Data[0] & 4);
+  const std::string Text(reinterpret_cast<const char *>(Data + 1), Size - 1);
+  const std::string Path = fuzzing::WorkDir() + "/calls";
+
+  fuzzing::ResetProcessState();
+  SetSFastaBufferSizeForTest(kReaderBuffer);
+  eval::CallsFile Calls;
+  int Status;
+  if (WholeFile) {
+    fuzzing::WriteBytes(Path, Data + 1, Size - 1);
+    Status = fuzzing::RunCatchingExit([&] { Calls = eval::ReadCalls(Path); });
+  } else {
+    Status = fuzzing::RunCatchingExit(
+        [&] { Calls = eval::ParseUchimeTable(Text, "calls"); });
+  }
+  fuzzing::ResetProcessState();
+  if (Status != -1) {
+    if (Status != 1) abort();
+    return 0;
+  }
+  if (Calls.shape != eval::CallsShape::kFasta) CheckTable(Text, Calls);
+
+  std::vector<eval::ScoredRecord> Scored;
+  Status = fuzzing::RunCatchingExit(
+      [&] { Scored = eval::MatchCalls(T, Calls, Meaning, "calls"); });
+  fuzzing::ResetProcessState();
+  if (Status != -1) {
+    if (Status != 1) abort();
+    return 0;
+  }
+  const size_t Expected = Calls.shape == eval::CallsShape::kFasta
+                              ? eval::DetectorInputRows(T).size()
+                              : Calls.calls.size();
+  if (Scored.size() != Expected) abort();
+  CheckScores(T, Scored);
+  return 0;
+}

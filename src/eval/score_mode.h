@@ -1,0 +1,15 @@
+// The --score mode: reads a detector's calls and the simulation's truth
+// table, and writes how well the detector did.
+#pragma once
+
+namespace eval {
+
+// True when any option of the mode was given, so that the entry point sends
+// such a command line here (where a partial one is refused) rather than to
+// a simulation that would ignore the options.
+bool ScoreModeRequested();
+
+// Runs the mode; returns the exit status (errors end the process instead).
+int RunScore();
+
+}  // namespace eval

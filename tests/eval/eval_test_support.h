@@ -1,0 +1,84 @@
+// Helpers shared by the eval tests: truth rows built in one line, and
+// quoting of expected messages for death tests.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eval/truth_table.h"
+
+namespace eval_test {
+
+// `text` as a POSIX extended regex that matches exactly it.
+inline std::string Quote(const std::string &text) {
+  std::string quoted;
+  for (char c : text) {
+    if (std::string(".[]{}()*+?^$|\\").find(c) != std::string::npos)
+      quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// The regex of the end of Die's report for `message`.
+inline std::string FatalEnding(const std::string &message) {
+  return "---Fatal error---\n" + Quote(message) + "\n$";
+}
+
+// A species row of the --output file.
+inline eval::TruthRow SpeciesRow(unsigned index, const std::string &name,
+                                 const std::string &sequence,
+                                 const std::string &label) {
+  eval::TruthRow row;
+  row.file = "output";
+  row.index = index;
+  row.kind = eval::TruthKind::kSpecies;
+  row.abundance = "10";
+  row.length = unsigned(sequence.size());
+  row.segments = 1;
+  row.segs = name + ":0-" + std::to_string(sequence.size() - 1);
+  row.parents = {name};
+  row.top = name;
+  row.top_identity = 100.0;
+  row.parent_identity = {{name, 100.0}};
+  row.sequence = sequence;
+  row.label = label;
+  return row;
+}
+
+// A chimera row of the --output file; `parents` in order of appearance,
+// the first the top species.
+inline eval::TruthRow ChimeraRow(unsigned index, std::vector<std::string> parents,
+                                 std::vector<unsigned> breakpoints,
+                                 double top_identity,
+                                 const std::string &sequence,
+                                 const std::string &label) {
+  eval::TruthRow row;
+  row.file = "output";
+  row.index = index;
+  row.kind = eval::TruthKind::kChimera;
+  row.iteration = 0;
+  row.abundance = "1.5";
+  row.length = unsigned(sequence.size());
+  row.segments = unsigned(breakpoints.size() + 1);
+  std::vector<unsigned> starts = {0};
+  starts.insert(starts.end(), breakpoints.begin(), breakpoints.end());
+  starts.push_back(row.length);
+  for (size_t i = 0; i + 1 < starts.size(); ++i)
+    row.segs += (i == 0 ? "" : "/") + parents[i % parents.size()] + ":" +
+                std::to_string(starts[i]) + "-" +
+                std::to_string(starts[i + 1] - 1);
+  row.parents = parents;
+  row.breakpoints = std::move(breakpoints);
+  row.top = parents[0];
+  row.top_identity = top_identity;
+  for (const std::string &parent : parents)
+    row.parent_identity.push_back(
+        {parent, parent == parents[0] ? top_identity : top_identity - 5});
+  row.sequence = sequence;
+  row.label = label;
+  return row;
+}
+
+}  // namespace eval_test
