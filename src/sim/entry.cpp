@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "prep/prepare.h"
 #include "sim/run.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -17,6 +18,7 @@ int MivraMain(int argc, char **argv) {
     printf("%s\n", kLocalModsText);
     return 0;
   }
+  if (!opt_prepare.empty()) { RunPrepare(); LogFinished(); return 0; }
   RunDriver();
   LogFinished();
   return 0;
