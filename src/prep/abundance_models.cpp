@@ -113,22 +113,27 @@ std::vector<double> RankAbundances(AbModel Model, double Param, unsigned n) {
   return Abs;
 }
 
-std::vector<std::string> FormatAbundances(const std::vector<double> &Abs,
-                                          unsigned &RaisedCount) {
-  RaisedCount = 0;
-  double Largest = 0.0;
-  for (double Ab : Abs) Largest = std::max(Largest, Ab);
-  std::vector<std::string> Texts;
-  Texts.reserve(Abs.size());
+WrittenAbundances ScaleAbundances(const std::vector<double> &Abs,
+                                  const std::vector<unsigned> &Lengths) {
+  WrittenAbundances W;
+  double Max = 0.0;
+  for (double Ab : Abs) Max = std::max(Max, Ab);
+  double LetterWeight = 0.0;
+  for (size_t i = 0; i < Abs.size(); ++i)
+    LetterWeight += Abs[i] / Max * kLargestAbundance * double(Lengths[i]);
+  W.Largest = kLargestAbundance;
+  if (LetterWeight > kLetterWeightBudget)
+    W.Largest = kLargestAbundance * (kLetterWeightBudget / LetterWeight);
+  W.Texts.reserve(Abs.size());
   for (double Ab : Abs) {
-    double Scaled = Ab / Largest * kLargestAbundance;
+    double Scaled = Ab / Max * W.Largest;
     if (!(Scaled >= kSmallestAbundance)) {
       Scaled = kSmallestAbundance;
-      ++RaisedCount;
+      ++W.RaisedCount;
     }
     char Text[32];
     snprintf(Text, sizeof Text, "%.6g", Scaled);
-    Texts.push_back(Text);
+    W.Texts.push_back(Text);
   }
-  return Texts;
+  return W;
 }

@@ -52,8 +52,21 @@ std::vector<double> RankAbundances(AbModel Model, double Param, unsigned n);
 constexpr double kLargestAbundance = 1000.0;
 constexpr double kSmallestAbundance = 0.001;
 
-// Scales Abs so the largest is kLargestAbundance, raises values below
-// kSmallestAbundance to it, and formats each with "%.6g". RaisedCount
-// receives how many were raised.
-std::vector<std::string> FormatAbundances(const std::vector<double> &Abs,
-                                          unsigned &RaisedCount);
+// The simulation sums abundance times indexed words over its community and
+// stops above 2^31. The species' abundance x length stays within half of
+// that, leaving room for the chimeras: a large reference set gets a
+// largest abundance below 1000 instead of a run that cannot start.
+constexpr double kLetterWeightBudget = 1073741824.0;  // 2^30
+
+struct WrittenAbundances {
+  std::vector<std::string> Texts;  // one per species, "%.6g"
+  double Largest = 0.0;            // what the largest was scaled to
+  unsigned RaisedCount = 0;        // how many were raised to the smallest
+};
+
+// Scales Abs (all above 0) by one factor so that the largest becomes
+// kLargestAbundance, or less when the sum of abundance x length (Lengths,
+// one per species) would exceed kLetterWeightBudget; then raises values
+// below kSmallestAbundance to it and formats each with "%.6g".
+WrittenAbundances ScaleAbundances(const std::vector<double> &Abs,
+                                  const std::vector<unsigned> &Lengths);

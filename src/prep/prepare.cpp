@@ -102,17 +102,22 @@ std::vector<double> ModelAbundances(const PrepareSettings &S, const SeqDB &Refs,
 std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
                                          const std::vector<unsigned> &Kept,
                                          const std::vector<double> &Abs) {
-  unsigned RaisedCount = 0;
-  const std::vector<std::string> AbTexts = FormatAbundances(Abs, RaisedCount);
-  if (RaisedCount > 0)
-    Warning("%u abundances below %g (of %g for the largest) raised to %g",
-            RaisedCount, kSmallestAbundance, kLargestAbundance,
+  std::vector<unsigned> Lengths;
+  for (unsigned Ref : Kept) Lengths.push_back(Refs.GetSeqLength(Ref));
+  const WrittenAbundances Written = ScaleAbundances(Abs, Lengths);
+  if (Written.Largest < kLargestAbundance)
+    Log("Prepare: largest abundance %.6g instead of %g: abundance x length "
+        "summed over the species stays within %.0f\n",
+        Written.Largest, kLargestAbundance, kLetterWeightBudget);
+  if (Written.RaisedCount > 0)
+    Warning("%u abundances below %g (of %.6g for the largest) raised to %g",
+            Written.RaisedCount, kSmallestAbundance, Written.Largest,
             kSmallestAbundance);
   std::vector<PreparedSpecies> Species(Kept.size());
   for (unsigned i = 0; i < Kept.size(); ++i) {
     Species[i].RefIndex = Kept[i];
     Species[i].Name = SpeciesNameFromLabel(Refs.GetLabel(Kept[i]));
-    Species[i].AbText = AbTexts[i];
+    Species[i].AbText = Written.Texts[i];
   }
   return Species;
 }
