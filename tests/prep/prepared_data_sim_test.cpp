@@ -1,6 +1,6 @@
-// The bundled data, prepared as raw references, runs through a simulation:
-// the community it grows checks out letter by letter against the prepared
-// species.
+// The bundled data, prepared as raw references, runs through a small
+// simulation: the community it grows checks out letter by letter against the
+// prepared species. (A default-size run is in tests/long.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,10 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimRow{"GoldHalfPowerLaw", "gold16s-first-half.fa",
                {"--abmodel", "powerlaw"}, kSmallRun, 2600, 60, "1000"},
         SimRow{"Species100LogNormal", "species-100.fa",
-               {"--abmodel", "lognormal", "--randseed", "9"}, kSmallRun, 100, 60, "1000"},
-        // The default simulation: 10 iterations of 256.
-        SimRow{"Species100ExponentialDefaultRun", "species-100.fa",
-               {"--abmodel", "exponential"}, {}, 100, 2560, "1000"}),
+               {"--abmodel", "lognormal", "--randseed", "9"}, kSmallRun, 100, 60, "1000"}),
     [](const ::testing::TestParamInfo<SimRow> &info) {
       return std::string(info.param.name);
     });
