@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "eval/score_mode.h"
+#include "prep/prepare.h"
 #include "sim/run.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -19,6 +20,11 @@ int MivraMain(int argc, char **argv) {
     return 0;
   }
   if (eval::ScoreModeRequested()) return eval::RunScore();
+  if (!opt_prepare.empty()) {
+    RunPrepare();
+    LogFinished();
+    return 0;
+  }
   RunDriver();
   LogFinished();
   return 0;

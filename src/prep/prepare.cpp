@@ -1,0 +1,150 @@
+#include "prep/prepare.h"
+
+#include <string>
+#include <vector>
+
+#include "prep/abundance_models.h"
+#include "prep/abundance_table.h"
+#include "prep/prepared_files.h"
+#include "prep/reference_names.h"
+#include "prep/reference_set.h"
+#include "seq/seqdb.h"
+#include "util/files.h"
+#include "util/log.h"
+#include "util/options.h"
+#include "util/random.h"
+
+namespace {
+
+struct PrepareSettings {
+  AbModel Model = AbModel::kUniform;
+  double Param = 0.0;
+  AbundanceTable Profile;  // --abmodel file only
+};
+
+// Every option is checked before the references are read, so a mistake
+// costs no time on a large file.
+PrepareSettings CheckPrepareOptions() {
+  if (opt_output.empty()) Die("--prepare needs --output");
+  if (opt_trunclabels)
+    Die("--trunclabels cannot be used with --prepare: the full label goes "
+        "to --mapout");
+  if (optgiven_sample && opt_sample == 0) Die("--sample must be at least 1");
+  PrepareSettings S;
+  S.Model = ParseAbModel(opt_abmodel);
+  if (S.Model == AbModel::kFile && opt_abfile.empty())
+    Die("--abmodel file needs --abfile");
+  if (S.Model != AbModel::kFile && optgiven_abfile)
+    Die("--abfile needs --abmodel file");
+  if (optgiven_abparam && !AbModelHasParam(S.Model))
+    Die("--abparam has no meaning with --abmodel %s", AbModelName(S.Model));
+  S.Param = optgiven_abparam ? opt_abparam : DefaultAbParam(S.Model);
+  if (AbModelHasParam(S.Model)) CheckAbParam(S.Model, S.Param);
+  if (S.Model == AbModel::kFile) S.Profile = ReadAbundanceTable(opt_abfile);
+  return S;
+}
+
+// The distinct references, sampled when asked; draws come first here.
+std::vector<unsigned> ChooseReferences(const SeqDB &Refs) {
+  const unsigned ReadCount = Refs.GetSeqCount();
+  if (ReadCount == 0) Die("No sequences in %s", opt_prepare.c_str());
+  std::vector<unsigned> Kept = DistinctReferences(Refs);
+  const unsigned Distinct = unsigned(Kept.size());
+  Log("Prepare: %u sequences read from %s\n", ReadCount, opt_prepare.c_str());
+  if (Distinct < ReadCount) {
+    Warning("%u duplicate sequences dropped from %s (same letters as an "
+            "earlier record, case ignored)",
+            ReadCount - Distinct, opt_prepare.c_str());
+    Log("Prepare: %u duplicate sequences dropped, %u distinct\n",
+        ReadCount - Distinct, Distinct);
+  }
+  if (optgiven_sample) {
+    if (opt_sample > Distinct)
+      Die("--sample %u is more than the %u distinct sequences in %s",
+          opt_sample, Distinct, opt_prepare.c_str());
+    SampleReferences(Kept, opt_sample);
+    Log("Prepare: %u of %u distinct sequences sampled (--randseed %u)\n",
+        opt_sample, Distinct, opt_randseed);
+  }
+  return Kept;
+}
+
+// Abundance of each kept reference, in their order, before scaling.
+std::vector<double> ModelAbundances(const PrepareSettings &S, const SeqDB &Refs,
+                                    const std::vector<unsigned> &Kept) {
+  const unsigned n = unsigned(Kept.size());
+  std::vector<double> Abs(n, 1.0);
+  if (S.Model == AbModel::kFile) {
+    for (unsigned i = 0; i < n; ++i) {
+      const std::string Word = FirstLabelWord(Refs.GetLabel(Kept[i]));
+      const auto Found = S.Profile.find(Word);
+      if (Found == S.Profile.end())
+        Die("--abfile %s has no abundance for '%s' (label %s)",
+            opt_abfile.c_str(), Word.c_str(), Refs.GetLabel(Kept[i]));
+      Abs[i] = Found->second;
+    }
+    Log("Prepare: abundance model file, %s\n", opt_abfile.c_str());
+    return Abs;
+  }
+  if (S.Model == AbModel::kUniform) {
+    Log("Prepare: abundance model uniform\n");
+    return Abs;
+  }
+  // The rank order is drawn before the model's own draws (lognormal).
+  const std::vector<unsigned> Order = RandomRankOrder(n);
+  const std::vector<double> ByRank = RankAbundances(S.Model, S.Param, n);
+  for (unsigned r = 0; r < n; ++r) Abs[Order[r]] = ByRank[r];
+  Log("Prepare: abundance model %s, %s %g\n", AbModelName(S.Model),
+      AbParamName(S.Model), S.Param);
+  return Abs;
+}
+
+std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
+                                         const std::vector<unsigned> &Kept,
+                                         const std::vector<double> &Abs) {
+  std::vector<unsigned> Lengths;
+  for (unsigned Ref : Kept) Lengths.push_back(Refs.GetSeqLength(Ref));
+  const WrittenAbundances Written = ScaleAbundances(Abs, Lengths);
+  if (Written.Largest < kLargestAbundance)
+    Log("Prepare: largest abundance %.6g instead of %g: abundance x length "
+        "summed over the species stays within %.0f\n",
+        Written.Largest, kLargestAbundance, kLetterWeightBudget);
+  if (Written.RaisedCount > 0)
+    Warning("%u abundances below %g (of %.6g for the largest) raised to %g",
+            Written.RaisedCount, kSmallestAbundance, Written.Largest,
+            kSmallestAbundance);
+  std::vector<PreparedSpecies> Species(Kept.size());
+  for (unsigned i = 0; i < Kept.size(); ++i) {
+    Species[i].RefIndex = Kept[i];
+    Species[i].Name = SpeciesNameFromLabel(Refs.GetLabel(Kept[i]));
+    Species[i].AbText = Written.Texts[i];
+  }
+  return Species;
+}
+
+// Each file is written under a temporary name and renamed once complete, so
+// a failed write never leaves a file that looks whole.
+void WriteOutputs(const SeqDB &Refs, const std::vector<PreparedSpecies> &Species) {
+  const std::string OutputTmp = opt_output + ".tmp";
+  const std::string MapTmp = opt_mapout + ".tmp";
+  WritePreparedFasta(OutputTmp, Refs, Species);
+  if (!opt_mapout.empty()) WriteSpeciesMap(MapTmp, Refs, Species);
+  RenameStdioFile(OutputTmp, opt_output);
+  if (!opt_mapout.empty()) RenameStdioFile(MapTmp, opt_mapout);
+  Log("Prepare: %u species written to %s\n", unsigned(Species.size()),
+      opt_output.c_str());
+  if (!opt_mapout.empty())
+    Log("Prepare: species map written to %s\n", opt_mapout.c_str());
+}
+
+}  // namespace
+
+void RunPrepare() {
+  const PrepareSettings Settings = CheckPrepareOptions();
+  SeedRandom(opt_randseed);
+  SeqDB Refs;
+  ReadReferences(opt_prepare, Refs);
+  const std::vector<unsigned> Kept = ChooseReferences(Refs);
+  const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
+  WriteOutputs(Refs, MakeSpecies(Refs, Kept, Abs));
+}

@@ -1,0 +1,41 @@
+#include "prep/reference_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+#include "util/random.h"
+
+static constexpr const char *kAssertModule = "prep";
+
+void ReadReferences(const std::string &FileName, SeqDB &DB) {
+  // Gaps are dropped: a prepared species is an unaligned sequence.
+  DB.FromFasta(FileName, false);
+}
+
+std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
+  std::vector<unsigned> Kept;
+  std::unordered_set<std::string> Seen;
+  const unsigned N = DB.GetSeqCount();
+  Seen.reserve(N);
+  std::string Key;
+  for (unsigned i = 0; i < N; ++i) {
+    const char *Seq = DB.GetSeq(i);
+    const unsigned L = DB.GetSeqLength(i);
+    Key.resize(L);
+    for (unsigned p = 0; p < L; ++p) Key[p] = char(toupper((unsigned char)Seq[p]));
+    if (Seen.insert(Key).second) Kept.push_back(i);
+  }
+  return Kept;
+}
+
+void SampleReferences(std::vector<unsigned> &Indexes, unsigned N) {
+  const unsigned Size = unsigned(Indexes.size());
+  asserta(N >= 1 && N <= Size);
+  for (unsigned i = 0; i < N; ++i) {
+    const unsigned j = i + Random32() % (Size - i);
+    std::swap(Indexes[i], Indexes[j]);
+  }
+  Indexes.resize(N);
+  std::sort(Indexes.begin(), Indexes.end());
+}

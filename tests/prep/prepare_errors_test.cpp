@@ -1,0 +1,151 @@
+// Mistakes with --prepare through the real binary, one row per case: each
+// ends with status 1 and its message, and leaves no output file behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "prep_fixtures.h"
+
+namespace {
+
+using namespace prep_testing;
+
+using NamedFiles = std::vector<std::pair<std::string, std::string>>;
+
+struct ErrorRow {
+  const char *name;
+  std::string (*input)();  // contents of raw.fa
+  std::vector<std::string> args;  // after --prepare raw.fa
+  std::string message;
+  NamedFiles files = {};  // more files beside raw.fa
+};
+
+void PrintTo(const ErrorRow &row, std::ostream *os) { *os << row.name; }
+
+const std::vector<std::string> kOutputs = {"--output", "sp.fa", "--mapout", "map.tsv"};
+
+std::vector<std::string> WithOutputs(std::vector<std::string> args) {
+  args.insert(args.begin(), kOutputs.begin(), kOutputs.end());
+  return args;
+}
+
+std::vector<std::string> FileModel(const std::string &abfile) {
+  return WithOutputs({"--abmodel", "file", "--abfile", abfile});
+}
+
+// A profile of r0 .. r3 with a good value each, then `last` as the line
+// for r4.
+NamedFiles Profile(const std::string &last) {
+  return {{"ab.tsv", "r0\t1\nr1\t2\nr2\t3\nr3\t4\n" + last}};
+}
+
+std::string Empty() { return ""; }
+std::string AllShort() { return ">a x\nACGTACG\n>b y\nACGT\n"; }
+
+const std::string kNoSuchFile = ", errno=2 No such file or directory";
+
+std::vector<ErrorRow> Rows() {
+  return {
+      {"NoOutput", FiveReferences, {"--mapout", "map.tsv"}, "--prepare needs --output"},
+      {"SampleZero", FiveReferences, WithOutputs({"--sample", "0"}),
+       "--sample must be at least 1"},
+      {"SampleAboveCount", FiveReferences, WithOutputs({"--sample", "6"}),
+       "--sample 6 is more than the 5 distinct sequences in raw.fa"},
+      // Duplicates do not count: four distinct of five records.
+      {"SampleAboveDistinctCount", RawReferences, WithOutputs({"--sample", "5"}),
+       "--sample 5 is more than the 4 distinct sequences in raw.fa"},
+      {"UnknownModel", FiveReferences, WithOutputs({"--abmodel", "zipf"}),
+       "Unknown --abmodel 'zipf': expected uniform, powerlaw, exponential, "
+       "lognormal or file"},
+      {"FileModelWithoutAbfile", FiveReferences, WithOutputs({"--abmodel", "file"}),
+       "--abmodel file needs --abfile"},
+      {"AbfileWithoutFileModel", FiveReferences, WithOutputs({"--abfile", "ab.tsv"}),
+       "--abfile needs --abmodel file", Profile("r4\t5\n")},
+      {"AbfileMissing", FiveReferences, FileModel("none.tsv"),
+       "Cannot open none.tsv" + kNoSuchFile},
+      {"AbfileMissesASpecies", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv has no abundance for 'r4' (label r4 reference 4)",
+       Profile("r5\t5\n")},
+      {"AbfileZero", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, got '0'",
+       Profile("r4\t0\n")},
+      {"AbfileNegative", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, got '-2'",
+       Profile("r4\t-2\n")},
+      {"AbfileNotANumber", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, got '12abc'",
+       Profile("r4\t12abc\n")},
+      {"AbfileEmptyAbundance", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, got ''",
+       Profile("r4\t\n")},
+      {"AbfileNan", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, got 'nan'",
+       Profile("r4\tnan\n")},
+      {"AbfileInfinite", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, got '1e999'",
+       Profile("r4\t1e999\n")},
+      {"AbfileOneColumn", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: expected a label's first word, a tab and an "
+       "abundance, got 'r4 5'",
+       Profile("r4 5\n")},
+      {"AbfileThreeColumns", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: expected a label's first word, a tab and an "
+       "abundance, got 'r4\t5\t6'",
+       Profile("r4\t5\t6\n")},
+      {"AbfileWordListedTwice", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: 'r0' is listed twice", Profile("r0\t5\n")},
+      {"LogNormalNegativeSigma", FiveReferences,
+       WithOutputs({"--abmodel", "lognormal", "--abparam", "-1"}),
+       "--abparam -1 is out of range for --abmodel lognormal: the sigma must "
+       "be a number above 0"},
+      {"PowerLawZeroExponent", FiveReferences,
+       WithOutputs({"--abmodel", "powerlaw", "--abparam", "0"}),
+       "--abparam 0 is out of range for --abmodel powerlaw: the exponent must "
+       "be a number above 0"},
+      {"ExponentialNegativeRate", FiveReferences,
+       WithOutputs({"--abmodel", "exponential", "--abparam", "-0.5"}),
+       "--abparam -0.5 is out of range for --abmodel exponential: the rate "
+       "must be a number above 0"},
+      {"AbparamWithUniform", FiveReferences, WithOutputs({"--abparam", "2"}),
+       "--abparam has no meaning with --abmodel uniform"},
+      {"TruncatedLabelsAsked", FiveReferences, WithOutputs({"--trunclabels"}),
+       "--trunclabels cannot be used with --prepare: the full label goes to --mapout"},
+      {"EmptyFile", Empty, WithOutputs({}), "No sequences in raw.fa"},
+      {"NoSequenceLeftAfterMinLen", AllShort, WithOutputs({}), "No sequences in raw.fa"},
+      {"NotFasta", [] { return std::string("hello\n"); }, WithOutputs({}),
+       "Input is not FASTA file"},
+      {"OutputInMissingFolder", FiveReferences,
+       {"--output", "nodir/sp.fa", "--mapout", "map.tsv"},
+       "Cannot create nodir/sp.fa.tmp" + kNoSuchFile},
+      {"MapInMissingFolder", FiveReferences,
+       {"--output", "sp.fa", "--mapout", "nodir/map.tsv"},
+       "Cannot create nodir/map.tsv.tmp" + kNoSuchFile},
+  };
+}
+
+class PrepareError : public ::testing::TestWithParam<ErrorRow> {};
+
+TEST_P(PrepareError, EndsWithItsMessageAndWritesNothing) {
+  const ErrorRow &row = GetParam();
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/raw.fa", row.input());
+  for (const auto &f : row.files) WriteFile(dir + "/" + f.first, f.second);
+  std::vector<std::string> args = {"--prepare", "raw.fa", "--quiet"};
+  args.insert(args.end(), row.args.begin(), row.args.end());
+  const RunResult r = RunMivra(args, dir);
+  EXPECT_EQ(r.status, 1);
+  const std::string tail = "\n---Fatal error---\n" + row.message + "\n";
+  ASSERT_GE(r.err.size(), tail.size()) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+  EXPECT_FALSE(FileExists(dir + "/sp.fa"));
+  EXPECT_FALSE(FileExists(dir + "/map.tsv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PrepareError, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<ErrorRow> &info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
