@@ -95,8 +95,10 @@ const ViterbiKernel &GetSelectedViterbiKernel() { return SelectedKernel(); }
 
 void AlignGlobal(AlignWorkspace &WS, const SeqInfo &A, const SeqInfo &B,
                  PathData &PD) {
-  SelectedKernel().Func(WS, A.m_Seq, A.m_L, B.m_Seq, B.m_L, GetAlignerParams(),
-                        PD);
+  // Parameters first: a wrong --match or --mismatch ends the run before a
+  // kernel is chosen, as it always has.
+  const AlnParams &AP = GetAlignerParams();
+  SelectedKernel().Func(WS, A.m_Seq, A.m_L, B.m_Seq, B.m_L, AP, PD);
 }
 
 void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD) {
