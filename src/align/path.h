@@ -58,7 +58,8 @@ struct PathData {
   PathPool *Pool = nullptr;  // lender of Front; null means the default pool
 
   // Room for a path of up to Bytes letters plus its NUL, from Lender (the
-  // default pool when none is given).
+  // default pool when none is given; FromStr always uses the default pool,
+  // so it is for the default workspace's thread only).
   void Alloc(unsigned Bytes);
   void Alloc(PathPool &Lender, unsigned Bytes);
   void Free();
