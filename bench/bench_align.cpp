@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "align/align.h"
+#include "align/align_workspace.h"
 #include "align/viterbi_simd.h"
 #include "seq/seqdb.h"
 #include "util/options.h"
@@ -36,13 +37,13 @@ std::vector<BenchPair> MakePairs() {
 }
 
 void BM_Kernel(benchmark::State &State, ViterbiFunc Func, const BenchPair *P) {
-  AlnParams AP;
-  AP.Init(true);
+  const AlnParams &AP = GetAlignerParams();
+  AlignWorkspace WS;
   unsigned LA = unsigned(P->A.size()), LB = unsigned(P->B.size());
   float Score = 0;
   for (auto _ : State) {
     PathData PD;
-    Score = Func(P->A.data(), LA, P->B.data(), LB, AP, PD);
+    Score = Func(WS, P->A.data(), LA, P->B.data(), LB, AP, PD);
     benchmark::DoNotOptimize(PD.Start);
     PD.Free();
   }
@@ -51,8 +52,8 @@ void BM_Kernel(benchmark::State &State, ViterbiFunc Func, const BenchPair *P) {
                  " score=" + std::to_string(Score));
 }
 
-// The entry point as the simulation calls it (parameter set re-initialised
-// and the selected kernel).
+// The entry point as the simulation calls it (default workspace, the
+// parameter set built once and the selected kernel).
 void BM_AlignGlobal(benchmark::State &State, const BenchPair *P) {
   SeqInfo A, B;
   A.m_Seq = P->A.data();

@@ -4,9 +4,14 @@
 //   'D' sets the next letter of A against a gap (a gap in B),
 //   'I' sets the next letter of B against a gap (a gap in A).
 // The dynamic programme keeps one row of scores per state and stores four
-// decision bits per cell in one byte of a global matrix; the traceback reads
-// them back. Single-threaded and not reentrant: the byte matrix, the score
-// rows and the parameter set are shared by all calls.
+// decision bits per cell in one byte of a matrix; the traceback reads them
+// back. Re-entrant: the byte matrix, the score rows, the vector kernels'
+// plan and the path blocks belong to the caller's AlignWorkspace
+// (align_workspace.h), so alignments on different workspaces may run at
+// once on different threads. The parameter set, the substitution matrix
+// and the kernel choice are built once, at the first alignment, and only
+// read afterwards. The calls without a workspace use the default one and
+// are for one thread only.
 #pragma once
 
 #include "align/alnparams.h"
@@ -28,29 +33,35 @@ constexpr unsigned char kTBDOpen = 4;   // D(r+1, c) opened from M(r, c)
 constexpr unsigned char kTBIOpen = 8;   // I(r, c+1) opened from M(r, c)
 constexpr unsigned char kTBLocalStart = 16;  // read by the local traceback only
 
-// Re-initialises the aligner's parameter set (AlnParams::Init(true)) and
-// aligns A with B through the selected dynamic-programming kernel. On return
-// PD holds the path; the caller gives it back with PD.Free().
+class AlignWorkspace;
+
+// Aligns A with B through the selected dynamic-programming kernel with the
+// aligner's parameter set (GetAlignerParams), in the default workspace. On
+// return PD holds the path; the caller gives it back with PD.Free().
+// AlignGlobal(WS, A, B, PD) in align_workspace.h does the same in WS.
 void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD);
 
 // The plain dynamic programme, the reference for every faster kernel.
-// Returns the global alignment score and fills PD with the path.
+// Returns the global alignment score and fills PD with the path. Without a
+// workspace it runs in the default one.
+float ViterbiFast(AlignWorkspace &WS, const char *A, unsigned LA,
+                  const char *B, unsigned LB, const AlnParams &AP,
+                  PathData &PD);
 float ViterbiFast(const char *A, unsigned LA, const char *B, unsigned LB,
                   const AlnParams &AP, PathData &PD);
 
-// Sizes g_TBBit for (LA + 1) x (LB + 1) and grows the score rows when LB
-// exceeds their capacity.
-void AllocBit(unsigned LA, unsigned LB);
-
-// Writes the path ending in State at cell (LA, LB) into PD, backwards.
-void TraceBackBit(unsigned LA, unsigned LB, char State, PathData &PD);
+// Writes the path ending in State at cell (LA, LB) of WS's decision bytes
+// into PD, backwards.
+void TraceBackBit(AlignWorkspace &WS, unsigned LA, unsigned LB, char State,
+                  PathData &PD);
 
 // Traceback of a local alignment whose last aligned letters are A[Besti]
 // and B[Bestj]; it stops after an 'M' whose predecessor byte carries only
 // kTBLocalStart, and returns the letters covered through Leni and Lenj.
 // Nothing in this program fills kTBLocalStart.
-void TraceBackBitSW(unsigned LA, unsigned LB, unsigned Besti, unsigned Bestj,
-                    unsigned &Leni, unsigned &Lenj, PathData &PD);
+void TraceBackBitSW(AlignWorkspace &WS, unsigned LA, unsigned LB,
+                    unsigned Besti, unsigned Bestj, unsigned &Leni,
+                    unsigned &Lenj, PathData &PD);
 
 // Shared by every kernel: dies with "ViterbiFast, too long LA=%u, LB=%u"
 // when LA x LB exceeds kMaxAlignCells.
@@ -58,21 +69,16 @@ void CheckViterbiSize(unsigned LA, unsigned LB);
 
 // Alignment when either sequence is empty: all 'D' or all 'I' letters (an
 // empty path when both are empty), scored as a left-end gap, without
-// touching the matrix.
-float AlignEmptySeq(unsigned LA, unsigned LB, const AlnParams &AP,
-                    PathData &PD);
+// touching the matrix. PD's block comes from WS.
+float AlignEmptySeq(AlignWorkspace &WS, unsigned LA, unsigned LB,
+                    const AlnParams &AP, PathData &PD);
 
-// Module storage, kept from call to call and never shrunk.
-extern Mx<unsigned char> g_TBBit;  // "TBBit"
-extern unsigned char **g_TBRows;   // g_TBBit's row pointers
-extern float *g_MRow;              // M scores of the current row, from [-1]
-extern float *g_DRow;              // D scores of the current row, from [-1]
-extern unsigned g_RowCapacity;     // largest LB the rows can take
-
-// Dynamic-programming kernels. Every kernel has ViterbiFast's signature and
-// gives exactly its results; AlignGlobal calls the selected one.
-using ViterbiFunc = float (*)(const char *A, unsigned LA, const char *B,
-                              unsigned LB, const AlnParams &AP, PathData &PD);
+// Dynamic-programming kernels. Every kernel has the workspace form of
+// ViterbiFast's signature and gives exactly its results; AlignGlobal calls
+// the selected one.
+using ViterbiFunc = float (*)(AlignWorkspace &WS, const char *A, unsigned LA,
+                              const char *B, unsigned LB, const AlnParams &AP,
+                              PathData &PD);
 struct ViterbiKernel {
   const char *Name;
   ViterbiFunc Func;
@@ -83,7 +89,11 @@ constexpr const char *kReferenceKernelName = "reference";
 
 // The registry, in order of preference (the reference last).
 const ViterbiKernel *GetViterbiKernels(unsigned &Count);
-// Chooses the kernel AlignGlobal uses; false (and no change) when the name is
-// unknown or the kernel cannot run here.
+// Chooses the kernel AlignGlobal uses, for the whole process; false (and no
+// change) when the name is unknown or the kernel cannot run here. Set it
+// before alignments start: a call that is already running keeps the kernel
+// it began with. Without a choice, the first alignment (or question) takes
+// the best kernel this machine runs, or the reference under
+// MIVRA_REFERENCE.
 bool SelectViterbiKernel(const char *Name);
 const ViterbiKernel &GetSelectedViterbiKernel();

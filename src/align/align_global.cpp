@@ -1,6 +1,7 @@
 // The aligner's entry point and the one place where the dynamic-programming
 // kernel is chosen. Built for the baseline processor: it asks what the
 // processor supports before any kernel built for more is entered.
+#include <atomic>
 #include <cstring>
 
 #include "align/align.h"
@@ -44,26 +45,30 @@ const ViterbiKernel kKernels[] = {
 };
 constexpr unsigned kKernelCount = sizeof(kKernels) / sizeof(kKernels[0]);
 
-// Chosen at the first alignment (or the first question), then kept unless a
-// caller selects another by name.
-const ViterbiKernel *g_SelectedKernel = nullptr;
-
-const ViterbiKernel &SelectedKernel() {
-  if (g_SelectedKernel == nullptr) {
-    g_SelectedKernel = &kKernels[kKernelCount - 1];
-    if (!UseReferencePaths()) {
-      for (const ViterbiKernel &K : kKernels) {
-        if (!K.Available()) continue;
-        g_SelectedKernel = &K;
-        break;
-      }
-    }
-  }
-  return *g_SelectedKernel;
+// The best kernel this machine runs, or the reference when it is forced.
+const ViterbiKernel *StartUpKernel() {
+  if (UseReferencePaths()) return &kKernels[kKernelCount - 1];
+  for (const ViterbiKernel &K : kKernels)
+    if (K.Available()) return &K;
+  return &kKernels[kKernelCount - 1];
 }
 
-// The parameter set of the aligner, re-initialised before every alignment.
-AlnParams g_AlnParams;
+// The one process-wide setting of the aligner: null until the first
+// alignment (or question) chooses, then kept unless a caller selects another
+// kernel by name before alignments start. Atomic so that threads that ask
+// at once all see one choice.
+std::atomic<const ViterbiKernel *> g_SelectedKernel{nullptr};
+
+const ViterbiKernel &SelectedKernel() {
+  const ViterbiKernel *K = g_SelectedKernel.load(std::memory_order_acquire);
+  if (K != nullptr) return *K;
+  const ViterbiKernel *Chosen = StartUpKernel();
+  // When another thread chose first, K receives its choice.
+  if (g_SelectedKernel.compare_exchange_strong(K, Chosen,
+                                               std::memory_order_acq_rel))
+    K = Chosen;
+  return *K;
+}
 
 }  // namespace
 
@@ -80,7 +85,7 @@ bool SelectViterbiKernel(const char *Name) {
   for (const ViterbiKernel &K : kKernels) {
     if (strcmp(K.Name, Name) != 0) continue;
     if (!K.Available()) return false;
-    g_SelectedKernel = &K;
+    g_SelectedKernel.store(&K, std::memory_order_release);
     return true;
   }
   return false;
@@ -88,20 +93,14 @@ bool SelectViterbiKernel(const char *Name) {
 
 const ViterbiKernel &GetSelectedViterbiKernel() { return SelectedKernel(); }
 
-void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD) {
-  g_AlnParams.Init(true);
-  SelectedKernel().Func(A.m_Seq, A.m_L, B.m_Seq, B.m_L, g_AlnParams, PD);
-}
-
-AlignWorkspace::AlignWorkspace() = default;
-AlignWorkspace::~AlignWorkspace() = default;
-
-AlignWorkspace &DefaultAlignWorkspace() {
-  static AlignWorkspace Default;
-  return Default;
-}
-
-void AlignGlobal(AlignWorkspace &, const SeqInfo &A, const SeqInfo &B,
+void AlignGlobal(AlignWorkspace &WS, const SeqInfo &A, const SeqInfo &B,
                  PathData &PD) {
-  AlignGlobal(A, B, PD);
+  // Parameters first: a wrong --match or --mismatch ends the run before a
+  // kernel is chosen, as it always has.
+  const AlnParams &AP = GetAlignerParams();
+  SelectedKernel().Func(WS, A.m_Seq, A.m_L, B.m_Seq, B.m_L, AP, PD);
+}
+
+void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD) {
+  AlignGlobal(DefaultAlignWorkspace(), A, B, PD);
 }

@@ -1,7 +1,9 @@
 #include "align/alnparams.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include "align/mx.h"
 #include "util/log.h"
@@ -9,13 +11,21 @@
 
 static constexpr const char *kAssertModule = "alnparams";
 
-float **g_NucSubstMx = nullptr;
-
 namespace {
 
-// Built before main and kept until exit; filled once by SetNucSubstMx.
-Mx<float> g_NucMx;
-bool g_NucMxBuilt = false;
+// Filled once by SetNucSubstMx and never destroyed, so that parameter sets
+// may point into it until the process ends. Rows is published after the
+// cells are written.
+struct NucMatrix {
+  Mx<float> Store;
+  std::once_flag Built;
+  std::atomic<float **> Rows{nullptr};
+};
+
+NucMatrix &Nuc() {
+  static NucMatrix *const Matrix = new NucMatrix;
+  return *Matrix;
+}
 
 constexpr unsigned kByteValues = 256;
 constexpr const char *kNucleotides = "ACGTU";
@@ -26,46 +36,62 @@ constexpr float kInsideGapOpen = -10.0f;
 constexpr float kInsideGapExt = -1.0f;
 constexpr float kEndGapScore = -0.5f;
 
-void SetBothWays(unsigned char x, unsigned char y, float Score) {
-  g_NucSubstMx[x][y] = Score;
-  g_NucSubstMx[y][x] = Score;
+void SetBothWays(float **Rows, unsigned char x, unsigned char y,
+                 float Score) {
+  Rows[x][y] = Score;
+  Rows[y][x] = Score;
 }
 
 // Every mix of cases of x and y, both ways round.
-void SetAllCases(char x, char y, float Score) {
+void SetAllCases(float **Rows, char x, char y, float Score) {
   unsigned char X = (unsigned char)toupper(x), lx = (unsigned char)tolower(x);
   unsigned char Y = (unsigned char)toupper(y), ly = (unsigned char)tolower(y);
-  SetBothWays(X, Y, Score);
-  SetBothWays(lx, ly, Score);
-  SetBothWays(X, ly, Score);
-  SetBothWays(lx, Y, Score);
+  SetBothWays(Rows, X, Y, Score);
+  SetBothWays(Rows, lx, ly, Score);
+  SetBothWays(Rows, X, ly, Score);
+  SetBothWays(Rows, lx, Y, Score);
+}
+
+void BuildNucMx(NucMatrix &N, float Match, float Mismatch) {
+  if (!(Match > 0)) Die("Match score should be +ve");
+  if (!(Mismatch < 0)) Die("Mismatch score should be -ve");
+
+  N.Store.Alloc("NUCMX", kByteValues, kByteValues, nullptr, UINT_MAX,
+                UINT_MAX);
+  strcpy(N.Store.m_Alpha, "ACGT");
+  float **Rows = N.Store.m_Data;
+  for (unsigned i = 0; i < kByteValues; ++i)
+    for (unsigned j = 0; j < kByteValues; ++j) Rows[i][j] = 0.0f;
+
+  for (const char *x = kNucleotides; *x != 0; ++x)
+    for (const char *y = kNucleotides; *y != 0; ++y)
+      SetAllCases(Rows, *x, *y, *x == *y ? Match : Mismatch);
+
+  // N scores nothing against any nucleotide (it already does through the
+  // zero fill; kept explicit so the table states it).
+  for (const char *x = kNucleotides; *x != 0; ++x)
+    SetAllCases(Rows, 'N', *x, 0.0f);
+  N.Rows.store(Rows, std::memory_order_release);
 }
 
 }  // namespace
 
-const MxBase &GetNucSubstMxStore() { return g_NucMx; }
+const MxBase &GetNucSubstMxStore() { return Nuc().Store; }
+
+float **GetNucSubstMx() { return Nuc().Rows.load(std::memory_order_acquire); }
 
 void SetNucSubstMx(float Match, float Mismatch) {
-  if (g_NucMxBuilt) return;
-  g_NucMxBuilt = true;
+  NucMatrix &N = Nuc();
+  std::call_once(N.Built, [&] { BuildNucMx(N, Match, Mismatch); });
+}
 
-  if (!(Match > 0)) Die("Match score should be +ve");
-  if (!(Mismatch < 0)) Die("Mismatch score should be -ve");
-
-  g_NucMx.Alloc("NUCMX", kByteValues, kByteValues, nullptr, UINT_MAX,
-                UINT_MAX);
-  strcpy(g_NucMx.m_Alpha, "ACGT");
-  for (unsigned i = 0; i < kByteValues; ++i)
-    for (unsigned j = 0; j < kByteValues; ++j) g_NucMx.m_Data[i][j] = 0.0f;
-  g_NucSubstMx = g_NucMx.m_Data;
-
-  for (const char *x = kNucleotides; *x != 0; ++x)
-    for (const char *y = kNucleotides; *y != 0; ++y)
-      SetAllCases(*x, *y, *x == *y ? Match : Mismatch);
-
-  // N scores nothing against any nucleotide (it already does through the
-  // zero fill; kept explicit so the table states it).
-  for (const char *x = kNucleotides; *x != 0; ++x) SetAllCases('N', *x, 0.0f);
+const AlnParams &GetAlignerParams() {
+  static const AlnParams Params = [] {
+    AlnParams AP;
+    AP.Init(true);
+    return AP;
+  }();
+  return Params;
 }
 
 void AlnParams::Clear() {
@@ -83,7 +109,7 @@ void AlnParams::Init(bool IsNucleo) {
 
   // The nucleotide matrix is used whatever IsNucleo says.
   SetNucSubstMx(float(opt_match), float(opt_mismatch));
-  SubstMx = g_NucSubstMx;
+  SubstMx = GetNucSubstMx();
   asserta(SubstMx != 0);
 
   OpenA = OpenB = kInsideGapOpen;
@@ -109,7 +135,7 @@ void AlnParams::SetPenalties(float **Mx, float Open, float Ext,
 
 void AlnParams::UseNucSubstMx() {
   SetNucSubstMx(float(opt_match), float(opt_mismatch));
-  SubstMx = g_NucSubstMx;
+  SubstMx = GetNucSubstMx();
   asserta(SubstMx != 0);
 }
 

@@ -39,13 +39,19 @@ struct AlnParams {
   void LogMe() const;
 };
 
+// The aligner's parameter set: AlnParams::Init(true) with the options of
+// the run, made at the first call (the nucleotide matrix with it) and only
+// read afterwards, so concurrent alignments may share it.
+const AlnParams &GetAlignerParams();
+
 // Builds the nucleotide substitution matrix on the first call; later calls
-// return at once whatever their values.
+// return at once whatever their values. Safe to call from several threads:
+// one builds, the others wait for it.
 void SetNucSubstMx(float Match, float Mismatch);
 
 // Row pointers of the nucleotide matrix, indexed by the two letter bytes;
-// null until it is built.
-extern float **g_NucSubstMx;
+// null until it is built. The cells are never written after the build.
+float **GetNucSubstMx();
 
-// The global matrix store behind g_NucSubstMx ("NUCMX"), for inspection.
+// The matrix store behind GetNucSubstMx ("NUCMX"), for inspection.
 const MxBase &GetNucSubstMxStore();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "seq/seqdb.h"
 #include "seq/seqinfo.h"
@@ -23,6 +24,12 @@ constexpr unsigned kNameBytes = 32;
 constexpr size_t kCellTextBytes = 16;
 constexpr float kMxZoomThreshold = 100000.0f;
 
+// Guards the registry and the byte totals; the counts are atomic.
+std::mutex &RegistryLock() {
+  static std::mutex Lock;
+  return Lock;
+}
+
 void CopyName(char *Dest, const char *Name) {
   size_t n = strlen(Name);
   if (n > kNameBytes - 1) n = kNameBytes - 1;
@@ -33,9 +40,9 @@ void CopyName(char *Dest, const char *Name) {
 }  // namespace
 
 std::list<MxBase *> *MxBase::m_Matrices = nullptr;
-unsigned MxBase::m_AllocCount = 0;
-unsigned MxBase::m_ZeroAllocCount = 0;
-unsigned MxBase::m_GrowAllocCount = 0;
+std::atomic<unsigned> MxBase::m_AllocCount{0};
+std::atomic<unsigned> MxBase::m_ZeroAllocCount{0};
+std::atomic<unsigned> MxBase::m_GrowAllocCount{0};
 double MxBase::m_TotalBytes = 0;
 double MxBase::m_MaxBytes = 0;
 
@@ -50,11 +57,13 @@ MxBase::MxBase() {
 MxBase::~MxBase() { OnDtor(this); }
 
 void MxBase::OnCtor(MxBase *M) {
+  std::lock_guard<std::mutex> Guard(RegistryLock());
   if (m_Matrices == nullptr) m_Matrices = new std::list<MxBase *>;
   m_Matrices->push_front(M);
 }
 
 void MxBase::OnDtor(MxBase *M) {
+  std::lock_guard<std::mutex> Guard(RegistryLock());
   if (m_Matrices == nullptr) {
     Warning("MxBase::OnDtor, m_Matrices = 0");
     return;
@@ -74,8 +83,9 @@ void MxBase::OnDtor(MxBase *M) {
 void MxBase::Alloc(const char *Name, unsigned RowCount, unsigned ColCount,
                    const SeqDB *DB, unsigned IdA, unsigned IdB,
                    const SeqInfo *SA, const SeqInfo *SB) {
-  ++m_AllocCount;
-  if (m_AllocatedRowCount == 0) ++m_ZeroAllocCount;
+  m_AllocCount.fetch_add(1, std::memory_order_relaxed);
+  if (m_AllocatedRowCount == 0)
+    m_ZeroAllocCount.fetch_add(1, std::memory_order_relaxed);
 
   if (DB != nullptr) {
     // Spelled out so that the message names UINT_MAX, not its expansion.
@@ -91,13 +101,15 @@ void MxBase::Alloc(const char *Name, unsigned RowCount, unsigned ColCount,
         Log("MxBase::Alloc grow %s %u x %u -> %u x %u, %s bytes\n", Name,
             m_AllocatedRowCount, m_AllocatedColCount, RowCount, ColCount,
             CountToStr(GetBytes()));
-      ++m_GrowAllocCount;
+      m_GrowAllocCount.fetch_add(1, std::memory_order_relaxed);
     }
-    m_TotalBytes -= GetBytes();
+    double Freed = GetBytes();
     FreeData();
     unsigned N = RowCount + kSpareRowsCols;
     if (ColCount + kSpareRowsCols > N) N = ColCount + kSpareRowsCols;
     AllocData(N, N);
+    std::lock_guard<std::mutex> Guard(RegistryLock());
+    m_TotalBytes -= Freed;
     m_TotalBytes += GetBytes();
     if (m_TotalBytes > m_MaxBytes) m_MaxBytes = m_TotalBytes;
   }
@@ -127,15 +139,15 @@ void MxBase::LogCounts() {
   Log("MxBase::LogCounts()\n");
   Log("      What           N\n");
   Log("----------  ----------\n");
-  Log("    Allocs  %10u\n", m_AllocCount);
-  Log("ZeroAllocs  %10u\n", m_ZeroAllocCount);
-  Log("     Grows  %10u\n", m_GrowAllocCount);
+  Log("    Allocs  %10u\n", m_AllocCount.load());
+  Log("ZeroAllocs  %10u\n", m_ZeroAllocCount.load());
+  Log("     Grows  %10u\n", m_GrowAllocCount.load());
   Log("     Bytes  %10.10s\n", BytesToStr(m_TotalBytes));
   Log(" Max bytes  %10.10s\n", BytesToStr(m_MaxBytes));
 }
 
 const char *MxFloatToStr(float Value) {
-  static char Text[kCellTextBytes];
+  thread_local char Text[kCellTextBytes];
   if (Value == kMxUnsetValue)
     snprintf(Text, sizeof(Text), "%12.12s", "?");
   else if (Value < kMxMinusInfinityThreshold)
@@ -305,7 +317,7 @@ const char *Mx<float>::GetAsStr(unsigned i, unsigned j) const {
 
 template <>
 const char *Mx<unsigned char>::GetAsStr(unsigned i, unsigned j) const {
-  static char Text[2];
+  thread_local char Text[2];
   Text[0] = char(m_Data[i][j]);
   Text[1] = 0;
   return Text;

@@ -3,9 +3,11 @@
 // does not replaces the storage with a larger square one that has spare room,
 // so the next slightly larger request still fits. Every live matrix is
 // entered in one class-wide registry, and the class counts allocations and
-// bytes held for the whole process.
+// bytes held for the whole process. A matrix belongs to one thread at a
+// time; the registry and the counts may be updated from several at once.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <list>
 
@@ -64,10 +66,13 @@ class MxBase {
   const SeqInfo *m_SB = nullptr;
 
   // Class-wide: the registry (null while no matrix is alive) and the counts.
+  // Statistics of the whole process, so they stay shared: the counts are
+  // atomic, and the registry and the byte totals change under one lock
+  // inside the class (read them only while no matrix is being allocated).
   static std::list<MxBase *> *m_Matrices;
-  static unsigned m_AllocCount;
-  static unsigned m_ZeroAllocCount;
-  static unsigned m_GrowAllocCount;
+  static std::atomic<unsigned> m_AllocCount;
+  static std::atomic<unsigned> m_ZeroAllocCount;
+  static std::atomic<unsigned> m_GrowAllocCount;
   static double m_TotalBytes;
   static double m_MaxBytes;
 
@@ -80,7 +85,8 @@ class MxBase {
   const char *GetCellText(unsigned i, unsigned j, unsigned Opts) const;
 };
 
-// Text of a float cell, in a 16-byte static buffer overwritten by each call:
+// Text of a float cell, in a 16-byte buffer of the calling thread that each
+// call overwrites:
 // "?" for an unset cell, "*" for minus infinity, "." for zero, otherwise a
 // number, always 12 characters wide for the three marks.
 const char *MxFloatToStr(float Value);

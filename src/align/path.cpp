@@ -14,23 +14,29 @@ namespace {
 constexpr unsigned kTableGrowth = 1024;
 constexpr unsigned kBlockHeadroom = 1024;
 
-PathBuffer **g_PathBuffers = nullptr;
-unsigned g_PathBufferCount = 0;
+}  // namespace
 
-char *GiveNewBlock(PathBuffer *PB, unsigned Bytes) {
+PathPool::~PathPool() {
+  for (unsigned i = 0; i < m_Count; ++i) {
+    myfree(m_Buffers[i]->Buffer);
+    myfree(m_Buffers[i]);
+  }
+  myfree(m_Buffers);
+}
+
+char *PathPool::GiveNewBlock(PathBuffer *PB, unsigned Bytes) {
   PB->Bytes = Bytes + kBlockHeadroom;
   PB->Buffer = (char *)mymalloc(PB->Bytes);
   PB->InUse = true;
   return PB->Buffer;
 }
 
-void GrowTable() {
-  unsigned NewCount = g_PathBufferCount + kTableGrowth;
+void PathPool::GrowTable() {
+  unsigned NewCount = m_Count + kTableGrowth;
   PathBuffer **NewTable =
       (PathBuffer **)mymalloc(NewCount * unsigned(sizeof(PathBuffer *)));
-  for (unsigned i = 0; i < g_PathBufferCount; ++i)
-    NewTable[i] = g_PathBuffers[i];
-  for (unsigned i = g_PathBufferCount; i < NewCount; ++i) {
+  for (unsigned i = 0; i < m_Count; ++i) NewTable[i] = m_Buffers[i];
+  for (unsigned i = m_Count; i < NewCount; ++i) {
     PathBuffer *PB = (PathBuffer *)mymalloc(unsigned(sizeof(PathBuffer)));
     PB->Magic = PathMagic;
     PB->Buffer = nullptr;
@@ -38,27 +44,23 @@ void GrowTable() {
     PB->InUse = false;
     NewTable[i] = PB;
   }
-  myfree(g_PathBuffers);
-  g_PathBuffers = NewTable;
-  g_PathBufferCount = NewCount;
+  myfree(m_Buffers);
+  m_Buffers = NewTable;
+  m_Count = NewCount;
 }
 
-}  // namespace
-
-unsigned GetPathBufferCount() { return g_PathBufferCount; }
-
-const PathBuffer *GetPathBuffer(unsigned Index) {
-  asserta(Index < g_PathBufferCount);
-  return g_PathBuffers[Index];
+const PathBuffer *PathPool::Get(unsigned Index) const {
+  asserta(Index < m_Count);
+  return m_Buffers[Index];
 }
 
-char *AllocBuffer(unsigned Bytes) {
+char *PathPool::Lend(unsigned Bytes) {
   if (Bytes == 0) return nullptr;
 
   // First free record that fits, or that has no block yet. A free record
   // whose block is too small is passed over and keeps its block.
-  for (unsigned i = 0; i < g_PathBufferCount; ++i) {
-    PathBuffer *PB = g_PathBuffers[i];
+  for (unsigned i = 0; i < m_Count; ++i) {
+    PathBuffer *PB = m_Buffers[i];
     asserta(PB->Magic == PathMagic);
     if (PB->InUse) continue;
     if (PB->Bytes >= Bytes) {
@@ -68,16 +70,16 @@ char *AllocBuffer(unsigned Bytes) {
     if (PB->Buffer == 0) return GiveNewBlock(PB, Bytes);
   }
 
-  unsigned FirstNew = g_PathBufferCount;
+  unsigned FirstNew = m_Count;
   GrowTable();
-  PathBuffer *PB = g_PathBuffers[FirstNew];
+  PathBuffer *PB = m_Buffers[FirstNew];
   asserta(!PB->InUse && PB->Buffer == 0);
   return GiveNewBlock(PB, Bytes);
 }
 
-void FreeBuffer(char *Buffer) {
-  for (unsigned i = 0; i < g_PathBufferCount; ++i) {
-    PathBuffer *PB = g_PathBuffers[i];
+void PathPool::TakeBack(char *Buffer) {
+  for (unsigned i = 0; i < m_Count; ++i) {
+    PathBuffer *PB = m_Buffers[i];
     asserta(PB->Magic == PathMagic);
     if (PB->Buffer != Buffer) continue;
     asserta(PB->InUse);
@@ -87,31 +89,47 @@ void FreeBuffer(char *Buffer) {
   Die("FreeBuffer, not found");
 }
 
-void LogPathStats() {
+void PathPool::LogStats() const {
   unsigned TotalBytes = 0;
-  for (unsigned i = 0; i < g_PathBufferCount; ++i)
-    TotalBytes += g_PathBuffers[i]->Bytes;
+  for (unsigned i = 0; i < m_Count; ++i) TotalBytes += m_Buffers[i]->Bytes;
   Log("\n");
-  Log("%u paths allocated, total memory %u bytes\n", g_PathBufferCount,
-      TotalBytes);
+  Log("%u paths allocated, total memory %u bytes\n", m_Count, TotalBytes);
+}
+
+char *AllocBuffer(unsigned Bytes) { return DefaultPathPool().Lend(Bytes); }
+void FreeBuffer(char *Buffer) { DefaultPathPool().TakeBack(Buffer); }
+void LogPathStats() { DefaultPathPool().LogStats(); }
+unsigned GetPathBufferCount() { return DefaultPathPool().GetCount(); }
+const PathBuffer *GetPathBuffer(unsigned Index) {
+  return DefaultPathPool().Get(Index);
+}
+
+void PathData::GiveBack() {
+  (Pool != nullptr ? *Pool : DefaultPathPool()).TakeBack(Front);
 }
 
 void PathData::Alloc(unsigned RequestBytes) {
+  Alloc(DefaultPathPool(), RequestBytes);
+}
+
+void PathData::Alloc(PathPool &Lender, unsigned RequestBytes) {
   // The block already held suffices; Start keeps its value.
   if (Bytes > RequestBytes) return;
-  if (Bytes != 0 && Front != nullptr) FreeBuffer(Front);
+  if (Bytes != 0 && Front != nullptr) GiveBack();
   Bytes = RequestBytes + 1;
-  Front = AllocBuffer(Bytes);
+  Front = Lender.Lend(Bytes);
+  Pool = &Lender;
   Start = nullptr;
   Back = Front + Bytes - 1;
 }
 
 void PathData::Free() {
-  if (Front != nullptr) FreeBuffer(Front);
+  if (Front != nullptr) GiveBack();
   Start = nullptr;
   Front = nullptr;
   Back = nullptr;
   Bytes = 0;
+  Pool = nullptr;
 }
 
 void PathData::FromStr(const char *PathStr) {
@@ -119,9 +137,10 @@ void PathData::FromStr(const char *PathStr) {
   unsigned Length = unsigned(strlen(PathStr));
   // The text with its NUL must fit with one byte to spare.
   if (Length + 1 >= Bytes) {
-    if (Bytes != 0 && Front != nullptr) FreeBuffer(Front);
+    if (Bytes != 0 && Front != nullptr) GiveBack();
     Bytes = Length + 2;
-    Front = AllocBuffer(Bytes);
+    Front = DefaultPathPool().Lend(Bytes);
+    Pool = nullptr;
     Back = Front + Bytes - 1;
   }
   memcpy(Front, PathStr, Length + 1);

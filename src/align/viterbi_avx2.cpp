@@ -83,7 +83,8 @@ struct Avx2Ops {
 
 }  // namespace
 
-float ViterbiFastAvx2(const char *A, unsigned LA, const char *B, unsigned LB,
-                      const AlnParams &AP, PathData &PD) {
-  return viterbi_simd::AlignWith<Avx2Ops>(A, LA, B, LB, AP, PD);
+float ViterbiFastAvx2(AlignWorkspace &WS, const char *A, unsigned LA,
+                      const char *B, unsigned LB, const AlnParams &AP,
+                      PathData &PD) {
+  return viterbi_simd::AlignWith<Avx2Ops>(WS, A, LA, B, LB, AP, PD);
 }

@@ -77,7 +77,8 @@ struct Avx512Ops {
 
 }  // namespace
 
-float ViterbiFastAvx512(const char *A, unsigned LA, const char *B,
-                        unsigned LB, const AlnParams &AP, PathData &PD) {
-  return viterbi_simd::AlignWith<Avx512Ops>(A, LA, B, LB, AP, PD);
+float ViterbiFastAvx512(AlignWorkspace &WS, const char *A, unsigned LA,
+                        const char *B, unsigned LB, const AlnParams &AP,
+                        PathData &PD) {
+  return viterbi_simd::AlignWith<Avx512Ops>(WS, A, LA, B, LB, AP, PD);
 }

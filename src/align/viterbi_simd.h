@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "align/align.h"
+#include "align/align_workspace.h"
 
 // Lanes of the widest kernel (AVX-512, 16-bit lanes); arrays are padded for
 // it, so lanes past the row end read and write padding only.
@@ -51,9 +52,10 @@ enum SimdRowKind { kSimdRowFirst = 0, kSimdRowInner = 1, kSimdRowLast = 2 };
 constexpr unsigned kSimdRowKinds = 3;
 
 // The integer form of one alignment. Arrays hold LB + 1 columns plus
-// kSimdRowPadding; MRow[r] and DRow are valid from index -1. A plain
-// aggregate (no member initialisers) so that the kernel files, built with
-// other instruction sets, never emit a shared constructor for it.
+// kSimdRowPadding; MRow[r] and DRow are valid from index -1; they lie in
+// the workspace the plan was made in. A plain aggregate (no member
+// initialisers) so that the kernel files, built with other instruction
+// sets, never emit a shared constructor for it.
 struct ViterbiSimdPlan {
   int16_t IOpen[kSimdRowKinds];  // doubled gap scores of I by row kind
   int16_t IExt[kSimdRowKinds];
@@ -62,7 +64,7 @@ struct ViterbiSimdPlan {
   // Profile + ProfileStride x AClass[a]: twice S(a, B[c]) for c < LB.
   const int16_t *Profile;
   unsigned ProfileStride;
-  const uint8_t *AClass;  // 256 entries, by letter byte of A
+  uint8_t AClass[256];    // by letter byte of A
   int16_t *MRow[2];       // two rows of M, used in turn
   int16_t *DRow;
   int16_t *Scratch;  // I of the last row
@@ -89,19 +91,23 @@ struct ViterbiSimdPlan {
 bool ViterbiSimdIsExact(const char *A, unsigned LA, const char *B,
                         unsigned LB, const AlnParams &AP);
 
-// ViterbiSimdIsExact, then fills Plan (storage owned by this module, kept
-// and reused from call to call). LA and LB must both be at least 1.
-bool PlanViterbiSimd(const char *A, unsigned LA, const char *B, unsigned LB,
-                     const AlnParams &AP, ViterbiSimdPlan &Plan);
+// ViterbiSimdIsExact, then fills Plan with arrays in WS (kept and reused
+// from call to call). LA and LB must both be at least 1.
+bool PlanViterbiSimd(AlignWorkspace &WS, const char *A, unsigned LA,
+                     const char *B, unsigned LB, const AlnParams &AP,
+                     ViterbiSimdPlan &Plan);
 
 // The kernels, each with ViterbiFast's signature and results; each may run
 // only where its instruction set is available.
-float ViterbiFastSse41(const char *A, unsigned LA, const char *B, unsigned LB,
-                       const AlnParams &AP, PathData &PD);
-float ViterbiFastAvx2(const char *A, unsigned LA, const char *B, unsigned LB,
-                      const AlnParams &AP, PathData &PD);
-float ViterbiFastAvx512(const char *A, unsigned LA, const char *B,
-                        unsigned LB, const AlnParams &AP, PathData &PD);
+float ViterbiFastSse41(AlignWorkspace &WS, const char *A, unsigned LA,
+                       const char *B, unsigned LB, const AlnParams &AP,
+                       PathData &PD);
+float ViterbiFastAvx2(AlignWorkspace &WS, const char *A, unsigned LA,
+                      const char *B, unsigned LB, const AlnParams &AP,
+                      PathData &PD);
+float ViterbiFastAvx512(AlignWorkspace &WS, const char *A, unsigned LA,
+                        const char *B, unsigned LB, const AlnParams &AP,
+                        PathData &PD);
 
 // What this processor (and its operating system) supports, detected once.
 bool CpuHasSse41();

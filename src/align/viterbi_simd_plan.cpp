@@ -2,6 +2,7 @@
 // without instruction-set flags: it runs before any kernel is entered.
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "align/viterbi_simd.h"
 #include "util/mem.h"
@@ -158,24 +159,6 @@ bool CheckExact(const char *A, unsigned LA, const char *B, unsigned LB,
          ValuesFit(LA, LB, G, T);
 }
 
-// Storage of the plans, kept from call to call and only grown.
-int16_t *g_Block = nullptr;
-unsigned g_BlockEntries = 0;
-ScoreTables g_Tables;
-
-int16_t *GrowBlock(unsigned Entries) {
-  if (Entries > g_BlockEntries) {
-    myfree(g_Block);
-    g_Block = (int16_t *)mymalloc((Entries + kArrayAlign) *
-                                  unsigned(sizeof(int16_t)));
-    g_BlockEntries = Entries;
-  }
-  uintptr_t Address = (uintptr_t)g_Block;
-  uintptr_t AlignBytes = kArrayAlign * sizeof(int16_t);
-  Address = (Address + AlignBytes - 1) / AlignBytes * AlignBytes;
-  return (int16_t *)Address;
-}
-
 void Fill(int16_t *Array, unsigned From, unsigned To, int16_t Value) {
   for (unsigned c = From; c < To; ++c) Array[c] = Value;
 }
@@ -189,10 +172,24 @@ bool ViterbiSimdIsExact(const char *A, unsigned LA, const char *B,
   return CheckExact(A, LA, B, LB, AP, G, T);
 }
 
-bool PlanViterbiSimd(const char *A, unsigned LA, const char *B, unsigned LB,
-                     const AlnParams &AP, ViterbiSimdPlan &Plan) {
+int16_t *AlignWorkspace::GrowSimdBlock(unsigned Entries) {
+  if (Entries > m_SimdBlockEntries) {
+    myfree(m_SimdBlock);
+    m_SimdBlock = (int16_t *)mymalloc((Entries + kArrayAlign) *
+                                      unsigned(sizeof(int16_t)));
+    m_SimdBlockEntries = Entries;
+  }
+  uintptr_t Address = (uintptr_t)m_SimdBlock;
+  uintptr_t AlignBytes = kArrayAlign * sizeof(int16_t);
+  Address = (Address + AlignBytes - 1) / AlignBytes * AlignBytes;
+  return (int16_t *)Address;
+}
+
+bool PlanViterbiSimd(AlignWorkspace &WS, const char *A, unsigned LA,
+                     const char *B, unsigned LB, const AlnParams &AP,
+                     ViterbiSimdPlan &Plan) {
   GapTables G;
-  ScoreTables &T = g_Tables;
+  ScoreTables T;
   if (!CheckExact(A, LA, B, LB, AP, G, T)) return false;
 
   // Every array: kFrontSlack entries in front, then LB + 1 columns and the
@@ -200,7 +197,7 @@ bool PlanViterbiSimd(const char *A, unsigned LA, const char *B, unsigned LB,
   unsigned Used = LB + 1 + kSimdRowPadding;
   unsigned Stride =
       (kFrontSlack + Used + kArrayAlign - 1) / kArrayAlign * kArrayAlign;
-  int16_t *Base = GrowBlock((kFixedArrays + T.ClassCount) * Stride);
+  int16_t *Base = WS.GrowSimdBlock((kFixedArrays + T.ClassCount) * Stride);
   int16_t *Arrays[kFixedArrays];
   for (unsigned k = 0; k < kFixedArrays; ++k)
     Arrays[k] = Base + k * Stride + kFrontSlack;
@@ -235,7 +232,7 @@ bool PlanViterbiSimd(const char *A, unsigned LA, const char *B, unsigned LB,
   Plan.DExt = DExt;
   Plan.Profile = Profile;
   Plan.ProfileStride = Stride;
-  Plan.AClass = T.AClass;
+  memcpy(Plan.AClass, T.AClass, sizeof(Plan.AClass));
   Plan.MRow[0] = Arrays[2];
   Plan.MRow[1] = Arrays[3];
   Plan.DRow = Arrays[4];

@@ -14,8 +14,8 @@
 //   maximum across the lanes followed by subtracting k |e| gives I for a
 //   whole vector; the vector before it enters as one more candidate, its last
 //   I plus e.
-// The bytes land row by row in g_TBBit exactly as ViterbiFast writes them,
-// so TraceBackBit gives the same path.
+// The bytes land row by row in the workspace's matrix exactly as ViterbiFast
+// writes them, so TraceBackBit gives the same path.
 //
 // The vector operations (Ops) provide:
 //   Vec, Mask, Lanes (16-bit lanes per Vec);
@@ -186,18 +186,18 @@ int AlignRows(const Ops &O, const char *A, unsigned LA, unsigned LB,
 // A kernel: ViterbiFast's checks, the plan (or ViterbiFast when the integer
 // programme cannot be proved exact), the rows and the traceback.
 template <class Ops>
-float AlignWith(const char *A, unsigned LA, const char *B, unsigned LB,
-                const AlnParams &AP, PathData &PD) {
+float AlignWith(AlignWorkspace &WS, const char *A, unsigned LA, const char *B,
+                unsigned LB, const AlnParams &AP, PathData &PD) {
   CheckViterbiSize(LA, LB);
-  if (LA == 0 || LB == 0) return AlignEmptySeq(LA, LB, AP, PD);
+  if (LA == 0 || LB == 0) return AlignEmptySeq(WS, LA, LB, AP, PD);
   ViterbiSimdPlan Plan;
-  if (!PlanViterbiSimd(A, LA, B, LB, AP, Plan))
-    return ViterbiFast(A, LA, B, LB, AP, PD);
-  AllocBit(LA, LB);
+  if (!PlanViterbiSimd(WS, A, LA, B, LB, AP, Plan))
+    return ViterbiFast(WS, A, LA, B, LB, AP, PD);
+  WS.AllocBit(LA, LB);
   const Ops O;
   char State = 'M';
-  int Score = AlignRows(O, A, LA, LB, Plan, g_TBRows, State);
-  TraceBackBit(LA, LB, State, PD);
+  int Score = AlignRows(O, A, LA, LB, Plan, WS.m_TBRows, State);
+  TraceBackBit(WS, LA, LB, State, PD);
   return float(Score) * 0.5f;
 }
 

@@ -67,7 +67,8 @@ struct Sse41Ops {
 
 }  // namespace
 
-float ViterbiFastSse41(const char *A, unsigned LA, const char *B, unsigned LB,
-                       const AlnParams &AP, PathData &PD) {
-  return viterbi_simd::AlignWith<Sse41Ops>(A, LA, B, LB, AP, PD);
+float ViterbiFastSse41(AlignWorkspace &WS, const char *A, unsigned LA,
+                       const char *B, unsigned LB, const AlnParams &AP,
+                       PathData &PD) {
+  return viterbi_simd::AlignWith<Sse41Ops>(WS, A, LA, B, LB, AP, PD);
 }

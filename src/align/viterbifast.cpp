@@ -10,6 +10,7 @@
 //     i = LA right end (ROpenA, RExtA), otherwise inside (OpenA, ExtA).
 // Start: M(0, 0) = 0; M(i, 0), M(0, j), D(0, j), I(i, 0) are minus infinity.
 #include "align/align.h"
+#include "align/align_workspace.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "viterbifast";
@@ -19,11 +20,11 @@ void CheckViterbiSize(unsigned LA, unsigned LB) {
     Die("ViterbiFast, too long LA=%u, LB=%u", LA, LB);
 }
 
-float AlignEmptySeq(unsigned LA, unsigned LB, const AlnParams &AP,
-                    PathData &PD) {
+float AlignEmptySeq(AlignWorkspace &WS, unsigned LA, unsigned LB,
+                    const AlnParams &AP, PathData &PD) {
   asserta(LA == 0 || LB == 0);
   unsigned Length = LA + LB;
-  PD.Alloc(Length);
+  PD.Alloc(WS.m_Paths, Length);
   char Letter = (LA == 0) ? 'I' : 'D';
   float Open = (LA == 0) ? AP.LOpenA : AP.LOpenB;
   float Ext = (LA == 0) ? AP.LExtA : AP.LExtB;
@@ -41,13 +42,19 @@ float AlignEmptySeq(unsigned LA, unsigned LB, const AlnParams &AP,
 
 float ViterbiFast(const char *A, unsigned LA, const char *B, unsigned LB,
                   const AlnParams &AP, PathData &PD) {
-  CheckViterbiSize(LA, LB);
-  if (LA == 0 || LB == 0) return AlignEmptySeq(LA, LB, AP, PD);
+  return ViterbiFast(DefaultAlignWorkspace(), A, LA, B, LB, AP, PD);
+}
 
-  AllocBit(LA, LB);
-  float *MRow = g_MRow;  // MRow[j] holds M(i, j + 1) of the current row i
-  float *DRow = g_DRow;  // DRow[j] holds D(i, j)
-  unsigned char **TBRows = g_TBRows;
+float ViterbiFast(AlignWorkspace &WS, const char *A, unsigned LA,
+                  const char *B, unsigned LB, const AlnParams &AP,
+                  PathData &PD) {
+  CheckViterbiSize(LA, LB);
+  if (LA == 0 || LB == 0) return AlignEmptySeq(WS, LA, LB, AP, PD);
+
+  WS.AllocBit(LA, LB);
+  float *MRow = WS.m_MRow;  // MRow[j] holds M(i, j + 1) of the current row i
+  float *DRow = WS.m_DRow;  // DRow[j] holds D(i, j)
+  unsigned char **TBRows = WS.m_TBRows;
   float **SubstMx = AP.SubstMx;
 
   for (int j = -1; j <= int(LB); ++j) MRow[j] = kMinusInfinity;
@@ -143,6 +150,6 @@ float ViterbiFast(const char *A, unsigned LA, const char *B, unsigned LB,
     State = 'I';
   }
 
-  TraceBackBit(LA, LB, State, PD);
+  TraceBackBit(WS, LA, LB, State, PD);
   return Score;
 }

@@ -7,18 +7,19 @@
 
 namespace {
 
-// One preallocated buffer so that reporting a failure never needs a large
-// allocation before the final copy.
+// One preallocated buffer per thread, so that reporting a failure never
+// needs a large allocation before the final copy and threads that report at
+// once never write over each other's text.
 struct MessageBuffer {
   char text[kMaxMessageChars + 1];
 };
-MessageBuffer g_MessageBuffer;
+thread_local MessageBuffer t_MessageBuffer;
 
 }  // namespace
 
 std::string FormatMessageV(const char *fmt, va_list args) {
-  char *text = g_MessageBuffer.text;
-  vsnprintf(text, sizeof(g_MessageBuffer.text), fmt, args);
+  char *text = t_MessageBuffer.text;
+  vsnprintf(text, sizeof(t_MessageBuffer.text), fmt, args);
   text[kMaxMessageChars] = 0;
   return std::string(text);
 }

@@ -8,7 +8,7 @@
 // Longest text any formatted message may have; longer text is cut there.
 constexpr int kMaxMessageChars = 63999;
 
-// Formats into the one shared 64,000-byte buffer and returns a copy.
+// Formats into the calling thread's 64,000-byte buffer and returns a copy.
 std::string FormatMessageV(const char *fmt, va_list args);
 
 // The local date and time in the C asctime form, newline included.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "align/align.h"
+#include "align/align_workspace.h"
 #include "align_test_helpers.h"
 #include "util/options.h"
 
@@ -108,12 +109,13 @@ TEST(GlobalAlignment, LargestAllowedSize) {
   std::string Why;
   ASSERT_TRUE(RescorePath(A, B, Path, AP, Rescored, Why)) << Why;
   EXPECT_EQ(Rescored, Score);
-  EXPECT_GE(g_TBBit.m_AllocatedRowCount, 10017u);
+  Mx<unsigned char> &TBBit = DefaultAlignWorkspace().m_TBBit;
+  EXPECT_GE(TBBit.m_AllocatedRowCount, 10017u);
 
   // Give the 100 MB back (as a grow would), so that the death tests that
   // follow fork a small process.
-  MxBase::m_TotalBytes -= g_TBBit.GetBytes();
-  g_TBBit.FreeData();
+  MxBase::m_TotalBytes -= TBBit.GetBytes();
+  TBBit.FreeData();
 }
 
 TEST(GlobalAlignment, RepeatedCallsReuseStorageAndAgree) {
@@ -127,24 +129,25 @@ TEST(GlobalAlignment, RepeatedCallsReuseStorageAndAgree) {
   float LongScore = 0;
   AlignToPath(LongA, LongB, AP, LongScore);
 
+  const AlignWorkspace &WS = DefaultAlignWorkspace();
   unsigned Grows = MxBase::m_GrowAllocCount;
-  unsigned Rows = g_TBBit.m_AllocatedRowCount;
-  float *MRow = g_MRow;
+  unsigned Rows = WS.m_TBBit.m_AllocatedRowCount;
+  float *MRow = WS.m_MRow;
   float Score = 0;
   EXPECT_EQ(AlignToPath(ShortA, ShortB, AP, Score), First);
   EXPECT_EQ(Score, FirstScore);
   EXPECT_EQ(MxBase::m_GrowAllocCount, Grows);
-  EXPECT_EQ(g_TBBit.m_AllocatedRowCount, Rows);
-  EXPECT_EQ(g_MRow, MRow);
-  EXPECT_STREQ(g_TBBit.m_Name, "TBBit");
-  EXPECT_EQ(g_TBBit.m_RowCount, ShortA.size() + 1);
-  EXPECT_EQ(g_TBBit.m_ColCount, ShortB.size() + 1);
-  EXPECT_GE(g_RowCapacity, LongB.size());
+  EXPECT_EQ(WS.m_TBBit.m_AllocatedRowCount, Rows);
+  EXPECT_EQ(WS.m_MRow, MRow);
+  EXPECT_STREQ(WS.m_TBBit.m_Name, "TBBit");
+  EXPECT_EQ(WS.m_TBBit.m_RowCount, ShortA.size() + 1);
+  EXPECT_EQ(WS.m_TBBit.m_ColCount, ShortB.size() + 1);
+  EXPECT_GE(WS.m_RowCapacity, LongB.size());
 
   // A longer B than the rows can take regrows them with 128 to spare.
-  unsigned NewLB = g_RowCapacity + 1;
+  unsigned NewLB = WS.m_RowCapacity + 1;
   AlignToPath("ACGT", std::string(NewLB, 'C'), AP, Score);
-  EXPECT_EQ(g_RowCapacity, NewLB + 128);
+  EXPECT_EQ(WS.m_RowCapacity, NewLB + 128);
 
   align_test::OracleResult Oracle = OracleAlign(ShortA, ShortB, AP);
   EXPECT_EQ(Oracle.Path, First);
@@ -158,26 +161,26 @@ TEST(GlobalAlignment, TracebackRejectsUnknownStateAndLeavingTheMatrix) {
   EXPECT_EXIT(
       {
         PathData PD;
-        TraceBackBit(4, 4, 'X', PD);
+        TraceBackBit(DefaultAlignWorkspace(), 4, 4, 'X', PD);
       },
       testing::ExitedWithCode(1), "TraceBackBit, invalid state X");
   EXPECT_EXIT(
       {
         PathData PD;
-        TraceBackBit(0, 3, 'M', PD);
+        TraceBackBit(DefaultAlignWorkspace(), 0, 3, 'M', PD);
       },
       testing::ExitedWithCode(1),
       "tracebackbit\\([0-9]+\\) assert failed: i > 0 && j > 0");
   EXPECT_EXIT(
       {
         PathData PD;
-        TraceBackBit(0, 3, 'D', PD);
+        TraceBackBit(DefaultAlignWorkspace(), 0, 3, 'D', PD);
       },
       testing::ExitedWithCode(1), "tracebackbit\\([0-9]+\\) assert failed: i > 0");
   EXPECT_EXIT(
       {
         PathData PD;
-        TraceBackBit(3, 0, 'I', PD);
+        TraceBackBit(DefaultAlignWorkspace(), 3, 0, 'I', PD);
       },
       testing::ExitedWithCode(1), "tracebackbit\\([0-9]+\\) assert failed: j > 0");
 }
@@ -188,12 +191,13 @@ TEST(GlobalAlignment, LocalTracebackStopsAtStartBit) {
   AlignToPath("GGACGTGG", "TACGTT", AP, Score);  // sizes and fills the matrix
   // Hand-made local decisions: M cells along the diagonal ending at A[5],
   // B[4] (the "ACGT" of both), the first one marked as the start.
+  AlignWorkspace &WS = DefaultAlignWorkspace();
   for (unsigned i = 0; i <= 8; ++i)
-    for (unsigned j = 0; j <= 6; ++j) g_TBRows[i][j] = 0;
-  g_TBRows[2][1] = kTBLocalStart;  // M(3, 2) starts the local alignment
+    for (unsigned j = 0; j <= 6; ++j) WS.m_TBRows[i][j] = 0;
+  WS.m_TBRows[2][1] = kTBLocalStart;  // M(3, 2) starts the local alignment
   PathData PD;
   unsigned Leni = 0, Lenj = 0;
-  TraceBackBitSW(8, 6, 5, 4, Leni, Lenj, PD);
+  TraceBackBitSW(WS, 8, 6, 5, 4, Leni, Lenj, PD);
   EXPECT_STREQ(PD.Start, "MMMM");
   EXPECT_EQ(Leni, 4u);
   EXPECT_EQ(Lenj, 4u);
@@ -205,7 +209,7 @@ TEST(KernelRegistry, ReferenceIsRegisteredAndSelected) {
   const ViterbiKernel *Kernels = GetViterbiKernels(Count);
   ASSERT_GE(Count, 1u);
   EXPECT_STREQ(Kernels[Count - 1].Name, "reference");
-  EXPECT_EQ(Kernels[Count - 1].Func, &ViterbiFast);
+  EXPECT_EQ(Kernels[Count - 1].Func, static_cast<ViterbiFunc>(&ViterbiFast));
   EXPECT_TRUE(Kernels[Count - 1].Available());
   EXPECT_FALSE(SelectViterbiKernel("no-such-kernel"));
   EXPECT_TRUE(SelectViterbiKernel("reference"));

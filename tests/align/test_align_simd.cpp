@@ -29,7 +29,8 @@ std::vector<const ViterbiKernel *> FastKernels() {
   const ViterbiKernel *Kernels = GetViterbiKernels(Count);
   std::vector<const ViterbiKernel *> Fast;
   for (unsigned k = 0; k < Count; ++k)
-    if (Kernels[k].Func != &ViterbiFast && Kernels[k].Available())
+    if (Kernels[k].Func != static_cast<ViterbiFunc>(&ViterbiFast) &&
+        Kernels[k].Available())
       Fast.push_back(&Kernels[k]);
   return Fast;
 }
@@ -49,19 +50,20 @@ RunResult Run(ViterbiFunc Func, const std::string &A, const std::string &B,
               const AlnParams &AP) {
   unsigned LA = unsigned(A.size()), LB = unsigned(B.size());
   bool UsesMatrix = LA > 0 && LB > 0;
+  AlignWorkspace &WS = DefaultAlignWorkspace();
   if (UsesMatrix) {
-    AllocBit(LA, LB);
-    for (unsigned i = 0; i <= LA; ++i) memset(g_TBRows[i], kUnwrittenByte, LB + 1);
+    WS.AllocBit(LA, LB);
+    for (unsigned i = 0; i <= LA; ++i) memset(WS.m_TBRows[i], kUnwrittenByte, LB + 1);
   }
   RunResult R;
   PathData PD;
-  R.Score = Func(A.data(), LA, B.data(), LB, AP, PD);
+  R.Score = Func(WS, A.data(), LA, B.data(), LB, AP, PD);
   R.Path = PD.Start;
   PD.Free();
   if (UsesMatrix) {
     R.Bytes.reserve(size_t(LA + 1) * (LB + 1));
     for (unsigned i = 0; i <= LA; ++i)
-      R.Bytes.insert(R.Bytes.end(), g_TBRows[i], g_TBRows[i] + LB + 1);
+      R.Bytes.insert(R.Bytes.end(), WS.m_TBRows[i], WS.m_TBRows[i] + LB + 1);
   }
   return R;
 }

@@ -15,7 +15,7 @@ using align_test::DefaultParams;
 
 TEST(ScoringParameters, NucleotideMatrixCells) {
   AlnParams AP = DefaultParams();
-  ASSERT_EQ(AP.SubstMx, g_NucSubstMx);
+  ASSERT_EQ(AP.SubstMx, GetNucSubstMx());
   const struct {
     char a, b;
     float Score;
@@ -27,8 +27,8 @@ TEST(ScoringParameters, NucleotideMatrixCells) {
   };
   for (const auto &Case : Cases) {
     unsigned char a = (unsigned char)Case.a, b = (unsigned char)Case.b;
-    EXPECT_EQ(g_NucSubstMx[a][b], Case.Score) << Case.a << Case.b;
-    EXPECT_EQ(g_NucSubstMx[b][a], Case.Score) << "mirror " << Case.a << Case.b;
+    EXPECT_EQ(GetNucSubstMx()[a][b], Case.Score) << Case.a << Case.b;
+    EXPECT_EQ(GetNucSubstMx()[b][a], Case.Score) << "mirror " << Case.a << Case.b;
   }
   const MxBase &Store = GetNucSubstMxStore();
   EXPECT_STREQ(Store.m_Name, "NUCMX");
@@ -40,8 +40,8 @@ TEST(ScoringParameters, NucleotideMatrixCells) {
 TEST(ScoringParameters, MatrixIsBuiltOnlyOnce) {
   DefaultParams();
   SetNucSubstMx(5.0f, -7.0f);
-  EXPECT_EQ(g_NucSubstMx['A']['A'], 1.0f);
-  EXPECT_EQ(g_NucSubstMx['A']['C'], -2.0f);
+  EXPECT_EQ(GetNucSubstMx()['A']['A'], 1.0f);
+  EXPECT_EQ(GetNucSubstMx()['A']['C'], -2.0f);
 }
 
 void AlignAfterOptions(const std::vector<std::string> &Words) {
@@ -78,9 +78,9 @@ TEST(ScoringParameters, OptionsChangeTheMatrixInAFreshProcess) {
         ParseOptionsForTest({"mivra", "--match", "2", "--mismatch", "-3"});
         AlnParams AP;
         AP.Init(true);
-        bool Ok = g_NucSubstMx['A']['a'] == 2.0f &&
-                  g_NucSubstMx['G']['t'] == -3.0f &&
-                  g_NucSubstMx['N']['G'] == 0.0f;
+        bool Ok = GetNucSubstMx()['A']['a'] == 2.0f &&
+                  GetNucSubstMx()['G']['t'] == -3.0f &&
+                  GetNucSubstMx()['N']['G'] == 0.0f;
         exit(Ok ? 0 : 2);
       },
       testing::ExitedWithCode(0), "");
@@ -103,17 +103,17 @@ TEST(ScoringParameters, InitGivesAlignerScores) {
   AlnParams NotNucleo;
   NotNucleo.Init(false);
   EXPECT_FALSE(NotNucleo.GetNucleo());
-  EXPECT_EQ(NotNucleo.SubstMx, g_NucSubstMx);  // used whatever the flag
+  EXPECT_EQ(NotNucleo.SubstMx, GetNucSubstMx());  // used whatever the flag
 }
 
 TEST(ScoringParameters, TypesAndParameterLines) {
   AlnParams AP;
-  AP.SetPenalties(g_NucSubstMx, -3.0f, -1.0f);
+  AP.SetPenalties(GetNucSubstMx(), -3.0f, -1.0f);
   EXPECT_TRUE(AP.Is2());
   EXPECT_STREQ(AP.GetType(), "2");
   EXPECT_EQ(CaptureLog([&] { AP.LogMe(); }), "AlnParams(2) g=3.0 e=1.0\n");
 
-  AP.SetPenalties(g_NucSubstMx, -3.0f, -1.0f, -2.0f, -0.5f);
+  AP.SetPenalties(GetNucSubstMx(), -3.0f, -1.0f, -2.0f, -0.5f);
   EXPECT_FALSE(AP.Is2());
   EXPECT_TRUE(AP.Is4());
   EXPECT_EQ(CaptureLog([&] { AP.LogMe(); }),
@@ -127,7 +127,7 @@ TEST(ScoringParameters, TypesAndParameterLines) {
             "gBR=-2.0 eA=-1.0 eB=-1.0 eAL=-0.5 eBL=-0.5 eAR=-0.5 "
             "eBR=-0.2\n");
 
-  AP.SetPenalties(g_NucSubstMx, std::nanf(""), -1.0f);
+  AP.SetPenalties(GetNucSubstMx(), std::nanf(""), -1.0f);
   EXPECT_STREQ(AP.GetType(), "12");  // a NaN equals nothing
 }
 
@@ -141,7 +141,7 @@ TEST(ScoringParameters, ClearAndNucleoFlag) {
               "alnparams\\([0-9]+\\) assert failed: NucleoSet");
   AlnParams Fresh;
   Fresh.UseNucSubstMx();
-  EXPECT_EQ(Fresh.SubstMx, g_NucSubstMx);
+  EXPECT_EQ(Fresh.SubstMx, GetNucSubstMx());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <regex>
 
+#include "align/align_workspace.h"
 #include "align/mx.h"
 #include "align_test_helpers.h"
 #include "seq/seqdb.h"
@@ -87,7 +88,8 @@ TEST(MatrixStore, NameIsCutTo31Characters) {
 }
 
 TEST(MatrixStore, RegistryHoldsLiveMatricesNewestFirst) {
-  ASSERT_NE(MxBase::m_Matrices, nullptr);  // the global matrices live here
+  DefaultAlignWorkspace();  // its matrix keeps the registry alive
+  ASSERT_NE(MxBase::m_Matrices, nullptr);
   size_t Before = MxBase::m_Matrices->size();
   {
     Mx<float> First;
