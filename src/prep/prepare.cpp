@@ -125,12 +125,12 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
 // Each file is written under a temporary name and renamed once complete, so
 // a failed write never leaves a file that looks whole.
 void WriteOutputs(const SeqDB &Refs, const std::vector<PreparedSpecies> &Species) {
-  const std::string OutputTmp = opt_output + ".tmp";
-  const std::string MapTmp = opt_mapout + ".tmp";
+  const std::string OutputTmp = StagingName(opt_output);
+  const std::string MapTmp = opt_mapout.empty() ? "" : StagingName(opt_mapout);
   WritePreparedFasta(OutputTmp, Refs, Species);
   if (!opt_mapout.empty()) WriteSpeciesMap(MapTmp, Refs, Species);
-  RenameStdioFile(OutputTmp, opt_output);
-  if (!opt_mapout.empty()) RenameStdioFile(MapTmp, opt_mapout);
+  FinishStaging(OutputTmp, opt_output);
+  if (!opt_mapout.empty()) FinishStaging(MapTmp, opt_mapout);
   Log("Prepare: %u species written to %s\n", unsigned(Species.size()),
       opt_output.c_str());
   if (!opt_mapout.empty())

@@ -4,6 +4,7 @@
 #include "util/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -90,6 +91,18 @@ void RenameStdioFile(const std::string &old_name, const std::string &new_name) {
     Die("RenameStdioFile(%s,%s) failed, errno=%d %s", old_name.c_str(),
         new_name.c_str(), error, strerror(error));
   }
+}
+
+std::string StagingName(const std::string &file_name) {
+  // lstat: a symbolic link (such as /dev/stdout) is written through, never
+  // replaced.
+  struct stat st;
+  if (lstat(file_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return file_name;
+  return file_name + ".tmp";
+}
+
+void FinishStaging(const std::string &staging_name, const std::string &file_name) {
+  if (staging_name != file_name) RenameStdioFile(staging_name, file_name);
 }
 
 void DeleteStdioFile(const std::string &file_name) {

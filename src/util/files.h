@@ -28,5 +28,15 @@ void LogStdioFileState(FILE *f);
 // Whole file into a malloc'd block (caller frees with free()).
 unsigned char *ReadAllStdioFile(const std::string &file_name, int64_t &size);
 void RenameStdioFile(const std::string &old_name, const std::string &new_name);
+
+// Files written whole at the end of a run go first to a staging name and are
+// renamed when complete, so a failed write never leaves a file that looks
+// finished. Only a regular file (or a name not yet taken) is staged: a
+// symbolic link, device or pipe such as /dev/stdout is written directly,
+// since renaming over it would replace the link or device entry itself.
+std::string StagingName(const std::string &file_name);
+// Moves a completed staging file to its final name (nothing when the two
+// are the same).
+void FinishStaging(const std::string &staging_name, const std::string &file_name);
 void DeleteStdioFile(const std::string &file_name);
 void FlushStdioFile(FILE *f);

@@ -2,6 +2,7 @@
 // prepared file and map, the abundance models, sampling, determinism, the
 // log, and prepared bundled data running through a simulation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -224,6 +225,21 @@ TEST(Prepare, SameInputOptionsAndSeedGiveTheSameFiles) {
   std::vector<std::string> other_args = args;
   other_args.back() = "6";
   EXPECT_NE(Prepare(gold, other_args).fasta, a.fasta);
+}
+
+// A device as the output is written in place: staging it under another name
+// and renaming would replace the device entry.
+TEST(Prepare, DeviceOutputIsWrittenDirectly) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/raw.fa", ">a b\nACGTACGTACGTACGT\n");
+  const RunResult r =
+      RunMivra({"--prepare", "raw.fa", "--output", "/dev/stdout", "--quiet"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ">sp0/ab=1000/name=a\nACGTACGTACGTACGT\n");
+  EXPECT_FALSE(FileExists("/dev/stdout.tmp"));
+  struct stat st;
+  ASSERT_EQ(lstat("/dev/stdout", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "/dev/stdout was replaced";
 }
 
 }  // namespace
