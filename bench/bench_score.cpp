@@ -1,9 +1,10 @@
 // Speed of --score on a large simulation: the truth table of 100,000 rows
 // (30,000 species and 70,000 chimeras of 1,500 letters, about 160 MB) read
 // and scored against (a) a vsearch --uchimeout table of every record, matched
-// by label, and (b) a FASTA of the kept records named only by their letters,
-// as DADA2 writes them, matched by sequence. Each step of the mode runs as
-// --score runs it: read the truth, read the calls, match, count, format.
+// by label (the truth read without its letters), and (b) a FASTA of the kept
+// records named only by their letters, as DADA2 writes them, matched by
+// sequence. Each step runs as --score runs it: read the calls, read the
+// truth, match, count, format.
 // The files are generated once in a temporary folder and removed at exit.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -131,8 +132,11 @@ void Score(benchmark::State &state, const std::string &calls_path,
            eval::FastaMeaning meaning) {
   size_t scored = 0;
   for (auto _ : state) {
-    const std::vector<eval::TruthRow> truth = eval::ReadTruthTable(g_Truth);
     const eval::CallsFile calls = eval::ReadCalls(calls_path);
+    const std::vector<eval::TruthRow> truth = eval::ReadTruthTable(
+        g_Truth, calls.shape == eval::CallsShape::kFasta
+                     ? eval::TruthLetters::kKeep
+                     : eval::TruthLetters::kSkip);
     const std::vector<eval::ScoredRecord> records =
         eval::MatchCalls(truth, calls, meaning, calls_path);
     const std::string tsv =

@@ -1,7 +1,8 @@
 // The truth table reader over arbitrary bytes. It either refuses the text
 // (a fatal error, status 1) or returns rows that the writer can write; what
 // it writes must read back as the same rows and write again byte for byte
-// the same, so that a table passed through the two is stable.
+// the same, so that a table passed through the two is stable. Read without
+// its letters, the text gives the same rows but for their sequences.
 //
 // Input: the table text.
 #include <cstdlib>
@@ -21,6 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Status != -1) {
     if (Status != 1) abort();
     return 0;
+  }
+  // Leaving the letters out changes nothing else.
+  std::vector<eval::TruthRow> Skipped;
+  Status = fuzzing::RunCatchingExit([&] {
+    Skipped = eval::ParseTruthTable(Text, "fuzz.tsv", eval::TruthLetters::kSkip);
+  });
+  fuzzing::ResetProcessState();
+  if (Status != -1 || Skipped.size() != Rows.size()) abort();
+  for (size_t i = 0; i < Rows.size(); ++i) {
+    if (!Skipped[i].sequence.empty()) abort();
+    Skipped[i].sequence = Rows[i].sequence;
+    if (!(Skipped[i] == Rows[i])) abort();
   }
   std::string Written = eval::TruthHeaderLine();
   for (const eval::TruthRow &Row : Rows) Written += eval::FormatTruthRow(Row);

@@ -103,24 +103,18 @@ const char *CallsPositionName(CallsShape shape) {
 }
 
 CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
-  LineReader lines(text);
+  LineReader lines = LineReader::OfText(text);
   return ReadUchimeLines(lines, source);
 }
 
 CallsFile ReadCalls(const std::string &path) {
-  // The first byte tells the shapes apart; a FASTA file is left to the
-  // FASTA reader rather than read twice.
+  // The first byte tells the shapes apart.
   FILE *f = OpenStdioFile(path);
   const int first = getc(f);
-  if (first == EOF || first == '>') {
-    CloseStdioFile(f);
-    return ReadFastaCalls(path);
-  }
-  ungetc(first, f);
-  LineReader lines(f, path);
-  CallsFile calls = ReadUchimeLines(lines, path);
   CloseStdioFile(f);
-  return calls;
+  if (first == EOF || first == '>') return ReadFastaCalls(path);
+  LineReader lines = LineReader::OfFile(path);
+  return ReadUchimeLines(lines, path);
 }
 
 }  // namespace eval

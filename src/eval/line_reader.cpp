@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/files.h"
 #include "util/log.h"
 
 namespace eval {
@@ -17,27 +18,36 @@ constexpr size_t kBlockBytes = size_t(1) << 20;
 
 LineReader::LineReader(std::string_view text) : at_end_(true), data_(text) {}
 
-LineReader::LineReader(FILE *file, const std::string &name)
-    : file_(file), name_(name), buffer_(kBlockBytes, '\0') {
-  data_ = std::string_view(buffer_.data(), 0);
-}
+LineReader::LineReader(const std::string &path, FileTag)
+    : file_(OpenStdioFile(path)),
+      path_(path),
+      buffer_(new char[kBlockBytes]),
+      capacity_(kBlockBytes),
+      data_(buffer_.get(), 0) {}
+
+LineReader::~LineReader() { CloseStdioFile(file_); }
 
 // Keeps the unfinished line, moved to the front, and reads after it.
 void LineReader::Refill() {
   const size_t kept = data_.size() - pos_;
-  memmove(buffer_.data(), buffer_.data() + pos_, kept);
+  if (kept == capacity_) {
+    std::unique_ptr<char[]> larger(new char[2 * capacity_]);
+    memcpy(larger.get(), buffer_.get() + pos_, kept);
+    buffer_ = std::move(larger);
+    capacity_ *= 2;
+  } else {
+    memmove(buffer_.get(), buffer_.get() + pos_, kept);
+  }
   pos_ = 0;
-  if (kept == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  const size_t got =
-      fread(buffer_.data() + kept, 1, buffer_.size() - kept, file_);
+  const size_t got = fread(buffer_.get() + kept, 1, capacity_ - kept, file_);
   if (got == 0) {
     if (ferror(file_)) {
       const int error = errno;
-      Die("Cannot read %s, errno=%d %s", name_.c_str(), error, strerror(error));
+      Die("Cannot read %s, errno=%d %s", path_.c_str(), error, strerror(error));
     }
     at_end_ = true;
   }
-  data_ = std::string_view(buffer_.data(), kept + got);
+  data_ = std::string_view(buffer_.get(), kept + got);
 }
 
 bool LineReader::Next(std::string_view &line) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,20 @@
 namespace eval {
 
 class LineReader {
+  struct FileTag {};  // a path and a text would otherwise both convert
+
  public:
   // The lines of `text`, which must outlive the reader.
-  explicit LineReader(std::string_view text);
-  // The lines of an open stream (not closed here); `name` is for messages.
-  LineReader(FILE *file, const std::string &name);
+  static LineReader OfText(std::string_view text) { return LineReader(text); }
+  // The lines of a file, open while the reader lives (closed by its
+  // destructor, so that a fatal error caught by a test harness leaves no
+  // stream behind).
+  static LineReader OfFile(const std::string &path) {
+    return LineReader(path, FileTag());
+  }
+  ~LineReader();
+  LineReader(const LineReader &) = delete;
+  LineReader &operator=(const LineReader &) = delete;
 
   // The next line without its line end; a '\r' before the '\n' is dropped,
   // so files written on Windows read the same. Valid until the next call.
@@ -24,12 +34,17 @@ class LineReader {
   unsigned LineNumber() const { return line_number_; }  // 1-based, last given
 
  private:
+  explicit LineReader(std::string_view text);
+  LineReader(const std::string &path, FileTag);
   void Refill();
 
   FILE *file_ = nullptr;
-  std::string name_;
+  std::string path_;
   bool at_end_ = false;
-  std::string buffer_;
+  // Left uninitialised: only the bytes read into it are ever touched, so a
+  // small file costs one page, not the whole block.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   std::string_view data_;  // the bytes held: the text, or the buffer's start
   size_t pos_ = 0;  // first byte of data_ not handed out
   unsigned line_number_ = 0;

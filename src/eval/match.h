@@ -40,6 +40,7 @@ std::vector<size_t> DetectorInputRows(const std::vector<TruthRow> &truth);
 // row, ascending, called by its presence in the file. Dies when records
 // match nothing (giving the count and the first), when two records are the
 // same truth row, and when a FASTA record is a row the detector never saw.
+// A FASTA needs the truth read with its letters.
 std::vector<ScoredRecord> MatchCalls(const std::vector<TruthRow> &truth,
                                      const CallsFile &calls,
                                      FastaMeaning meaning,

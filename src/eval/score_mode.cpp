@@ -57,9 +57,13 @@ bool ScoreModeRequested() {
 
 int RunScore() {
   CheckScoreOptions();
-  const std::vector<TruthRow> truth = ReadTruthTable(opt_truth);
   const CallsFile calls = ReadCalls(opt_score);
   const FastaMeaning meaning = MeaningOf(calls);
+  // A table names records by label only: the truth's letters would go
+  // unused.
+  const std::vector<TruthRow> truth = ReadTruthTable(
+      opt_truth, calls.shape == CallsShape::kFasta ? TruthLetters::kKeep
+                                                   : TruthLetters::kSkip);
   const std::vector<ScoredRecord> scored =
       MatchCalls(truth, calls, meaning, opt_score);
   const std::vector<ScoreLine> lines = TallyScores(truth, scored);

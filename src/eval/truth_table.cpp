@@ -108,8 +108,9 @@ const std::string &CheckedText(const std::string &text) {
 class RowParser {
  public:
   RowParser(const std::string &source, unsigned line_number,
-            const std::vector<std::string_view> &fields)
-      : source_(source), line_(line_number), fields_(fields) {}
+            const std::vector<std::string_view> &fields, TruthLetters letters)
+      : source_(source), line_(line_number), fields_(fields),
+        letters_(letters) {}
 
   TruthRow Parse() const;
 
@@ -138,6 +139,7 @@ class RowParser {
   const std::string &source_;
   unsigned line_;
   const std::vector<std::string_view> &fields_;
+  TruthLetters letters_;
 };
 
 std::vector<ParentIdentity> RowParser::ParentIdentities() const {
@@ -207,15 +209,17 @@ TruthRow RowParser::Parse() const {
   if (fields_[kDerep] != kMissing) row.derep = Text(kDerep);
   // Upper case is part of the format; a table edited by hand may not keep
   // it, and sequences are compared ignoring case anyway.
-  row.sequence = UpperCase(fields_[kSequence]);
-  if (row.sequence.size() != row.length)
+  if (letters_ == TruthLetters::kKeep)
+    row.sequence = UpperCase(fields_[kSequence]);
+  if (fields_[kSequence].size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
   return row;
 }
 
 std::vector<TruthRow> ReadTruthLines(LineReader &lines,
-                                     const std::string &source) {
+                                     const std::string &source,
+                                     TruthLetters letters) {
   std::string_view line;
   const std::string_view header(kHeader,
                                 std::char_traits<char>::length(kHeader) - 1);
@@ -235,7 +239,8 @@ std::vector<TruthRow> ReadTruthLines(LineReader &lines,
     if (fields.size() != kColumnCount)
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
           lines.LineNumber(), unsigned(fields.size()), kColumnCount);
-    rows.push_back(RowParser(source, lines.LineNumber(), fields).Parse());
+    rows.push_back(
+        RowParser(source, lines.LineNumber(), fields, letters).Parse());
   }
   return rows;
 }
@@ -326,18 +331,17 @@ void WriteTruthTable(const std::string &path,
   CloseStdioFile(f);
 }
 
-std::vector<TruthRow> ReadTruthTable(const std::string &path) {
-  FILE *f = OpenStdioFile(path);
-  LineReader lines(f, path);
-  std::vector<TruthRow> rows = ReadTruthLines(lines, path);
-  CloseStdioFile(f);
-  return rows;
+std::vector<TruthRow> ReadTruthTable(const std::string &path,
+                                     TruthLetters letters) {
+  LineReader lines = LineReader::OfFile(path);
+  return ReadTruthLines(lines, path, letters);
 }
 
 std::vector<TruthRow> ParseTruthTable(std::string_view text,
-                                      const std::string &source) {
-  LineReader lines(text);
-  return ReadTruthLines(lines, source);
+                                      const std::string &source,
+                                      TruthLetters letters) {
+  LineReader lines = LineReader::OfText(text);
+  return ReadTruthLines(lines, source, letters);
 }
 
 }  // namespace eval

@@ -57,12 +57,19 @@ void WriteTruthHeader(FILE *f);
 void WriteTruthRow(FILE *f, const TruthRow &row);
 void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows);
 
+// Whether rows read keep their letters. The letters are most of a table;
+// a reader that never compares sequences leaves them out (checking their
+// length all the same) and needs a fraction of the memory and time.
+enum class TruthLetters { kKeep, kSkip };
+
 // Reads a table back. Dies naming the file (and the line) when the file does
 // not start with the header, a row has the wrong number of columns, or a
 // column does not hold what the format puts there.
-std::vector<TruthRow> ReadTruthTable(const std::string &path);
+std::vector<TruthRow> ReadTruthTable(const std::string &path,
+                                     TruthLetters letters = TruthLetters::kKeep);
 // The same on text already in memory; `source` names it in messages.
 std::vector<TruthRow> ParseTruthTable(std::string_view text,
-                                      const std::string &source);
+                                      const std::string &source,
+                                      TruthLetters letters = TruthLetters::kKeep);
 
 }  // namespace eval

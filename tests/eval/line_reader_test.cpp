@@ -11,7 +11,6 @@
 
 #include "eval/line_reader.h"
 #include "support/test_files.h"
-#include "util/files.h"
 
 namespace {
 
@@ -54,13 +53,11 @@ TEST(LineReader, FileInBlocksReadsLikeTextInMemory) {
   const std::string path = testing_support::MakeTempDir() + "/lines.txt";
   testing_support::WriteFile(path, text);
 
-  FILE *f = OpenStdioFile(path);
-  eval::LineReader from_file(f, path);
+  eval::LineReader from_file = eval::LineReader::OfFile(path);
   const std::vector<std::string> file_lines = AllLines(from_file);
-  CloseStdioFile(f);
-  eval::LineReader from_text(text);
+  eval::LineReader from_text = eval::LineReader::OfText(text);
   const std::vector<std::string> expected = PlainSplit(text);
-  EXPECT_EQ(AllLines(from_text), expected);
+  EXPECT_TRUE(AllLines(from_text) == expected);
   EXPECT_TRUE(file_lines == expected);  // no diff of megabytes on failure
   EXPECT_EQ(file_lines.size(), expected.size());
   size_t longest = 0;
@@ -70,7 +67,7 @@ TEST(LineReader, FileInBlocksReadsLikeTextInMemory) {
 
 TEST(LineReader, EmptyInputHasNoLines) {
   std::string_view line;
-  eval::LineReader empty{std::string_view()};
+  eval::LineReader empty = eval::LineReader::OfText("");
   EXPECT_FALSE(empty.Next(line));
 }
 

@@ -69,6 +69,30 @@ TEST(TruthTable, ReadGivesBackWhatWasWritten) {
   EXPECT_EQ(again, text);
 }
 
+TEST(TruthTable, LettersAreUpperCaseAndMayBeLeftOut) {
+  std::vector<TruthRow> rows = SampleRows();
+  std::string text = kHeader;
+  for (const TruthRow &row : rows) text += eval::FormatTruthRow(row);
+  std::string lower = text;
+  const size_t at = lower.find("ACGTACGT");
+  lower.replace(at, 8, "acgtACgt");
+  EXPECT_EQ(eval::ParseTruthTable(lower, "t.tsv"),
+            eval::ParseTruthTable(text, "t.tsv"));
+
+  const std::vector<TruthRow> skipped =
+      eval::ParseTruthTable(text, "t.tsv", eval::TruthLetters::kSkip);
+  ASSERT_EQ(skipped.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(skipped[i].sequence, "");
+    EXPECT_EQ(skipped[i].length, rows[i].length);
+  }
+  lower.replace(at, 8, "ACGTACG");
+  EXPECT_EXIT(eval::ParseTruthTable(lower, "t.tsv", eval::TruthLetters::kSkip),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2, column length: '8' is "
+                          "not the length of the row's sequence"));
+}
+
 TEST(TruthTable, WindowsLineEndsReadTheSame) {
   std::string text = kHeader;
   for (const TruthRow &row : SampleRows()) text += eval::FormatTruthRow(row);
