@@ -21,19 +21,8 @@ namespace {
 bool PickParents(const std::vector<float> &InAbs, CandidatePlan &Plan) {
   const unsigned WordX = PickWord();
   asserta(WordX != UINT_MAX);
-  std::vector<WordInfo> Occ;
-  const unsigned N = GetWordOccurrences(WordX, Occ);
-  asserta(N > 1);
-  std::vector<float> w(N);
-  unsigned k = 0;
-  for (; k < N && k < unsigned(Occ.size()); ++k) w[k] = InAbs[Occ[k].SeqIndex];
-  asserta(k == N);
-  const unsigned i1 = PickWeighted(w);
-  asserta(w[i1] > 0.0f);
-  w[i1] = 0.0f;
-  const unsigned i2 = PickWeighted(w);
-  if (!(w[i2] > 0.0f)) return false;
-  const WordInfo &O1 = Occ[i1], &O2 = Occ[i2];
+  WordInfo O1{0, 0, nullptr}, O2{0, 0, nullptr};
+  if (!PickOccurrencePair(WordX, InAbs, O1, O2)) return false;
   Plan.WordX = WordX;
   const bool Swap = Random32() % 2u == 1u;
   Plan.P1 = Swap ? O2 : O1;
@@ -66,6 +55,13 @@ void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
   // chimera can be joined there without changing a letter.
   if (memcmp(S1 + Plan.P1.Pos, S2 + Plan.P2.Pos, Plan.WordLength) != 0) {
     Plan.Outcome = CandidateOutcome::kWordMismatch;
+    return;
+  }
+  // With --k 0 and --flank 0 a word may sit on the last letter: the second
+  // parent would add nothing, and the candidate would be no chimera.
+  if (Plan.P2.Pos + Plan.WordLength / 2 + 1 >=
+      InDB.GetSeqLength(Plan.P2.SeqIndex)) {
+    Plan.Outcome = CandidateOutcome::kEmptySegment;
     return;
   }
   Plan.ChAb = ChimeraAbundance(InAbs[Plan.P1.SeqIndex], InAbs[Plan.P2.SeqIndex],

@@ -37,9 +37,11 @@ unsigned PickWord() {
                              : sorted_index::PickWord();
 }
 
-unsigned GetWordOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
-  return UseReferencePaths() ? reference_index::GetOccurrences(Word, Out)
-                             : sorted_index::GetOccurrences(Word, Out);
+bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
+                        WordInfo &O1, WordInfo &O2) {
+  return UseReferencePaths()
+             ? reference_index::PickOccurrencePair(Word, InAbs, O1, O2)
+             : sorted_index::PickOccurrencePair(Word, InAbs, O1, O2);
 }
 
 float RouletteThreshold(unsigned r, float total) {

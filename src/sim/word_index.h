@@ -53,9 +53,13 @@ void SetPickableWeights();
 // A word by weight: one Random32() draw.
 unsigned PickWord();
 
-// The occurrences of Word, newest first (highest SeqIndex, then highest
-// Pos); returns their count.
-unsigned GetWordOccurrences(unsigned Word, std::vector<WordInfo> &Out);
+// Two occurrences of Word drawn by the abundance of their sequences: the
+// roulette wheel of PickWeighted over the occurrences newest first (highest
+// SeqIndex, then highest Pos), then again with the first one's weight set
+// to 0; exactly two Random32() draws. False when the second draw lands on
+// no weight: there is no second parent.
+bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
+                        WordInfo &O1, WordInfo &O2);
 
 // Roulette wheel over n weights; one Random32() draw on every call. Returns
 // n - 1 (UINT_MAX for n = 0) when nothing qualified.
@@ -76,6 +80,9 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
            std::vector<float> &OutAbs);
 void SetPickableWeights();
 unsigned PickWord();
+bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
+                        WordInfo &O1, WordInfo &O2);
+// The occurrences of Word, newest first; returns their count.
 unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out);
 // Direct-address arrays of 4^k entries.
 extern unsigned *g_WordCounts;
@@ -88,5 +95,7 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
            std::vector<float> &OutAbs);
 void SetPickableWeights();
 unsigned PickWord();
+bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
+                        WordInfo &O1, WordInfo &O2);
 unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out);
 }  // namespace sorted_index

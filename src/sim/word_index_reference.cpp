@@ -24,6 +24,9 @@ namespace {
 // change before they are released).
 unsigned g_ArrayWordCount = 0;
 
+// Weights of one word's occurrences during a pick, kept between picks.
+std::vector<float> g_PickScratch;
+
 // Summed word weights beyond this are refused.
 constexpr float kMaxSubAbs = 2147483648.0f;
 
@@ -116,6 +119,35 @@ void SetPickableWeights() {
 }
 
 unsigned PickWord() { return PickWeighted(g_WordAbs, g_WordCount); }
+
+bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
+                        WordInfo &O1, WordInfo &O2) {
+  const unsigned N = g_WordCounts[Word];
+  asserta(N > 1);
+  // The weights of the list, newest first. The buffer is kept: a word can
+  // have millions of occurrences, and a fresh one per attempt would be
+  // mapped and faulted in again each time.
+  std::vector<float> &w = g_PickScratch;
+  w.resize(N);
+  unsigned k = 0;
+  for (const WordInfo *WI = g_WordInfos[Word]; WI != nullptr && k < N;
+       WI = WI->Next)
+    w[k++] = InAbs[WI->SeqIndex];
+  asserta(k == N);
+  const unsigned i1 = PickWeighted(w.data(), N);
+  asserta(w[i1] > 0.0f);
+  w[i1] = 0.0f;
+  const unsigned i2 = PickWeighted(w.data(), N);
+  if (!(w[i2] > 0.0f)) return false;
+  // The two records at list positions i1 and i2.
+  const unsigned Furthest = i1 > i2 ? i1 : i2;
+  const WordInfo *WI = g_WordInfos[Word];
+  for (unsigned m = 0; m <= Furthest; ++m, WI = WI->Next) {
+    if (m == i1) O1 = WordInfo{WI->SeqIndex, WI->Pos, nullptr};
+    if (m == i2) O2 = WordInfo{WI->SeqIndex, WI->Pos, nullptr};
+  }
+  return true;
+}
 
 unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
   Out.clear();

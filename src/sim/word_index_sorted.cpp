@@ -4,7 +4,9 @@
 // the previous one, only the new records are sorted and merged in. Counts, weights and the pick come
 // from the groups; nothing is 4^k in size, and a pick is a binary search on
 // prefix sums that are the very sums the reference's roulette wheel forms.
+// Occurrences are picked in place, on running sums kept beside them.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -78,6 +80,15 @@ struct Index {
   // A binary search is exact only on a non-decreasing wheel of finite,
   // positive weights; otherwise picks walk the wheel as the reference does.
   bool WalkWheel = false;
+  // The occurrence wheel of each word, newest first: OccCum[d] is the sum of
+  // the weights of occurrences d .. end of its group, added from the group's
+  // end, so that it is the running sum the roulette wheel forms over the
+  // newest-first list. Words of one letter or low-complexity sequences have
+  // millions of occurrences: a pick must not copy them.
+  Scratch<float> OccCum;
+  // Every indexed weight is finite and positive, so each occurrence wheel
+  // is non-decreasing and may be searched.
+  bool OccWheelSearchable = true;
 };
 
 Index g_Index;
@@ -219,16 +230,27 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
 
   X.PickWords.clear();
   X.PickWeights.clear();
+  X.OccCum.Reserve(X.Count);
+  X.OccWheelSearchable = true;
   const Occurrences &O = X.Sorted;
   for (size_t Start = 0; Start < X.Count;) {
     size_t End = Start;
     // Weights add in indexing order, as the reference adds them.
     float Weight = 0.0f;
-    for (; End < X.Count && O.Words[End] == O.Words[Start]; ++End)
-      Weight += InAbs[size_t(O.Locs[End] >> 32)];
+    for (; End < X.Count && O.Words[End] == O.Words[Start]; ++End) {
+      const float a = InAbs[size_t(O.Locs[End] >> 32)];
+      if (!(a > 0.0f) || !std::isfinite(a)) X.OccWheelSearchable = false;
+      Weight += a;
+    }
     if (End - Start > 1) {
       X.PickWords.push_back(O.Words[Start]);
       X.PickWeights.push_back(Weight);
+    }
+    float Cum = 0.0f;
+    for (size_t d = End; d > Start;) {
+      --d;
+      Cum += InAbs[size_t(O.Locs[d] >> 32)];
+      X.OccCum[d] = Cum;
     }
     Start = End;
   }
@@ -269,17 +291,124 @@ unsigned PickWord() {
   return j < m ? X.PickWords[j] : g_WordCount - 1u;
 }
 
+namespace {
+
+// The group of Word in the sorted occurrences: [First, Last).
+void WordGroup(unsigned Word, size_t &First, size_t &Last) {
+  const Index &X = g_Index;
+  const uint32_t *Words = X.Sorted.Words.Data.get();
+  const uint32_t *Begin = std::lower_bound(Words, Words + X.Count, Word);
+  const uint32_t *End = std::upper_bound(Begin, Words + X.Count, Word);
+  First = size_t(Begin - Words);
+  Last = size_t(End - Words);
+}
+
+// One group read newest first, in place: position m is sorted entry
+// Last - 1 - m.
+struct OccurrenceWheel {
+  const Index &X;
+  const std::vector<float> &InAbs;
+  size_t Last;
+  unsigned N;
+  size_t Entry(unsigned m) const { return Last - 1 - m; }
+  float Weight(unsigned m) const {
+    return InAbs[size_t(X.Sorted.Locs[Entry(m)] >> 32)];
+  }
+  // The running sum of positions 0 .. m.
+  float Cum(unsigned m) const { return X.OccCum[Entry(m)]; }
+  WordInfo At(unsigned m) const {
+    const uint64_t Loc = X.Sorted.Locs[Entry(m)];
+    return WordInfo{unsigned(Loc >> 32), unsigned(Loc & 0xffffffffu), nullptr};
+  }
+  // The first position in [0, End) whose running sum reaches t; End when
+  // none does. The sums are non-decreasing there.
+  unsigned FirstReaching(float t, unsigned End) const {
+    unsigned Lo = 0, Hi = End;
+    while (Lo < Hi) {
+      const unsigned Mid = Lo + (Hi - Lo) / 2;
+      if (Cum(Mid) >= t)
+        Hi = Mid;
+      else
+        Lo = Mid + 1;
+    }
+    return Lo;
+  }
+};
+
+// PickWeighted over the wheel with position Zeroed (UINT_MAX: none) weighing
+// 0, step for step: one draw, the same sums in the same order.
+unsigned WalkOccurrenceWheel(const OccurrenceWheel &W, unsigned Zeroed) {
+  float total = 0.0f;
+  for (unsigned m = 0; m < W.N; ++m) total += m == Zeroed ? 0.0f : W.Weight(m);
+  const float t = RouletteThreshold(Random32(), total);
+  float cum = 0.0f;
+  for (unsigned m = 0; m < W.N; ++m) {
+    const float w = m == Zeroed ? 0.0f : W.Weight(m);
+    cum += w;
+    if (cum >= t && w > 0.0f) return m;
+  }
+  return W.N - 1u;
+}
+
+// The first pick on a searchable wheel: the total is the last running sum,
+// and every weight is positive, so the first sum that reaches t wins.
+unsigned SearchFirstPick(const OccurrenceWheel &W) {
+  const float total = W.Cum(W.N - 1u);
+  const float t = RouletteThreshold(Random32(), total);
+  const unsigned m = W.FirstReaching(t, W.N);
+  return m < W.N ? m : W.N - 1u;
+}
+
+// The second pick, with the first pick's position i1 weighing 0. Before i1
+// the running sums are the stored ones; from i1 on they differ in rounding
+// from stored sums less w[i1], so they are formed again, as the wheel would.
+unsigned SearchSecondPick(const OccurrenceWheel &W, unsigned i1) {
+  const float Before = i1 > 0 ? W.Cum(i1 - 1u) : 0.0f;
+  float total = Before + 0.0f;
+  for (unsigned m = i1 + 1u; m < W.N; ++m) total += W.Weight(m);
+  const float t = RouletteThreshold(Random32(), total);
+  if (i1 > 0 && Before >= t) return W.FirstReaching(t, i1);
+  float cum = Before + 0.0f;
+  for (unsigned m = i1 + 1u; m < W.N; ++m) {
+    cum += W.Weight(m);
+    if (cum >= t) return m;
+  }
+  return W.N - 1u;
+}
+
+}  // namespace
+
+bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
+                        WordInfo &O1, WordInfo &O2) {
+  const Index &X = g_Index;
+  size_t First = 0, Last = 0;
+  WordGroup(Word, First, Last);
+  const unsigned N = unsigned(Last - First);
+  asserta(N > 1);
+  const OccurrenceWheel W{X, InAbs, Last, N};
+  // A sum that overflows to infinity leaves a threshold the search cannot
+  // place (infinity, or NaN for a draw of 0): walk such wheels.
+  const bool Search =
+      X.OccWheelSearchable && std::isfinite(W.Cum(N - 1u));
+  const unsigned i1 = Search ? SearchFirstPick(W) : WalkOccurrenceWheel(W, UINT_MAX);
+  // Spelled as the list-based pick states it.
+  if (!(W.Weight(i1) > 0.0f)) AssertFailed(kAssertModule, "w[i1] > 0.0f", __LINE__);
+  const unsigned i2 = Search ? SearchSecondPick(W, i1) : WalkOccurrenceWheel(W, i1);
+  if (i2 == i1 || !(W.Weight(i2) > 0.0f)) return false;
+  O1 = W.At(i1);
+  O2 = W.At(i2);
+  return true;
+}
+
 unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
   const Index &X = g_Index;
-  const Occurrences &O = X.Sorted;
+  size_t First = 0, Last = 0;
+  WordGroup(Word, First, Last);
   Out.clear();
-  const uint32_t *Words = O.Words.Data.get();
-  const uint32_t *First = std::lower_bound(Words, Words + X.Count, Word);
-  const uint32_t *Last = std::upper_bound(First, Words + X.Count, Word);
   // Newest first: the reverse of indexing order.
-  for (const uint32_t *it = Last; it != First;) {
-    --it;
-    const uint64_t Loc = O.Locs[size_t(it - Words)];
+  for (size_t d = Last; d != First;) {
+    --d;
+    const uint64_t Loc = X.Sorted.Locs[d];
     Out.push_back(WordInfo{unsigned(Loc >> 32), unsigned(Loc & 0xffffffffu),
                            nullptr});
   }
