@@ -23,8 +23,16 @@
 // ordinary scores to it leaves it unchanged.
 constexpr float kMinusInfinity = -9e9f;
 
-// Largest LA x LB the aligner accepts (keeps the byte matrix near 100 MB).
-constexpr unsigned long long kMaxAlignCells = 100000000ull;
+// The decision matrix is the aligner's only large buffer: one byte per cell,
+// held square with side max(LA, LB) + 1 + kMxSpareRowsCols (the matrix
+// store's growth rule), so its size follows the longer sequence alone. A
+// fixed budget rather than the memory free at the time keeps a run's fate
+// the same on every machine that has the memory: 2 GiB lets either sequence
+// reach kMaxAlignLength letters (four times a full ribosomal operon, and
+// longer than any chimera of two operons). Each aligner workspace holds one
+// such matrix.
+constexpr unsigned long long kMaxTracebackBytes = 1ull << 31;
+constexpr unsigned kMaxAlignLength = 46323;
 
 // Bits of a traceback byte at row r, column c (1-based cells):
 constexpr unsigned char kTBMFromD = 1;  // M(r+1, c+1) came from D(r, c)
@@ -63,8 +71,11 @@ void TraceBackBitSW(AlignWorkspace &WS, unsigned LA, unsigned LB,
                     unsigned Besti, unsigned Bestj, unsigned &Leni,
                     unsigned &Lenj, PathData &PD);
 
+// Bytes of the square decision matrix that a pair of these lengths needs.
+unsigned long long TracebackMatrixBytes(unsigned LA, unsigned LB);
+
 // Shared by every kernel: dies with "ViterbiFast, too long LA=%u, LB=%u"
-// when LA x LB exceeds kMaxAlignCells.
+// and the reason when the decision matrix would exceed kMaxTracebackBytes.
 void CheckViterbiSize(unsigned LA, unsigned LB);
 
 // Alignment when either sequence is empty: all 'D' or all 'I' letters (an

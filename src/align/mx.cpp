@@ -17,9 +17,7 @@ static constexpr const char *kAssertModule = "mx";
 
 namespace {
 
-// Storage is square with this many spare rows and columns beyond the larger
-// request, so that slightly larger requests that follow still fit.
-constexpr unsigned kSpareRowsCols = 16;
+constexpr unsigned kSpareRowsCols = kMxSpareRowsCols;
 constexpr unsigned kNameBytes = 32;
 constexpr size_t kCellTextBytes = 16;
 constexpr float kMxZoomThreshold = 100000.0f;

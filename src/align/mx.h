@@ -19,6 +19,10 @@ constexpr float kMxUnsetValue = -800000000.0f;
 // Anything below this is treated as minus infinity (shown as "*").
 constexpr float kMxMinusInfinityThreshold = -4500000000.0f;
 
+// Storage is square with this many spare rows and columns beyond the larger
+// request, so that slightly larger requests that follow still fit.
+constexpr unsigned kMxSpareRowsCols = 16;
+
 // Bits of the Opts argument of MxBase::LogMe.
 constexpr unsigned kMxLogOptLog = 1;        // show ln(cell)
 constexpr unsigned kMxLogOptExp = 2;        // show exp(cell) (when bit 1 clear)

@@ -11,13 +11,34 @@
 // Start: M(0, 0) = 0; M(i, 0), M(0, j), D(0, j), I(i, 0) are minus infinity.
 #include "align/align.h"
 #include "align/align_workspace.h"
+#include "align/mx.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "viterbifast";
 
+unsigned long long TracebackMatrixBytes(unsigned LA, unsigned LB) {
+  const unsigned long long Side =
+      (LA > LB ? LA : LB) + 1ull + kMxSpareRowsCols;
+  return Side * Side;
+}
+
+// The documented longest sequence is the last that fits the budget.
+static_assert((kMaxAlignLength + 1ull + kMxSpareRowsCols) *
+                      (kMaxAlignLength + 1ull + kMxSpareRowsCols) <=
+                  kMaxTracebackBytes,
+              "kMaxAlignLength must fit");
+static_assert((kMaxAlignLength + 2ull + kMxSpareRowsCols) *
+                      (kMaxAlignLength + 2ull + kMxSpareRowsCols) >
+                  kMaxTracebackBytes,
+              "kMaxAlignLength must be the largest that fits");
+
 void CheckViterbiSize(unsigned LA, unsigned LB) {
-  if ((unsigned long long)LA * LB > kMaxAlignCells)
-    Die("ViterbiFast, too long LA=%u, LB=%u", LA, LB);
+  if (TracebackMatrixBytes(LA, LB) > kMaxTracebackBytes)
+    Die("ViterbiFast, too long LA=%u, LB=%u: the alignment would need a "
+        "%.1f GB decision matrix; at most %u letters per sequence fit the "
+        "%.1f GB limit",
+        LA, LB, double(TracebackMatrixBytes(LA, LB)) / 1e9, kMaxAlignLength,
+        double(kMaxTracebackBytes) / 1e9);
 }
 
 float AlignEmptySeq(AlignWorkspace &WS, unsigned LA, unsigned LB,

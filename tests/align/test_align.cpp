@@ -81,16 +81,23 @@ TEST(GlobalAlignment, EmptySequencesLeaveTheMatrixAlone) {
   EXPECT_EQ(MxBase::m_AllocCount, Allocs);
 }
 
-TEST(GlobalAlignment, TooManyCellsIsFatal) {
+// The size limit follows the longer sequence: the decision matrix is square.
+TEST(GlobalAlignment, TooLargeMatrixIsFatal) {
   AlnParams AP = DefaultParams();
-  std::string A(10000, 'A'), B(10001, 'C');
+  const unsigned Over = kMaxAlignLength + 1;
+  std::string A(Over, 'A'), B(10001, 'C');
   PathData PD;
-  EXPECT_EXIT(ViterbiFast(A.data(), 10000, B.data(), 10001, AP, PD),
+  EXPECT_LE(TracebackMatrixBytes(kMaxAlignLength, 1), kMaxTracebackBytes);
+  EXPECT_LE(TracebackMatrixBytes(1, kMaxAlignLength), kMaxTracebackBytes);
+  EXPECT_GT(TracebackMatrixBytes(Over, 1), kMaxTracebackBytes);
+  EXPECT_EXIT(ViterbiFast(A.data(), Over, B.data(), 2, AP, PD),
               testing::ExitedWithCode(1),
-              "ViterbiFast, too long LA=10000, LB=10001");
-  EXPECT_EXIT(ViterbiFast(B.data(), 10001, A.data(), 10000, AP, PD),
+              "ViterbiFast, too long LA=46324, LB=2: the alignment would need "
+              "a 2.1 GB decision matrix; at most 46323 letters per sequence "
+              "fit the 2.1 GB limit");
+  EXPECT_EXIT(ViterbiFast(B.data(), 2, A.data(), Over, AP, PD),
               testing::ExitedWithCode(1),
-              "ViterbiFast, too long LA=10001, LB=10000");
+              "ViterbiFast, too long LA=2, LB=46324");
   // 4,294,967,295 x 2 must not wrap round to a small product.
   EXPECT_EXIT(ViterbiFast(A.data(), 4294967295u, B.data(), 2, AP, PD),
               testing::ExitedWithCode(1), "ViterbiFast, too long");
