@@ -1,5 +1,7 @@
 // Parsing the command line and option files into the option variables, and
 // what ParseCommandLine does after parsing.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ constexpr unsigned kMaxOptionFileLevels = 16;
 // The level limit alone does not stop a file that names itself two or three
 // times: the reads grow as 3^16 before the level limit is reached.
 constexpr unsigned kMaxOptionFileReads = 1000;
+// Option files are a few lines of words: a device such as /dev/zero, or a
+// file of this size, is a mistake that would otherwise read until memory
+// runs out.
+constexpr long long kMaxOptionFileBytes = 16ll * 1024 * 1024;
 
 struct ArgumentState {
   std::vector<std::string> words;
@@ -27,17 +33,36 @@ struct ArgumentState {
 };
 ArgumentState g_Args;
 
+[[noreturn]] void OptionFileTooLarge(const std::string &file_name) {
+  CmdLineError("Option file %s is larger than %lld bytes (16 MB)",
+               file_name.c_str(), kMaxOptionFileBytes);
+}
+
+// Regular files of bounded size only; the stream is checked rather than the
+// name, so what is read is what was checked.
+void CheckOptionFileKind(FILE *f, const std::string &file_name) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+    CmdLineError("Option file %s is not a regular file", file_name.c_str());
+  if ((long long)st.st_size > kMaxOptionFileBytes) OptionFileTooLarge(file_name);
+}
+
 void AppendOptionFileWords(const std::string &file_name, unsigned level) {
   if (level > kMaxOptionFileLevels)
     CmdLineError("Option files nested too deeply");
   if (++g_Args.files_read > kMaxOptionFileReads)
     CmdLineError("Too many option files (more than %u)", kMaxOptionFileReads);
   FILE *f = OpenStdioFile(file_name);
+  CheckOptionFileKind(f, file_name);
   NoteOptionFileRead(file_name);
   std::string line;
   std::vector<std::string> fields;
   std::vector<std::string> collected;
+  long long bytes_read = 0;
   while (ReadLineStdioFile(f, line)) {
+    // The file may grow while it is read.
+    bytes_read += (long long)line.size() + 1;
+    if (bytes_read > kMaxOptionFileBytes) OptionFileTooLarge(file_name);
     size_t comment = line.find('#');
     if (comment != std::string::npos) line.erase(comment);
     Split(line, fields, 0);
@@ -139,7 +164,7 @@ void ParseCommandLine(int argc, char **argv) {
   // file as it was.
   CheckFileRoles();
   if (!opt_log.empty()) {
-    SetLogStream(CreateStdioFile(opt_log));
+    SetLogStream(CreateStdioFile(opt_log), opt_log);
     LogStartBlock();
   }
   if (opt_logopts) LogOptions();
