@@ -37,6 +37,8 @@ void ExitProcess(int status) {
 
 void ResetFatalStateForTest() { g_Fatal.dying = false; }
 
+bool FatalReportStarted() { return g_Fatal.dying; }
+
 void Die(const char *fmt, ...) {
   if (g_Fatal.dying) ExitProcess(1);
   g_Fatal.dying = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #define MIVRA_PRINTF(fmt_index, first_arg) \
   __attribute__((format(printf, fmt_index, first_arg)))
@@ -37,8 +38,8 @@ void Warning(const char *fmt, ...) MIVRA_PRINTF(1, 2);
 void LogFinished();
 
 // The log stream is owned here; the option parser opens the file and hands
-// it over. Null means no log.
-void SetLogStream(FILE *f);
+// it over. Null means no log. The name is for the report when a write fails.
+void SetLogStream(FILE *f, const std::string &file_name = std::string());
 FILE *GetLogStream();
 
 // Every exit of the process (fatal or not) goes through ExitProcess, so that
@@ -51,3 +52,6 @@ void SetExitHandler(ExitHandler handler);
 // Test seam: forget that a fatal error has started (the "dying" flag), so a
 // harness that caught one fatal exit can run the next case.
 void ResetFatalStateForTest();
+
+// True once a fatal report has started (it is being written).
+bool FatalReportStarted();
