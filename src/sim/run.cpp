@@ -18,6 +18,29 @@ constexpr unsigned kMaxWordLength = 15;
 constexpr unsigned kDefaultWordLength = 10;
 // Noise above 100% would make abundances negative.
 constexpr unsigned kMaxNoisePct = 100;
+// A top identity is a percentage.
+constexpr double kMaxIdentityPct = 100.0;
+
+// A window that no chimera can meet makes a run that accepts nothing and
+// says nothing; worth one warning when the user set the window. (The
+// default window, 0 to 0, is empty by design: it only grows a community.)
+void WarnIfAcceptWindowEmpty() {
+  if (!optgiven_mivra_minm && !optgiven_mivra_maxm && !optgiven_mivra_divlo &&
+      !optgiven_mivra_divhi)
+    return;
+  const bool NoSegmentCount =
+      opt_mivra_minm > opt_mivra_maxm || opt_mivra_maxm == 0;
+  // Accepted: divlo <= top < divhi, top in 0..100 (a NaN bound fails too).
+  const bool NoIdentity = !(opt_mivra_divlo < opt_mivra_divhi) ||
+                          opt_mivra_divlo > kMaxIdentityPct ||
+                          !(opt_mivra_divhi > 0.0);
+  if (!NoSegmentCount && !NoIdentity) return;
+  Warning("No chimera can be accepted with --mivra_minm %u --mivra_maxm %u "
+          "--mivra_divlo %g --mivra_divhi %g: accepted chimeras have minm to "
+          "maxm segments and a top identity of at least divlo and below "
+          "divhi percent",
+          opt_mivra_minm, opt_mivra_maxm, opt_mivra_divlo, opt_mivra_divhi);
+}
 
 void CheckOptions() {
   if (opt_input.empty()) Die("Missing --input");
@@ -26,6 +49,7 @@ void CheckOptions() {
   if (opt_k > kMaxWordLength) Die("--k must be at most %u", kMaxWordLength);
   if (opt_mivra_abnoisepct > kMaxNoisePct)
     Die("--mivra_abnoisepct must be at most %u", kMaxNoisePct);
+  WarnIfAcceptWindowEmpty();
 }
 
 // Both output files are closed here, on either ending, rather than left to
