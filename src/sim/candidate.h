@@ -25,6 +25,7 @@ enum class CandidateOutcome {
   kPlanned,           // plan only: a candidate exists and can be scored
   kNoSecondParent,    // the second occurrence drawn had no weight
   kWordMismatch,      // the two occurrences differ in their bytes
+  kEmptySegment,      // nothing of the second parent follows the breakpoint
   kAbundanceInvalid,  // the abundance is not a finite positive number
   kSameSegment,       // a segment also occurs in another of its species
   kAccepted,          // inside the windows, written to --accout
@@ -75,7 +76,8 @@ CandidatePlan PlanAttempt(const SeqDB &InDB, const std::vector<float> &InAbs,
                           float ChAbFactor);
 
 // The rest of a plan for parents already chosen: the word's bytes must match
-// (no draw otherwise), then the abundance is drawn.
+// and the second parent must go on after the breakpoint (no draw otherwise),
+// then the abundance is drawn.
 void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
                    float ChAbFactor, CandidatePlan &Plan);
 

@@ -122,6 +122,9 @@ CandidateOutcome CommitCandidate(uint64_t Serial, const CandidatePlan &Plan,
     case CandidateOutcome::kWordMismatch:
       ++g_WordMismatchCount;
       return Plan.Outcome;
+    case CandidateOutcome::kEmptySegment:
+      ++g_EmptySegmentRejectCount;
+      return Plan.Outcome;
     case CandidateOutcome::kAbundanceInvalid:
       ++g_AbundanceRejectCount;
       return Plan.Outcome;

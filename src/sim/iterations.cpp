@@ -58,6 +58,9 @@ void LogRejects() {
     Log("Other rejects %u (word mismatch %u, second parent %u, abundance %u)\n",
         Other, g_WordMismatchCount, g_SecondParentRejectCount,
         g_AbundanceRejectCount);
+  // Only runs that meet the case show the line.
+  if (g_EmptySegmentRejectCount != 0)
+    Log("Empty segment rejects %u\n", g_EmptySegmentRejectCount);
   Log("\n");
 }
 

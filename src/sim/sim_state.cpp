@@ -8,6 +8,7 @@ FILE *g_fAccOut = nullptr;
 unsigned g_AcceptCount = 0;
 unsigned g_SameSegRejectCount = 0;
 unsigned g_WordMismatchCount = 0;
+unsigned g_EmptySegmentRejectCount = 0;
 unsigned g_SecondParentRejectCount = 0;
 unsigned g_AbundanceRejectCount = 0;
 
@@ -20,6 +21,7 @@ void ResetSimState() {
   g_AcceptCount = 0;
   g_SameSegRejectCount = 0;
   g_WordMismatchCount = 0;
+  g_EmptySegmentRejectCount = 0;
   g_SecondParentRejectCount = 0;
   g_AbundanceRejectCount = 0;
 }

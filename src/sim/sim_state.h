@@ -26,6 +26,9 @@ extern unsigned g_SameSegRejectCount;
 extern unsigned g_WordMismatchCount;
 extern unsigned g_SecondParentRejectCount;
 extern unsigned g_AbundanceRejectCount;
+// Attempts whose breakpoint falls after the second parent's last letter
+// (possible only with --k 0 and --flank 0).
+extern unsigned g_EmptySegmentRejectCount;
 
 // Clears every item above, as at the start of a run.
 void ResetSimState();
