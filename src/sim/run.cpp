@@ -22,18 +22,19 @@ constexpr unsigned kMaxNoisePct = 100;
 constexpr double kMaxIdentityPct = 100.0;
 
 // A window that no chimera can meet makes a run that accepts nothing and
-// says nothing; worth one warning when the user set the window. (The
-// default window, 0 to 0, is empty by design: it only grows a community.)
+// says nothing; worth one warning when the user set that window. (The
+// default identity window, 0 to 0, is empty by design: such a run only
+// grows a community.)
 void WarnIfAcceptWindowEmpty() {
-  if (!optgiven_mivra_minm && !optgiven_mivra_maxm && !optgiven_mivra_divlo &&
-      !optgiven_mivra_divhi)
-    return;
+  // A chimera has at least one segment.
   const bool NoSegmentCount =
-      opt_mivra_minm > opt_mivra_maxm || opt_mivra_maxm == 0;
+      (optgiven_mivra_minm || optgiven_mivra_maxm) &&
+      (opt_mivra_minm > opt_mivra_maxm || opt_mivra_maxm == 0);
   // Accepted: divlo <= top < divhi, top in 0..100 (a NaN bound fails too).
-  const bool NoIdentity = !(opt_mivra_divlo < opt_mivra_divhi) ||
-                          opt_mivra_divlo > kMaxIdentityPct ||
-                          !(opt_mivra_divhi > 0.0);
+  const bool NoIdentity = (optgiven_mivra_divlo || optgiven_mivra_divhi) &&
+                          (!(opt_mivra_divlo < opt_mivra_divhi) ||
+                           opt_mivra_divlo > kMaxIdentityPct ||
+                           !(opt_mivra_divhi > 0.0));
   if (!NoSegmentCount && !NoIdentity) return;
   Warning("No chimera can be accepted with --mivra_minm %u --mivra_maxm %u "
           "--mivra_divlo %g --mivra_divhi %g: accepted chimeras have minm to "

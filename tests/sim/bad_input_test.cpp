@@ -344,13 +344,58 @@ std::vector<Row> OptionRows() {
       {"OptionFileNamesItselfThrice", Good, {"file:", "opts.txt"}, Ends::kCmdLine,
        "Too many option files (more than 1000)", 0, "",
        {{"opts.txt", "file: opts.txt file: opts.txt file: opts.txt\n"}}},
+      // Option files are regular files of at most 16 MB: a device would be
+      // read until memory runs out.
+      {"OptionFileDevZero", Good, {"file:", "/dev/zero"}, Ends::kCmdLine,
+       "Option file /dev/zero is not a regular file"},
+      {"OptionFileDevUrandom", Good, {"file:", "/dev/urandom"}, Ends::kCmdLine,
+       "Option file /dev/urandom is not a regular file"},
+      {"OptionFileFolder", Good, {"file:", "."}, Ends::kCmdLine,
+       "Option file . is not a regular file"},
+      {"OptionFileOver16MB", Good, {"file:", "opts.txt"}, Ends::kCmdLine,
+       "Option file opts.txt is larger than 16777216 bytes (16 MB)", 0, "",
+       {{"opts.txt", "--quiet" + std::string(16u << 20, ' ') + "\n"}}},
+  };
+}
+
+// Option values that a run survives or reports: an empty segment at a
+// sequence end, a log that cannot be written, accept windows that hold
+// nothing.
+std::vector<Row> RobustnessRows() {
+  const char *kNoAcceptHead = "\nWARNING: No chimera can be accepted with ";
+  const char *kNoAcceptTail =
+      ": accepted chimeras have minm to maxm segments and a top identity of "
+      "at least divlo and below divhi percent\n";
+  auto NoAccept = [&](const char *values) {
+    return std::string(kNoAcceptHead) + values + kNoAcceptTail;
+  };
+  return {
+      {"WordZeroFlankZero", Good, {"--k", "0", "--flank", "0", "--minlen", "0"},
+       Ends::kOk, "", 5},
+      {"LogDevFull", Good, {"--log", "/dev/full"}, Ends::kFatal,
+       "Cannot write log file /dev/full: No space left on device"},
+      {"IdentityWindowReversed", Good,
+       {"--mivra_divlo", "97", "--mivra_divhi", "80"}, Ends::kOk,
+       NoAccept("--mivra_minm 0 --mivra_maxm 4294967295 --mivra_divlo 97 "
+                "--mivra_divhi 80"), 5},
+      {"SegmentWindowReversed", Good, {"--mivra_minm", "3", "--mivra_maxm", "2"},
+       Ends::kOk,
+       NoAccept("--mivra_minm 3 --mivra_maxm 2 --mivra_divlo 0 --mivra_divhi 0"),
+       5},
+      {"IdentityWindowAbove100", Good,
+       {"--mivra_divlo", "100.5", "--mivra_divhi", "200"}, Ends::kOk,
+       NoAccept("--mivra_minm 0 --mivra_maxm 4294967295 --mivra_divlo 100.5 "
+                "--mivra_divhi 200"), 5},
+      // The windows set are open: no warning.
+      {"WindowOpen", Good, {"--mivra_divlo", "0", "--mivra_divhi", "100",
+       "--mivra_minm", "1", "--mivra_maxm", "1"}, Ends::kOk, "", 5},
   };
 }
 
 const std::vector<Row> &Rows() {
   static const std::vector<Row> rows = [] {
     std::vector<Row> all;
-    for (auto part : {FileRows, LabelRows, RunRows, OptionRows}) {
+    for (auto part : {FileRows, LabelRows, RunRows, OptionRows, RobustnessRows}) {
       const std::vector<Row> some = part();
       all.insert(all.end(), some.begin(), some.end());
     }
