@@ -1,9 +1,12 @@
 // Reading speed of the FASTA input path: SFasta alone (parse and clean in
-// its buffer) and SeqDB::FromFasta (the same plus a copy of every record).
+// its buffer) and SeqDB::FromFasta (the same plus a copy of every record),
+// on plain data and on the same data gzip-compressed.
 // Data: a generated file of about 200 MB of 1,500-letter records in lines of
-// 80, written once to a temporary folder and removed at exit.
+// 80, and its gzip form (level 6), written once to a temporary folder and
+// removed at exit. MB/s counts the uncompressed bytes in both cases.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +26,9 @@ constexpr unsigned kLineLetters = 80;
 
 std::string g_Dir;
 std::string g_Path;
+std::string g_GzipPath;
 uint64_t g_FileBytes = 0;
+uint64_t g_GzipBytes = 0;
 
 // Writes the benchmark input once: mixed-case nucleotide letters from a
 // fixed linear congruential sequence, so every run reads the same bytes.
@@ -35,9 +40,11 @@ void MakeInput() {
   }
   g_Dir = dir_pattern;
   g_Path = g_Dir + "/bench.fa";
+  g_GzipPath = g_Dir + "/bench.fa.gz";
   FILE *f = fopen(g_Path.c_str(), "wb");
-  if (f == nullptr) {
-    perror(g_Path.c_str());
+  gzFile gz = gzopen(g_GzipPath.c_str(), "wb6");
+  if (f == nullptr || gz == nullptr) {
+    perror(g_Dir.c_str());
     exit(1);
   }
   static const char kLetters[] = "ACGTACGTacgtN";
@@ -54,21 +61,28 @@ void MakeInput() {
         record += '\n';
     }
     fwrite(record.data(), 1, record.size(), f);
+    gzwrite(gz, record.data(), unsigned(record.size()));
     g_FileBytes += record.size();
   }
   fclose(f);
+  gzclose(gz);
+  FILE *g = fopen(g_GzipPath.c_str(), "rb");
+  fseek(g, 0, SEEK_END);
+  g_GzipBytes = uint64_t(ftell(g));
+  fclose(g);
 }
 
 void RemoveInput() {
   unlink(g_Path.c_str());
+  unlink(g_GzipPath.c_str());
   rmdir(g_Dir.c_str());
 }
 
-void BM_SFastaGetNextSeq(benchmark::State &state) {
+void ReadWithSFasta(benchmark::State &state, const std::string &path) {
   uint64_t letters = 0;
   for (auto _ : state) {
     SFasta reader;
-    reader.Open(g_Path);
+    reader.Open(path, FastaReadOptions());
     while (const char *seq = reader.GetNextSeq()) {
       benchmark::DoNotOptimize(seq);
       letters += reader.m_SeqLength;
@@ -81,11 +95,11 @@ void BM_SFastaGetNextSeq(benchmark::State &state) {
   state.counters["letters"] = double(letters / state.iterations());
 }
 
-void BM_SeqDBFromFasta(benchmark::State &state) {
+void ReadWithSeqDB(benchmark::State &state, const std::string &path) {
   unsigned records = 0;
   for (auto _ : state) {
     SeqDB db;
-    db.FromFasta(g_Path, false);
+    db.FromFasta(path, false, FastaReadOptions());
     records = db.GetSeqCount();
     benchmark::DoNotOptimize(records);
   }
@@ -96,8 +110,23 @@ void BM_SeqDBFromFasta(benchmark::State &state) {
   state.counters["records"] = records;
 }
 
+void BM_SFastaGetNextSeq(benchmark::State &state) {
+  ReadWithSFasta(state, g_Path);
+}
+void BM_SeqDBFromFasta(benchmark::State &state) {
+  ReadWithSeqDB(state, g_Path);
+}
+void BM_SFastaGetNextSeqGzip(benchmark::State &state) {
+  ReadWithSFasta(state, g_GzipPath);
+}
+void BM_SeqDBFromFastaGzip(benchmark::State &state) {
+  ReadWithSeqDB(state, g_GzipPath);
+}
+
 BENCHMARK(BM_SFastaGetNextSeq)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_SeqDBFromFasta)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SFastaGetNextSeqGzip)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SeqDBFromFastaGzip)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
@@ -106,12 +135,14 @@ int main(int argc, char **argv) {
   // Progress lines would only add noise to the timings.
   ParseOptionsForTest({"mivra", "--quiet"});
   MakeInput();
-  benchmark::AddCustomContext("data", "generated FASTA, " +
-                                          std::to_string(g_FileBytes) +
-                                          " bytes, 1,500-letter records, "
-                                          "80-letter lines, page-cached");
-  benchmark::AddCustomContext("implementation",
-                              "SFasta 16 MiB buffer, in-place compaction");
+  benchmark::AddCustomContext(
+      "data", "generated FASTA, " + std::to_string(g_FileBytes) +
+                  " bytes (gzip: " + std::to_string(g_GzipBytes) +
+                  "), 1,500-letter records, 80-letter lines, page-cached");
+  benchmark::AddCustomContext(
+      "implementation",
+      "SFasta 16 MiB buffer filled from a ByteSource (tail moved to the "
+      "front), in-place compaction; gzip through zlib inflate");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   RemoveInput();
