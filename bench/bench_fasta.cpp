@@ -40,11 +40,9 @@ void MakeInput() {
   }
   g_Dir = dir_pattern;
   g_Path = g_Dir + "/bench.fa";
-  g_GzipPath = g_Dir + "/bench.fa.gz";
   FILE *f = fopen(g_Path.c_str(), "wb");
-  gzFile gz = gzopen(g_GzipPath.c_str(), "wb6");
-  if (f == nullptr || gz == nullptr) {
-    perror(g_Dir.c_str());
+  if (f == nullptr) {
+    perror(g_Path.c_str());
     exit(1);
   }
   static const char kLetters[] = "ACGTACGTacgtN";
@@ -61,20 +59,38 @@ void MakeInput() {
         record += '\n';
     }
     fwrite(record.data(), 1, record.size(), f);
-    gzwrite(gz, record.data(), unsigned(record.size()));
     g_FileBytes += record.size();
   }
   fclose(f);
-  gzclose(gz);
+}
+
+// The gzip form is made only when a gzip benchmark runs: compressing takes
+// longer than all the plain benchmarks together.
+const std::string &GzipPath() {
+  if (!g_GzipPath.empty()) return g_GzipPath;
+  g_GzipPath = g_Dir + "/bench.fa.gz";
+  FILE *in = fopen(g_Path.c_str(), "rb");
+  gzFile out = gzopen(g_GzipPath.c_str(), "wb6");
+  if (in == nullptr || out == nullptr) {
+    perror(g_GzipPath.c_str());
+    exit(1);
+  }
+  std::vector<char> block(1 << 20);
+  size_t n;
+  while ((n = fread(block.data(), 1, block.size(), in)) > 0)
+    gzwrite(out, block.data(), unsigned(n));
+  fclose(in);
+  gzclose(out);
   FILE *g = fopen(g_GzipPath.c_str(), "rb");
   fseek(g, 0, SEEK_END);
   g_GzipBytes = uint64_t(ftell(g));
   fclose(g);
+  return g_GzipPath;
 }
 
 void RemoveInput() {
   unlink(g_Path.c_str());
-  unlink(g_GzipPath.c_str());
+  if (!g_GzipPath.empty()) unlink(g_GzipPath.c_str());
   rmdir(g_Dir.c_str());
 }
 
@@ -117,10 +133,11 @@ void BM_SeqDBFromFasta(benchmark::State &state) {
   ReadWithSeqDB(state, g_Path);
 }
 void BM_SFastaGetNextSeqGzip(benchmark::State &state) {
-  ReadWithSFasta(state, g_GzipPath);
+  ReadWithSFasta(state, GzipPath());
+  state.counters["gzip bytes"] = double(g_GzipBytes);
 }
 void BM_SeqDBFromFastaGzip(benchmark::State &state) {
-  ReadWithSeqDB(state, g_GzipPath);
+  ReadWithSeqDB(state, GzipPath());
 }
 
 BENCHMARK(BM_SFastaGetNextSeq)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -137,8 +154,8 @@ int main(int argc, char **argv) {
   MakeInput();
   benchmark::AddCustomContext(
       "data", "generated FASTA, " + std::to_string(g_FileBytes) +
-                  " bytes (gzip: " + std::to_string(g_GzipBytes) +
-                  "), 1,500-letter records, 80-letter lines, page-cached");
+                  " bytes (and its gzip form, level 6), 1,500-letter "
+                  "records, 80-letter lines, page-cached");
   benchmark::AddCustomContext(
       "implementation",
       "SFasta 16 MiB buffer filled from a ByteSource (tail moved to the "

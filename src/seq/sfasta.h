@@ -42,8 +42,9 @@ class SFasta {
   // read so far (m_FilePos).
   bool HasSize() const { return m_Source.HasSize(); }
 
+  // The fields the letter walk reads come first, so that their offsets stay
+  // small; the byte source, large and touched once per fill, comes last.
   std::string m_FileName;
-  ByteSource m_Source;
   FastaReadOptions m_Options;
   bool m_AllowGaps = false;
   uint64_t m_FileSize = 0;  // as stored (compressed for gzip); 0 for a pipe
@@ -65,6 +66,7 @@ class SFasta {
   unsigned m_TooLongCount = 0;
   bool m_IsNucleoSet = false;
   bool m_IsNucleo = false;
+  ByteSource m_Source;
 
  private:
   void FillCache();
