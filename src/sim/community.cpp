@@ -49,10 +49,19 @@ void CheckSpeciesLabel(const std::string &Label, unsigned i) {
     Die("Missing or invalid abundance field: %s", Label.c_str());
 }
 
+// The run's --minlen, --maxlen and --trunclabels.
+FastaReadOptions SpeciesReadOptions() {
+  FastaReadOptions Options;
+  Options.MinLength = opt_minlen;
+  Options.MaxLength = opt_maxlen;
+  Options.TruncLabels = opt_trunclabels;
+  return Options;
+}
+
 }  // namespace
 
 void LoadSpecies(SeqDB &SpeciesDB) {
-  SpeciesDB.FromFasta(opt_input, false);
+  SpeciesDB.FromFasta(opt_input, false, SpeciesReadOptions());
   SpeciesDB.GuessIsNucleo();
   g_ptrSpeciesDB = &SpeciesDB;
   if (SpeciesDB.GetSeqCount() == 0) Die("No sequences in %s", opt_input.c_str());
