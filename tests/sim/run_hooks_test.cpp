@@ -43,11 +43,12 @@ class RunHooksTest : public ::testing::Test {
   RunHooks Hooks() {
     RunHooks H;
     H.OnChimera = [this](const CommittedChimera &R) { Records.push_back(R); };
-    H.AddFinishingStep([this](RunEnd End) {
-      StepsSeen.push_back(End);
+    H.AddFinishingStep([this](const RunFinish &Finish) {
+      StepsSeen.push_back(Finish.End);
       OutputsOpenAtStep = g_fOut != nullptr && g_fAccOut != nullptr;
     });
-    H.AddFinishingStep([this](RunEnd End) { StepsSeen.push_back(End); });
+    H.AddFinishingStep(
+        [this](const RunFinish &Finish) { StepsSeen.push_back(Finish.End); });
     return H;
   }
 };
