@@ -26,7 +26,8 @@ struct BenchPair {
 
 std::vector<BenchPair> MakePairs() {
   SeqDB DB;
-  DB.FromFasta(std::string(MIVRA_DATA_DIR) + "/species-100.fa", false);
+  DB.FromFasta(std::string(MIVRA_DATA_DIR) + "/species-100.fa", false,
+               FastaReadOptions());
   auto Seq = [&DB](unsigned i) {
     return std::string(DB.GetSeq(i), DB.GetSeqLength(i));
   };

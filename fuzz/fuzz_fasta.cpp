@@ -41,6 +41,15 @@ struct Settings {
   unsigned MaxLen = 10000;
 };
 
+// The reader is told the length filter and label rule; it reads no options.
+FastaReadOptions ReadOptions(const Settings &S) {
+  FastaReadOptions Options;
+  Options.MinLength = S.MinLen;
+  Options.MaxLength = S.MaxLen;
+  Options.TruncLabels = S.TruncLabels;
+  return Options;
+}
+
 bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r'; }
 bool IsSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
@@ -124,7 +133,7 @@ Reading ReadUnfiltered(const std::string &Path, const Settings &S,
   SetSFastaBufferSizeForTest(BufferBytes);
   SFasta SF;
   const int Status = fuzzing::RunCatchingExit([&] {
-    SF.Open(Path);
+    SF.Open(Path, ReadOptions(S));
     SF.m_AllowGaps = S.AllowGaps;
     unsigned Index = 0;
     for (;;) {
@@ -159,8 +168,8 @@ void CheckFilteredReads(const std::string &Path, const Settings &S,
   fuzzing::ResetProcessState();
   SetSFastaBufferSizeForTest(BufferBytes);
   SeqDB DB;
-  int Status =
-      fuzzing::RunCatchingExit([&] { DB.FromFasta(Path, S.AllowGaps); });
+  int Status = fuzzing::RunCatchingExit(
+      [&] { DB.FromFasta(Path, S.AllowGaps, ReadOptions(S)); });
   if (Status != -1) abort();
   if (DB.GetSeqCount() != Expected.size()) abort();
   for (unsigned i = 0; i < DB.GetSeqCount(); ++i) {
@@ -174,7 +183,7 @@ void CheckFilteredReads(const std::string &Path, const Settings &S,
   SFasta SF;
   std::vector<Record> Got;
   Status = fuzzing::RunCatchingExit([&] {
-    SF.Open(Path);
+    SF.Open(Path, ReadOptions(S));
     SF.m_AllowGaps = S.AllowGaps;
     SF.IsNucleo();
     SeqInfo SI;
@@ -204,11 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   fuzzing::WriteBytes(Path, Data + 2, Size - 2);
 
   fuzzing::ResetProcessState();
-  std::vector<std::string> Words = {"--quiet", "--minlen",
-                                    std::to_string(S.MinLen), "--maxlen",
-                                    std::to_string(S.MaxLen)};
-  if (S.TruncLabels) Words.push_back("--trunclabels");
-  fuzzing::SetOptions(Words);
+  fuzzing::SetOptions({"--quiet"});
 
   const Reading Ref = ReferenceRead(Text, S);
   const Reading Big = ReadUnfiltered(Path, S, kLargeBuffer);

@@ -13,7 +13,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(fuzz_fasta fuzz_labels fuzz_cmdline fuzz_run fuzz_truth fuzz_calls fuzz_prep)
+  targets=(fuzz_fasta fuzz_gzip fuzz_labels fuzz_cmdline fuzz_run fuzz_truth fuzz_calls fuzz_prep)
 fi
 
 MIVRA_FUZZ_DEPS=1 scripts/install-deps.sh

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(g++ cmake make libgtest-dev libbenchmark-dev)
+packages=(g++ cmake make zlib1g-dev libgtest-dev libbenchmark-dev)
 # The --score tests score calls made by the real chimera detector.
 packages+=(vsearch)
 # The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.

@@ -37,7 +37,12 @@ CallsFile ReadFastaCalls(const std::string &path) {
   CallsFile file;
   file.shape = CallsShape::kFasta;
   SFasta reader;
-  reader.Open(path);
+  // Every record the detector wrote is a call: no length filter, labels whole.
+  FastaReadOptions options;
+  options.MinLength = 0;
+  options.MaxLength = 0;
+  options.TruncLabels = false;
+  reader.Open(path, options);
   while (const char *letters = reader.GetNextSeqLo()) {
     Call call;
     call.label = reader.m_Label;

@@ -4,13 +4,19 @@
 #include <cctype>
 #include <unordered_set>
 
+#include "util/options.h"
 #include "util/random.h"
 
 static constexpr const char *kAssertModule = "prep";
 
 void ReadReferences(const std::string &FileName, SeqDB &DB) {
-  // Gaps are dropped: a prepared species is an unaligned sequence.
-  DB.FromFasta(FileName, false);
+  // Gaps are dropped: a prepared species is an unaligned sequence. Labels
+  // stay whole: the map keeps the original label in full.
+  FastaReadOptions Options;
+  Options.MinLength = opt_minlen;
+  Options.MaxLength = opt_maxlen;
+  Options.TruncLabels = false;
+  DB.FromFasta(FileName, false, Options);
 }
 
 std::vector<unsigned> DistinctReferences(const SeqDB &DB) {

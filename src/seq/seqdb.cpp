@@ -92,21 +92,45 @@ unsigned SeqDB::AddSeq(const char *Label, const char *Seq, unsigned L) {
   return Index;
 }
 
-void SeqDB::FromFasta(const std::string &FileName, bool AllowGaps) {
-  Clear();
-  SFasta SF;
-  SF.Open(FileName);
-  SF.m_AllowGaps = AllowGaps;
+// Progress as a percentage of the file: one step more than there are
+// records, the last just before the read that finds the end of the file.
+static void ReadWithPercentage(SFasta &SF, SeqDB &DB) {
   ProgressStep(0, kReadingSteps, "Reading");
   for (;;) {
-    // One step more than there are records: the last comes just before the
-    // read that finds the end of the file.
     ProgressStep(SF.GetPctDoneX10(), kReadingSteps, "Reading");
     const char *Seq = SF.GetNextSeq();
     if (Seq == nullptr) break;
-    AddSeq(SF.m_Label, Seq, SF.m_SeqLength);
+    DB.AddSeq(SF.m_Label, Seq, SF.m_SeqLength);
   }
   ProgressStep(kReadingSteps - 1, kReadingSteps, "Reading");
+}
+
+// A pipe has no size to measure against: the progress shows the bytes read,
+// updated once per buffer fill.
+static void ReadWithByteCount(SFasta &SF, SeqDB &DB) {
+  uint64_t Shown = 0;
+  for (;;) {
+    const char *Seq = SF.GetNextSeq();
+    if (Seq == nullptr) break;
+    DB.AddSeq(SF.m_Label, Seq, SF.m_SeqLength);
+    if (SF.m_FilePos != Shown) {
+      Shown = SF.m_FilePos;
+      Progress(" Reading %s\r", BytesToStr(double(Shown)));
+    }
+  }
+  Progress(" Reading %s\n", BytesToStr(double(SF.m_FilePos)));
+}
+
+void SeqDB::FromFasta(const std::string &FileName, bool AllowGaps,
+                      const FastaReadOptions &Options) {
+  Clear();
+  SFasta SF;
+  SF.Open(FileName, Options);
+  SF.m_AllowGaps = AllowGaps;
+  if (SF.HasSize())
+    ReadWithPercentage(SF, *this);
+  else
+    ReadWithByteCount(SF, *this);
   GuessIsNucleo();
   Progress("%s sequences\n", CountToStr(m_SeqCount));
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "seq/seqinfo.h"
+#include "seq/sfasta.h"
 #include "util/log.h"
 
 class SeqDB {
@@ -19,7 +20,10 @@ class SeqDB {
 
   void Clear();
   void Init(bool IsNucleo);
-  void FromFasta(const std::string &FileName, bool AllowGaps);
+  // Every record of a FASTA file (plain or gzip, a file or a pipe) that the
+  // reader's length filter keeps, in file order.
+  void FromFasta(const std::string &FileName, bool AllowGaps,
+                 const FastaReadOptions &Options);
   unsigned AddSeq(const char *Label, const char *Seq, unsigned L);
 
   unsigned GetSeqCount() const { return m_SeqCount; }

@@ -4,11 +4,10 @@
 #include "seq/sfasta.h"
 
 #include <climits>
+#include <cstring>
 
-#include "util/files.h"
 #include "util/log.h"
 #include "util/mem.h"
-#include "util/options.h"
 
 static constexpr const char *kAssertModule = "sfasta";
 
@@ -98,15 +97,17 @@ SFasta::~SFasta() { Clear(); }
 void SFasta::Clear() {
   myfree(m_Buffer);
   m_Buffer = nullptr;
-  CloseStdioFile(m_File);
-  m_File = nullptr;
+  m_Source.Close();
   m_FileName.clear();
+  m_Options = FastaReadOptions();
   m_AllowGaps = false;
   m_FileSize = 0;
   m_FilePos = 0;
   m_BufferSize = 0;
   m_BufferOffset = 0;
   m_BufferBytes = 0;
+  m_HeldBytes = 0;
+  m_SourceEnded = false;
   m_Label = nullptr;
   m_SeqLength = 0;
   m_SeqIndex = UINT_MAX;
@@ -118,46 +119,57 @@ void SFasta::Clear() {
   m_IsNucleo = false;
 }
 
-void SFasta::Open(const std::string &FileName) {
+void SFasta::Open(const std::string &FileName,
+                  const FastaReadOptions &Options) {
   Clear();
   m_FileName = FileName;
-  m_File = OpenStdioFile(FileName);
+  m_Options = Options;
+  m_Source.Open(FileName);
   m_BufferSize = g_NextBufferSize;
   m_Buffer = (char *)mymalloc(m_BufferSize);
-  m_FileSize = (uint64_t)GetFileSize(m_File);
+  m_FileSize = m_Source.GetFileSize();
 }
 
 void SFasta::Rewind() {
+  m_Source.Rewind();
   m_BufferOffset = 0;
   m_BufferBytes = 0;
+  m_HeldBytes = 0;
+  m_SourceEnded = false;
   m_FilePos = 0;
 }
 
+// Moves the record cut at the end of the last fill to the front and appends
+// the next bytes behind it, so nothing is read twice and no seek is needed.
 void SFasta::FillCache() {
-  asserta(m_FilePos < m_FileSize);
-  const uint64_t BytesLeft = m_FileSize - m_FilePos;
-  const bool LastFill = (BytesLeft <= m_BufferSize);
-  const unsigned BytesToRead = LastFill ? (unsigned)BytesLeft : m_BufferSize;
-  asserta(BytesToRead > 0);
-  asserta(BytesToRead <= m_BufferSize);
-
-  SetStdioFilePos(m_File, (int64_t)m_FilePos);
-  ReadStdioFile(m_File, m_Buffer, (int)BytesToRead);
+  const uint64_t FillPos = m_FilePos;  // data offset of the buffer's start
+  const unsigned Tail = m_HeldBytes - m_BufferBytes;
+  memmove(m_Buffer, m_Buffer + m_BufferBytes, Tail);
+  m_HeldBytes = Tail + m_Source.Read(m_Buffer + Tail, m_BufferSize - Tail);
+  const bool LastFill = m_HeldBytes < m_BufferSize || m_Source.AtEnd();
+  if (m_HeldBytes == 0) {  // no data at all
+    m_BufferOffset = 0;
+    m_BufferBytes = 0;
+    m_SourceEnded = true;
+    return;
+  }
+  // The tail always starts at a record, so only the first fill can fail.
   if (m_Buffer[0] != '>') {
-    if (m_FilePos == 0) Die("Input is not FASTA file");
+    if (FillPos == 0) Die("Input is not FASTA file");
     Die("SFasta::FillCache() failed, expected '>'");
   }
   m_BufferOffset = 0;
 
   if (LastFill) {
-    m_BufferBytes = BytesToRead;
-    m_FilePos += BytesToRead;
+    m_BufferBytes = m_HeldBytes;
+    m_FilePos += m_HeldBytes;
+    m_SourceEnded = true;
     return;
   }
 
   // Keep only whole records: cut just before the last '>' that starts a
-  // line. The next fill re-reads the cut record from its start.
-  unsigned CutIndex = BytesToRead - 1;
+  // line. The next fill moves the cut record to the front.
+  unsigned CutIndex = m_HeldBytes - 1;
   while (CutIndex > 0 &&
          !(m_Buffer[CutIndex] == '>' &&
            IsLineEnd((unsigned char)m_Buffer[CutIndex - 1])))
@@ -165,7 +177,7 @@ void SFasta::FillCache() {
   if (CutIndex == 0) {
     LogMe();
     Die("Sequence too long (pos=%u, bytes=%u)", (unsigned)m_FilePos,
-        BytesToRead);
+        m_HeldBytes);
   }
   const char *ptr = m_Buffer + CutIndex;
   asserta(*ptr == '>');
@@ -175,8 +187,8 @@ void SFasta::FillCache() {
 
 // Ends the label in place. The caller has made sure a line end follows, so
 // both walks stop there at the latest.
-static void TerminateLabel(char *Label) {
-  if (opt_trunclabels) {
+static void TerminateLabel(char *Label, bool TruncLabels) {
+  if (TruncLabels) {
     for (char *p = Label; *p != 0; ++p) {
       if (IsLabelWhiteSpace((unsigned char)*p)) {
         *p = 0;
@@ -217,8 +229,9 @@ void SFasta::WarnBadByte(unsigned char c) const {
 
 const char *SFasta::GetNextSeqLo() {
   if (m_BufferOffset == m_BufferBytes) {
-    if (m_FilePos == m_FileSize) return nullptr;
+    if (m_SourceEnded) return nullptr;
     FillCache();
+    if (m_BufferBytes == 0) return nullptr;  // an empty file
   }
   asserta(m_Buffer[m_BufferOffset] == '>');
   char *Label = m_Buffer + m_BufferOffset + 1;
@@ -233,7 +246,7 @@ const char *SFasta::GetNextSeqLo() {
     Die("Truncated FASTA file %s, label without end of line",
         m_FileName.c_str());
 
-  TerminateLabel(Label);
+  TerminateLabel(Label, m_Options.TruncLabels);
   m_Label = Label;
 
   const unsigned SeqStart = LineEnd + 1;
@@ -283,21 +296,21 @@ const char *SFasta::GetNextSeq() {
     if (Seq == nullptr) {
       if (m_TooShortCount > 0)
         Warning("%u short sequences (--minlen %u, shortest %u) discarded from %s",
-                m_TooShortCount, opt_minlen, m_ShortestLength,
+                m_TooShortCount, m_Options.MinLength, m_ShortestLength,
                 m_FileName.c_str());
       if (m_TooLongCount > 0)
         Warning("%u long sequences (--maxlen %u, longest %u) discarded from %s",
-                m_TooLongCount, opt_maxlen, m_LongestLength,
+                m_TooLongCount, m_Options.MaxLength, m_LongestLength,
                 m_FileName.c_str());
       return nullptr;
     }
-    if (m_SeqLength < opt_minlen) {
+    if (m_SeqLength < m_Options.MinLength) {
       ++m_TooShortCount;
       if (m_ShortestLength == 0 || m_ShortestLength > m_SeqLength)
         m_ShortestLength = m_SeqLength;
       continue;
     }
-    if (opt_maxlen != 0 && m_SeqLength > opt_maxlen) {
+    if (m_Options.MaxLength != 0 && m_SeqLength > m_Options.MaxLength) {
       if (m_LongestLength == 0 || m_LongestLength < m_SeqLength)
         m_LongestLength = m_SeqLength;
       ++m_TooLongCount;
@@ -328,8 +341,8 @@ uint64_t SFasta::GetParsePos() const {
 
 unsigned SFasta::GetPctDoneX10() const {
   if (m_FilePos == 0 || m_FileSize == 0) return 0;
-  const unsigned v =
-      (unsigned)(double(GetParsePos()) * 10.0 * 100.0 / double(m_FileSize));
+  const unsigned v = (unsigned)(m_Source.ToFileOffset(GetParsePos()) * 10.0 *
+                                100.0 / double(m_FileSize));
   // Once reading has begun stay strictly inside the progress range, so a
   // caller's final step (999 of 1000) is never reached early.
   if (v == 0) return 1;
@@ -339,7 +352,7 @@ unsigned SFasta::GetPctDoneX10() const {
 
 double SFasta::GetPctDone() const {
   if (m_FilePos == 0 || m_FileSize == 0) return 0.0;
-  return double(GetParsePos()) * 100.0 / double(m_FileSize);
+  return m_Source.ToFileOffset(GetParsePos()) * 100.0 / double(m_FileSize);
 }
 
 bool SFasta::IsNucleo() {

@@ -1,13 +1,22 @@
 // Streaming FASTA reader: one 16 MiB buffer per reader, records handed out as
 // pointers into the buffer (valid until the next read), letters cleaned and
-// compacted in place.
+// compacted in place. The bytes come from a ByteSource, so a plain file, a
+// pipe and gzip data all read the same way.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "seq/byte_source.h"
 #include "seq/seqinfo.h"
+
+// What a reader keeps and how it cuts labels. The defaults are those of the
+// command line (--minlen 10, --maxlen 10000, no --trunclabels).
+struct FastaReadOptions {
+  unsigned MinLength = 10;     // shorter records are discarded
+  unsigned MaxLength = 10000;  // longer records are discarded; 0: no bound
+  bool TruncLabels = false;    // cut each label at its first white space
+};
 
 // 1 for A C G T U N in either case, 0 for every other byte.
 extern const unsigned char g_IsNucleoChar[256];
@@ -20,8 +29,8 @@ class SFasta {
   SFasta &operator=(const SFasta &) = delete;
 
   void Clear();
-  void Open(const std::string &FileName);
-  const char *GetNextSeq();    // filtered by --minlen / --maxlen
+  void Open(const std::string &FileName, const FastaReadOptions &Options);
+  const char *GetNextSeq();    // filtered by MinLength / MaxLength
   const char *GetNextSeqLo();  // unfiltered
   bool GetNextSI(SeqInfo &SI);
   unsigned GetPctDoneX10() const;
@@ -29,16 +38,25 @@ class SFasta {
   void Rewind();
   bool IsNucleo();
   void LogMe() const;
+  // False for a pipe: the progress then has no percentage, only the bytes
+  // read so far (m_FilePos).
+  bool HasSize() const { return m_Source.HasSize(); }
 
+  // The fields the letter walk reads come first, so that their offsets stay
+  // small; the byte source, large and touched once per fill, comes last.
   std::string m_FileName;
-  FILE *m_File = nullptr;
+  FastaReadOptions m_Options;
   bool m_AllowGaps = false;
-  uint64_t m_FileSize = 0;
-  uint64_t m_FilePos = 0;
+  uint64_t m_FileSize = 0;  // as stored (compressed for gzip); 0 for a pipe
+  uint64_t m_FilePos = 0;   // data offset of the cut (m_BufferBytes)
   char *m_Buffer = nullptr;
   unsigned m_BufferSize = 0;
   unsigned m_BufferOffset = 0;
-  unsigned m_BufferBytes = 0;
+  unsigned m_BufferBytes = 0;  // bytes up to the cut: whole records only
+  // Bytes held: the records, then the start of the record cut at the end
+  // (moved to the front by the next fill).
+  unsigned m_HeldBytes = 0;
+  bool m_SourceEnded = false;  // every byte of the data is in the buffer
   const char *m_Label = nullptr;
   unsigned m_SeqLength = 0;
   unsigned m_SeqIndex = 4294967295u;
@@ -48,12 +66,13 @@ class SFasta {
   unsigned m_TooLongCount = 0;
   bool m_IsNucleoSet = false;
   bool m_IsNucleo = false;
+  ByteSource m_Source;
 
  private:
   void FillCache();
   unsigned CompactLetters(unsigned SeqStart);
   void WarnBadByte(unsigned char c) const;
-  uint64_t GetParsePos() const;  // file offset of the parse position
+  uint64_t GetParsePos() const;  // data offset of the parse position
 };
 
 // Buffer size of every reader opened after this call; 16,777,216 by default.

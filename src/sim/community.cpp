@@ -49,10 +49,19 @@ void CheckSpeciesLabel(const std::string &Label, unsigned i) {
     Die("Missing or invalid abundance field: %s", Label.c_str());
 }
 
+// The run's --minlen, --maxlen and --trunclabels.
+FastaReadOptions SpeciesReadOptions() {
+  FastaReadOptions Options;
+  Options.MinLength = opt_minlen;
+  Options.MaxLength = opt_maxlen;
+  Options.TruncLabels = opt_trunclabels;
+  return Options;
+}
+
 }  // namespace
 
 void LoadSpecies(SeqDB &SpeciesDB) {
-  SpeciesDB.FromFasta(opt_input, false);
+  SpeciesDB.FromFasta(opt_input, false, SpeciesReadOptions());
   SpeciesDB.GuessIsNucleo();
   g_ptrSpeciesDB = &SpeciesDB;
   if (SpeciesDB.GetSeqCount() == 0) Die("No sequences in %s", opt_input.c_str());
@@ -74,20 +83,25 @@ void SetInitialAbundances(const SeqDB &SpeciesDB,
   }
 }
 
+std::string FinalOutputLabel(const SeqDB &FinalDB,
+                             const std::vector<float> &FinalAbs,
+                             unsigned SeqIndex) {
+  std::string Label = FinalDB.GetLabel(SeqIndex);
+  if (Label.compare(0, 2, "sp") != 0) return Label;
+  unsigned Id = 0;
+  std::string Name;
+  float LabelAb = 0.0f;
+  ParseSpeciesLabel(Label, Id, Name, LabelAb);
+  asserta(Id == SeqIndex);
+  float Ab = FinalAbs[SeqIndex];
+  if (Id >= g_IsParent.size() || !g_IsParent[Id]) Ab = 1.0f;
+  return FormatSpeciesLabel(Id, Ab, Name);
+}
+
 void WriteFinalOutput(const SeqDB &FinalDB, const std::vector<float> &FinalAbs) {
   const unsigned M = FinalDB.GetSeqCount();
   for (unsigned SeqIndex = 0; SeqIndex < M; ++SeqIndex) {
-    std::string Label = FinalDB.GetLabel(SeqIndex);
-    if (Label.compare(0, 2, "sp") == 0) {
-      unsigned Id = 0;
-      std::string Name;
-      float LabelAb = 0.0f;
-      ParseSpeciesLabel(Label, Id, Name, LabelAb);
-      asserta(Id == SeqIndex);
-      float Ab = FinalAbs[SeqIndex];
-      if (Id >= g_IsParent.size() || !g_IsParent[Id]) Ab = 1.0f;
-      Label = FormatSpeciesLabel(Id, Ab, Name);
-    }
+    const std::string Label = FinalOutputLabel(FinalDB, FinalAbs, SeqIndex);
     if (g_fOut != nullptr)
       SeqToFasta(g_fOut, Label.c_str(), FinalDB.GetSeq(SeqIndex),
                  FinalDB.GetSeqLength(SeqIndex));

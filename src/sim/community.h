@@ -2,6 +2,7 @@
 // initial abundances, and writing the final community.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class SeqDB;
@@ -15,6 +16,13 @@ void LoadSpecies(SeqDB &SpeciesDB);
 void SetInitialAbundances(const SeqDB &SpeciesDB,
                           std::vector<float> &SpeciesAbs);
 
-// Writes every record of the final pair to g_fOut (when open), species
-// relabelled "sp%u/ab=%.1f/name=<name>".
+// The label record SeqIndex of the final pair has in --output: a species is
+// relabelled "sp%u/ab=%.1f/name=<name>" with its final abundance (1.0 when it
+// was never a parent, as g_IsParent says), a chimera keeps its label.
+std::string FinalOutputLabel(const SeqDB &FinalDB,
+                             const std::vector<float> &FinalAbs,
+                             unsigned SeqIndex);
+
+// Writes every record of the final pair to g_fOut (when open) under its
+// FinalOutputLabel.
 void WriteFinalOutput(const SeqDB &FinalDB, const std::vector<float> &FinalAbs);

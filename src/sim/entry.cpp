@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "eval/run_features.h"
 #include "eval/score_mode.h"
 #include "prep/prepare.h"
 #include "sim/run.h"
@@ -25,7 +26,10 @@ int MivraMain(int argc, char **argv) {
     LogFinished();
     return 0;
   }
-  RunDriver();
+  eval::CheckRunFeatureOptions();
+  RunHooks Hooks;
+  eval::AddRunFeatures(Hooks);
+  RunSimulation(Hooks);
   LogFinished();
   return 0;
 }

@@ -83,16 +83,19 @@ RunEnd RunSimulation(const RunHooks &Hooks) {
   const IterationsResult Result = RunIterations(
       SpeciesDB, SpeciesAbs, WorkDB, WorkAbs,
       Hooks.OnChimera ? &Hooks.OnChimera : nullptr);
+  RunFinish Finish;
+  Finish.End = Result.End;
+  Finish.SpeciesCount = g_SpeciesCount;
   if (Result.End == RunEnd::kAcceptLimit) {
     // The --output file stays empty: the community is unfinished.
     Progress("\n");
     Progress("%u accepts\n", g_AcceptCount);
-  } else if (Result.ResultInWork) {
-    WriteFinalOutput(WorkDB, WorkAbs);
   } else {
-    WriteFinalOutput(SpeciesDB, SpeciesAbs);
+    Finish.FinalDB = Result.ResultInWork ? &WorkDB : &SpeciesDB;
+    Finish.FinalAbs = Result.ResultInWork ? &WorkAbs : &SpeciesAbs;
+    WriteFinalOutput(*Finish.FinalDB, *Finish.FinalAbs);
   }
-  for (const FinishingStep &Step : Hooks.FinishingSteps) Step(Result.End);
+  for (const FinishingStep &Step : Hooks.FinishingSteps) Step(Finish);
   CloseOutputs();
   g_ptrSpeciesDB = nullptr;
   return Result.End;

@@ -10,9 +10,23 @@
 #include "sim/committed_chimera.h"
 #include "sim/iterations.h"
 
+class SeqDB;
+
+// What a finishing step is told: how the run ended and the community it
+// wrote. The databases live until the last step has run.
+struct RunFinish {
+  RunEnd End = RunEnd::kCompleted;
+  unsigned SpeciesCount = 0;  // species read from --input
+  // The pair WriteFinalOutput was given: the SpeciesCount species, then the
+  // chimeras in the order they joined, each named by FinalOutputLabel. Both
+  // null on the accept-limit stop, which leaves --output empty.
+  const SeqDB *FinalDB = nullptr;
+  const std::vector<float> *FinalAbs = nullptr;
+};
+
 // Runs once the simulation has ended, normally or at the accept limit,
 // before the output files are closed and the log is finished.
-using FinishingStep = std::function<void(RunEnd)>;
+using FinishingStep = std::function<void(const RunFinish &)>;
 
 // What the features of a run hook into the driver.
 struct RunHooks {
@@ -28,6 +42,6 @@ struct RunHooks {
 // errors end the process as everywhere else.
 RunEnd RunSimulation(const RunHooks &Hooks);
 
-// The program's run: registers the features the options ask for, then runs
-// the simulation.
+// A run with no hooks. The entry point adds the features of the modules
+// above this one (truth table, reads) and calls RunSimulation itself.
 void RunDriver();

@@ -1,6 +1,7 @@
 // Reading, writing and positioning streams of the stdio layer.
 #define _FILE_OFFSET_BITS 64
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -52,6 +53,18 @@ void ReadStdioFile(FILE *f, void *buffer, int bytes) {
   }
 }
 
+size_t ReadStdioFileUpTo(FILE *f, void *buffer, size_t bytes) {
+  if (f == nullptr) Die("ReadStdioFile failed, f=NULL");
+  size_t bytes_read = fread(buffer, 1, bytes, f);
+  if (bytes_read != bytes && ferror(f)) {
+    int error = errno;
+    LogStdioFileState(f);
+    Die("ReadStdioFile failed, attempted %d bytes, read %d bytes, errno=%d",
+        int(bytes), int(bytes_read), error);
+  }
+  return bytes_read;
+}
+
 void WriteStdioFile(FILE *f, const void *buffer, int bytes) {
   if (f == nullptr) Die("WriteStdioFile failed, f=NULL");
   int bytes_written = int(fwrite(buffer, 1, size_t(bytes), f));
@@ -99,6 +112,12 @@ int64_t GetFileSize(FILE *f) {
   if (size < 0) Die("ftello in GetFileSize");
   SetStdioFilePos(f, int64_t(saved_pos));
   return int64_t(size);
+}
+
+bool IsSeekableStdioFile(FILE *f) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0) return true;  // let the seek report it
+  return !(S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
 }
 
 void LogStdioFileState(FILE *f) {

@@ -17,12 +17,19 @@ bool ReadLineStdioFile(FILE *f, std::string &line);
 bool ReadLineStdioFile(FILE *f, char *buffer, int bytes);
 
 void ReadStdioFile(FILE *f, void *buffer, int bytes);
+// Up to `bytes` bytes, fewer only at the end of the data (a pipe is read
+// until it has given them all or its writer has closed it); a read error is
+// fatal with the message of ReadStdioFile.
+size_t ReadStdioFileUpTo(FILE *f, void *buffer, size_t bytes);
 void WriteStdioFile(FILE *f, const void *buffer, int bytes);
 void ReadStdioFile(FILE *f, int64_t pos, void *buffer, int bytes);
 void WriteStdioFile(FILE *f, int64_t pos, const void *buffer, int bytes);
 void SetStdioFilePos(FILE *f, int64_t pos);
 int64_t GetStdioFilePos(FILE *f);
 int64_t GetFileSize(FILE *f);
+// False for a pipe, FIFO, socket or character device: a stream that can be
+// read only once, front to back, and has no size to seek to.
+bool IsSeekableStdioFile(FILE *f);
 void LogStdioFileState(FILE *f);
 
 // Whole file into a malloc'd block (caller frees with free()).

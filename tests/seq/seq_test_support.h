@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -71,6 +72,54 @@ inline std::vector<FastaRecord> ReferenceRead(const std::string &text,
     kept.push_back(r);
   }
   return kept;
+}
+
+// Deterministic letters and lengths, so a failing case replays exactly.
+struct TinyRng {
+  uint32_t state;
+  uint32_t Next() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  }
+};
+
+// FASTA text of `count` records with lengths in [min_len, max_len], letters
+// in lines of `line_width`, the given line end.
+inline std::string MakeFasta(unsigned count, unsigned min_len, unsigned max_len,
+                      unsigned line_width, const std::string &eol,
+                      uint32_t seed) {
+  static const char kLetters[] = "ACGTacgtN";
+  TinyRng rng{seed};
+  std::string text;
+  for (unsigned i = 0; i < count; ++i) {
+    text += ">r" + std::to_string(i) + "\tdesc " + std::to_string(i) + eol;
+    const unsigned len = min_len + rng.Next() % (max_len - min_len + 1);
+    for (unsigned j = 0; j < len; ++j) {
+      text += kLetters[rng.Next() % 9];
+      if ((j + 1) % line_width == 0 || j + 1 == len) text += eol;
+    }
+  }
+  return text;
+}
+
+inline void ExpectSameRecords(const std::vector<FastaRecord> &expected,
+                       const std::vector<FastaRecord> &got,
+                       const std::string &what) {
+  ASSERT_EQ(expected.size(), got.size()) << what;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(expected[i].label, got[i].label) << what << " record " << i;
+    ASSERT_EQ(expected[i].seq, got[i].seq) << what << " record " << i;
+  }
+}
+
+// What a run with the options parsed last gives the reader: the tests set
+// the options as a user would, on a command line.
+inline FastaReadOptions RunReadOptions() {
+  FastaReadOptions options;
+  options.MinLength = opt_minlen;
+  options.MaxLength = opt_maxlen;
+  options.TruncLabels = opt_trunclabels;
+  return options;
 }
 
 // Redirects file descriptor 2 into a temporary file for its lifetime.

@@ -69,7 +69,7 @@ TEST_F(SeqDBTest, GoldFileLoadsAsTheReaderRulesSay) {
   const std::string path = DataPath("gold16s-first-half.fa");
   SeqDB db;
   StderrCapture err;
-  db.FromFasta(path, false);
+  db.FromFasta(path, false, seq_test::RunReadOptions());
   const std::string progress = err.Text();
   ExpectRecords(ReferenceRead(ReadFile(path), ReferenceRules()), db);
   EXPECT_EQ(2600u, db.GetSeqCount());
@@ -84,9 +84,9 @@ TEST_F(SeqDBTest, LoadingKeepsGapsOnlyWhenAllowed) {
   WriteFile(path, ">a\tb\nAC-GT.acgtAC\n>c\nGGGGGGGGGG\n");
   SeqDB db;
   StderrCapture err;  // the once-per-run gap warning, if still due
-  db.FromFasta(path, true);
+  db.FromFasta(path, true, seq_test::RunReadOptions());
   ExpectRecords({{"a b", "AC-GT.acgtAC"}, {"c", "GGGGGGGGGG"}}, db);
-  db.FromFasta(path, false);  // replaces the contents
+  db.FromFasta(path, false, seq_test::RunReadOptions());  // replaces the contents
   ExpectRecords({{"a b", "ACGTacgtAC"}, {"c", "GGGGGGGGGG"}}, db);
 }
 
@@ -94,7 +94,7 @@ TEST_F(SeqDBTest, EmptyFileGivesEmptyNucleotideTable) {
   const std::string path = Path("empty.fa");
   WriteFile(path, "");
   SeqDB db;
-  db.FromFasta(path, false);
+  db.FromFasta(path, false, seq_test::RunReadOptions());
   EXPECT_EQ(0u, db.GetSeqCount());
   EXPECT_TRUE(db.GetIsNucleoSet());
   EXPECT_TRUE(db.GetIsNucleo());
@@ -135,12 +135,13 @@ TEST_F(SeqDBTest, WriterLayoutIsEightyLettersPerLine) {
 TEST_F(SeqDBTest, ToFastaWritesAFileThatReadsBackTheSame) {
   ParseOptionsForTest({"mivra", "--quiet", "--minlen", "0"});
   SeqDB db;
-  db.FromFasta(DataPath("species-1000-mixedcase.fa"), false);
+  db.FromFasta(DataPath("species-1000-mixedcase.fa"), false,
+               seq_test::RunReadOptions());
   db.AddSeq("empty", "", 0);
   const std::string out = Path("out.fa");
   db.ToFasta(out);
   SeqDB again;
-  again.FromFasta(out, false);
+  again.FromFasta(out, false, seq_test::RunReadOptions());
   ExpectRecords(Records(db), again);
   // Every line is a header or at most 80 letters; no blank lines.
   const std::string text = ReadFile(out);

@@ -11,7 +11,9 @@
 #include "support/test_files.h"
 #include "util/options.h"
 
+using seq_test::ExpectSameRecords;
 using seq_test::FastaRecord;
+using seq_test::MakeFasta;
 using seq_test::ReferenceRead;
 using seq_test::ReferenceRules;
 using testing_support::DataPath;
@@ -26,50 +28,12 @@ class SFastaTest : public seq_test::SFastaFixture {};
 std::vector<FastaRecord> ReadWithSFasta(const std::string &path,
                                         bool allow_gaps = false) {
   SFasta reader;
-  reader.Open(path);
+  reader.Open(path, seq_test::RunReadOptions());
   reader.m_AllowGaps = allow_gaps;
   std::vector<FastaRecord> records;
   while (const char *seq = reader.GetNextSeq())
     records.push_back({reader.m_Label, std::string(seq, reader.m_SeqLength)});
   return records;
-}
-
-// Deterministic letters and lengths, so a failing case replays exactly.
-struct TinyRng {
-  uint32_t state;
-  uint32_t Next() {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-};
-
-// FASTA text of `count` records with lengths in [min_len, max_len], letters
-// in lines of `line_width`, the given line end.
-std::string MakeFasta(unsigned count, unsigned min_len, unsigned max_len,
-                      unsigned line_width, const std::string &eol,
-                      uint32_t seed) {
-  static const char kLetters[] = "ACGTacgtN";
-  TinyRng rng{seed};
-  std::string text;
-  for (unsigned i = 0; i < count; ++i) {
-    text += ">r" + std::to_string(i) + "\tdesc " + std::to_string(i) + eol;
-    const unsigned len = min_len + rng.Next() % (max_len - min_len + 1);
-    for (unsigned j = 0; j < len; ++j) {
-      text += kLetters[rng.Next() % 9];
-      if ((j + 1) % line_width == 0 || j + 1 == len) text += eol;
-    }
-  }
-  return text;
-}
-
-void ExpectSameRecords(const std::vector<FastaRecord> &expected,
-                       const std::vector<FastaRecord> &got,
-                       const std::string &what) {
-  ASSERT_EQ(expected.size(), got.size()) << what;
-  for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(expected[i].label, got[i].label) << what << " record " << i;
-    ASSERT_EQ(expected[i].seq, got[i].seq) << what << " record " << i;
-  }
 }
 
 TEST(IsNucleoCharTable, FlagsExactlyTheTwelveNucleotideLetters) {
@@ -213,7 +177,7 @@ TEST_F(SFastaTest, ProgressStaysInsideItsRange) {
   SetSFastaBufferSizeForTest(200);  // several fills
   const std::string path = Write("p.fa", MakeFasta(50, 10, 20, 60, "\n", 3));
   SFasta reader;
-  reader.Open(path);
+  reader.Open(path, seq_test::RunReadOptions());
   EXPECT_EQ(0u, reader.GetPctDoneX10());
   EXPECT_EQ(0.0, reader.GetPctDone());
   unsigned previous = 0;
@@ -242,7 +206,7 @@ TEST_F(SFastaTest, IsNucleoDecidesAndRewinds) {
   for (const Case &c : cases) {
     const std::string path = Write("n.fa", c.text);
     SFasta reader;
-    reader.Open(path);
+    reader.Open(path, seq_test::RunReadOptions());
     EXPECT_EQ(c.nucleo, reader.IsNucleo());
     EXPECT_TRUE(reader.m_IsNucleoSet);
     const std::vector<FastaRecord> expected = ReferenceRead(c.text, {});
@@ -259,7 +223,7 @@ TEST_F(SFastaTest, GetNextSIFillsRecordAndCountsDiscardedOnes) {
   const std::string path =
       Write("si.fa", ">short\nACG\n>a\nACGTACGTACGT\n>b\nTTTTTTTTTTTT\n");
   SFasta reader;
-  reader.Open(path);
+  reader.Open(path, seq_test::RunReadOptions());
   reader.m_IsNucleoSet = true;  // decided by the caller, not sampled here
   reader.m_IsNucleo = false;
   SeqInfo si;

@@ -15,7 +15,6 @@ using seq_test::FatalPattern;
 using seq_test::StderrCapture;
 using testing_support::MakeTempDir;
 using testing_support::ReadFile;
-using testing_support::WriteFile;
 
 namespace {
 
@@ -29,7 +28,7 @@ std::string Warn(const std::string &message) {
 std::vector<std::string> ReadSeqs(const std::string &path,
                                   bool allow_gaps = false) {
   SFasta reader;
-  reader.Open(path);
+  reader.Open(path, seq_test::RunReadOptions());
   reader.m_AllowGaps = allow_gaps;
   std::vector<std::string> seqs;
   while (const char *seq = reader.GetNextSeq())
@@ -129,7 +128,7 @@ TEST_F(SFastaMessagesTest, LengthFilterAndItsSummary) {
 TEST_F(SFastaMessagesTest, SummaryRepeatsOnEveryCallAtTheEnd) {
   const std::string path = Write("s.fa", RecordOfLength(3));
   SFasta reader;
-  reader.Open(path);
+  reader.Open(path, seq_test::RunReadOptions());
   StderrCapture err;
   EXPECT_EQ(nullptr, reader.GetNextSeq());
   EXPECT_EQ(nullptr, reader.GetNextSeq());
@@ -210,31 +209,11 @@ TEST_F(SFastaDeathTest, RecordLongerThanSixteenMebibytesDumpsStateFirst) {
   EXPECT_LT(dump_at, log.find("---Fatal error---"));
 }
 
-TEST_F(SFastaDeathTest, RefillThatDoesNotStartARecord) {
-  // The file changes under the reader between two fills. The records are
-  // larger than the stream's own 32,000-byte buffer, so the second fill
-  // really goes back to the file.
-  ParseOptionsForTest({"mivra", "--quiet", "--maxlen", "0"});
-  SetSFastaBufferSizeForTest(100000);
-  const std::string record = RecordOfLength(59992);  // 60,000 bytes
-  const std::string text = record + record;
-  const std::string path = Write("moving.fa", text);
-  auto read_while_file_changes = [&]() {
-    SFasta reader;
-    reader.Open(path);
-    reader.GetNextSeq();
-    WriteFile(path, std::string(text.size(), 'x'));
-    reader.GetNextSeq();
-  };
-  EXPECT_EXIT(read_while_file_changes(), ::testing::ExitedWithCode(1),
-              FatalPattern("SFasta::FillCache() failed, expected '>'"));
-}
-
 TEST_F(SFastaDeathTest, AlphabetTestOnlyAtTheStart) {
   const std::string path = Write("n.fa", RecordOfLength(12) + RecordOfLength(12));
   auto late_test = [&]() {
     SFasta reader;
-    reader.Open(path);
+    reader.Open(path, seq_test::RunReadOptions());
     reader.GetNextSeq();
     reader.IsNucleo();
   };
@@ -242,7 +221,7 @@ TEST_F(SFastaDeathTest, AlphabetTestOnlyAtTheStart) {
               FatalPattern("SFasta::IsNucleo, not at BOF"));
   auto undecided = [&]() {
     SFasta reader;
-    reader.Open(path);
+    reader.Open(path, seq_test::RunReadOptions());
     SeqInfo si;
     reader.GetNextSI(si);
   };

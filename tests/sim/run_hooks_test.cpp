@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "seq/seqdb.h"
+#include "sim/community.h"
 #include "sim/run.h"
 #include "sim/sim_state.h"
 #include "support/community_check.h"
@@ -39,15 +41,25 @@ class RunHooksTest : public ::testing::Test {
   std::vector<CommittedChimera> Records;
   std::vector<RunEnd> StepsSeen;
   bool OutputsOpenAtStep = false;
+  bool FinalCommunitySeen = false;
+  std::vector<std::string> FinalLabels;  // as the finishing step names them
 
   RunHooks Hooks() {
     RunHooks H;
     H.OnChimera = [this](const CommittedChimera &R) { Records.push_back(R); };
-    H.AddFinishingStep([this](RunEnd End) {
-      StepsSeen.push_back(End);
+    H.AddFinishingStep([this](const RunFinish &Finish) {
+      StepsSeen.push_back(Finish.End);
       OutputsOpenAtStep = g_fOut != nullptr && g_fAccOut != nullptr;
+      FinalCommunitySeen = Finish.FinalDB != nullptr;
+      EXPECT_EQ(Finish.FinalAbs != nullptr, FinalCommunitySeen);
+      EXPECT_EQ(Finish.SpeciesCount, 12u);
+      if (!FinalCommunitySeen) return;
+      for (unsigned i = 0; i < Finish.FinalDB->GetSeqCount(); ++i)
+        FinalLabels.push_back(
+            FinalOutputLabel(*Finish.FinalDB, *Finish.FinalAbs, i));
     });
-    H.AddFinishingStep([this](RunEnd End) { StepsSeen.push_back(End); });
+    H.AddFinishingStep(
+        [this](const RunFinish &Finish) { StepsSeen.push_back(Finish.End); });
     return H;
   }
 };
@@ -58,6 +70,7 @@ TEST_F(RunHooksTest, FinishingStepsRunOnTheEarlyStop) {
   EXPECT_EQ(StepsSeen, (std::vector<RunEnd>{RunEnd::kAcceptLimit,
                                             RunEnd::kAcceptLimit}));
   EXPECT_TRUE(OutputsOpenAtStep) << "steps run before the files are closed";
+  EXPECT_FALSE(FinalCommunitySeen) << "no community on the early stop";
   EXPECT_EQ(g_fOut, nullptr);
   EXPECT_EQ(g_fAccOut, nullptr);
 
@@ -106,6 +119,10 @@ TEST_F(RunHooksTest, CompletedRunHandsEveryChimeraToTheSink) {
   EXPECT_GT(Accepted, 0u);
   ASSERT_EQ(Joined.size(), 12u);
   ASSERT_EQ(Out.size(), Species.size() + 12u);
+  ASSERT_TRUE(FinalCommunitySeen);
+  ASSERT_EQ(FinalLabels.size(), Out.size());
+  for (size_t i = 0; i < Out.size(); ++i)
+    EXPECT_EQ(FinalLabels[i], Out[i].Label) << "the labels --output has";
   for (unsigned n = 0; n < 12; ++n) {
     const CommittedChimera &R = *Joined[n];
     EXPECT_EQ(R.Chix, n);

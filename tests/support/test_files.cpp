@@ -50,14 +50,50 @@ std::string DataPath(const std::string &name) {
   return std::string(MIVRA_DATA_DIR) + "/" + name;
 }
 
-RunResult RunMivra(const std::vector<std::string> &args,
-                   const std::string &cwd, unsigned deadline_secs) {
-  // Output goes to files, not pipes, so a chatty run cannot deadlock.
-  std::string dir = MakeTempDir();
-  std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
+namespace {
+
+// A process that copies the file into the pipe's write end and exits; a run
+// that stops reading early only ends it with SIGPIPE. Returns its id.
+pid_t StartPipeFeeder(const std::string &path, const int pipe_fds[2]) {
+  const std::string content = ReadFile(path);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    close(pipe_fds[0]);
+    size_t written = 0;
+    while (written < content.size()) {
+      ssize_t n = write(pipe_fds[1], content.data() + written,
+                        content.size() - written);
+      if (n <= 0) _exit(1);
+      written += size_t(n);
+    }
+    _exit(0);
+  }
+  return pid;
+}
+
+}  // namespace
+
+RunResult RunMivra(const std::vector<std::string> &args,
+                   const std::string &cwd, unsigned deadline_secs,
+                   const std::string &stdin_path) {
+  // Output goes to files, not pipes, so a chatty run cannot deadlock.
+  std::string dir = MakeTempDir();
+  std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
+  int pipe_fds[2] = {-1, -1};
+  pid_t feeder = -1;
+  if (!stdin_path.empty()) {
+    if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    feeder = StartPipeFeeder(stdin_path, pipe_fds);
+  }
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (feeder > 0) {
+      dup2(pipe_fds[0], 0);
+      close(pipe_fds[0]);
+      close(pipe_fds[1]);
+    }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     FILE *out = freopen(out_path.c_str(), "w", stdout);
     FILE *err = freopen(err_path.c_str(), "w", stderr);
@@ -69,6 +105,12 @@ RunResult RunMivra(const std::vector<std::string> &args,
     argv.push_back(nullptr);
     execv(program, argv.data());
     _exit(127);
+  }
+  if (feeder > 0) {
+    // Only the feeder and the run may hold the pipe, or the run would never
+    // see its end.
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
   }
   int wstatus = 0;
   RunResult result;
@@ -89,6 +131,7 @@ RunResult RunMivra(const std::vector<std::string> &args,
     else if (WIFSIGNALED(wstatus))
       result.status = 128 + WTERMSIG(wstatus);
   }
+  if (feeder > 0) waitpid(feeder, nullptr, 0);
   result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   unlink(out_path.c_str());

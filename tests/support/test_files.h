@@ -29,7 +29,11 @@ struct RunResult {
 // Runs the mivra binary with `args` (not including the program name) in the
 // folder `cwd` (empty: the current one), capturing both output streams.
 // With a deadline in seconds (0: none), a run still going then is killed.
+// With `stdin_path`, the bytes of that file reach standard input through a
+// pipe (a stream that cannot seek, as from "cat file |"); else standard
+// input is inherited.
 RunResult RunMivra(const std::vector<std::string> &args,
-                   const std::string &cwd = "", unsigned deadline_secs = 0);
+                   const std::string &cwd = "", unsigned deadline_secs = 0,
+                   const std::string &stdin_path = "");
 
 }  // namespace testing_support

@@ -1,0 +1,156 @@
+// The benchmark loop end to end with the real vsearch: references prepared
+// from bundled data, a community simulated with reads, vsearch's de novo
+// calls on the dereplicated reads and its reference calls on the accepted
+// chimeras, each scored by --score. The score tables must equal a count made
+// here from the calls file and the truth file, both read by this test's own
+// parsers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "plain_truth.h"
+#include "support/community_check.h"
+#include "support/test_files.h"
+
+namespace {
+
+using testing_support::DataPath;
+using testing_support::ReadFile;
+using testing_support::RunMivra;
+using testing_support::RunResult;
+
+struct Counts {
+  unsigned tp = 0, fp = 0, fn = 0, tn = 0, unsure = 0;
+};
+
+std::string Ratio(unsigned num, unsigned den) {
+  if (den == 0) return "NA";
+  char text[32];
+  snprintf(text, sizeof text, "%.4f", double(num) / den);
+  return text;
+}
+
+std::string Line(const std::string &scope, const std::string &bin,
+                 const Counts &c) {
+  std::ostringstream out;
+  out << scope << '\t' << bin << '\t' << c.tp << '\t' << c.fp << '\t' << c.fn
+      << '\t' << c.tn << '\t' << c.unsure << '\t' << Ratio(c.tp, c.tp + c.fn)
+      << '\t' << Ratio(c.tp, c.tp + c.fp) << '\t'
+      << Ratio(2 * c.tp, 2 * c.tp + c.fp + c.fn) << '\n';
+  return out.str();
+}
+
+// Query (column 2, without ";size=") and verdict (last column) of each line
+// of a --uchimeout table.
+std::vector<std::pair<std::string, char>> CallsOf(const std::string &text) {
+  std::vector<std::pair<std::string, char>> calls;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> cells = plain_truth::SplitOn(line, '\t');
+    const std::string query = cells.at(1).substr(0, cells[1].find(";size="));
+    calls.emplace_back(query, line.back());
+  }
+  return calls;
+}
+
+// The score table of calls whose query names a truth row by `column` (the
+// derep label for de novo calls on the reads, the label otherwise).
+std::string CountScores(const std::vector<plain_truth::Row> &truth,
+                        const std::vector<std::pair<std::string, char>> &calls,
+                        const char *column) {
+  std::map<std::string, const plain_truth::Row *> by_name;
+  for (const plain_truth::Row &row : truth)
+    // Several rows may share a derep label: the one it was taken from.
+    if (std::string(column) != "derep" || row.at("derep") == row.at("label"))
+      by_name[row.at(column)] = &row;
+  const char *bins[] = {"<80", "80-90", "90-95", "95-97", "97-99", ">=99"};
+  const double lows[] = {0, 80, 90, 95, 97, 99};
+  Counts all, by_bin[6];
+  std::map<unsigned, Counts> by_segments;
+  for (const auto &[query, verdict] : calls) {
+    const auto found = by_name.find(query);
+    EXPECT_NE(found, by_name.end()) << query;
+    if (found == by_name.end()) continue;
+    const plain_truth::Row &row = *found->second;
+    const bool chimera = row.at("kind") == "chimera";
+    const double identity = strtod(row.at("top_identity").c_str(), nullptr);
+    int bin = 5;
+    while (identity < lows[bin]) --bin;
+    for (Counts *c : {&all, &by_segments[std::stoul(row.at("segments"))],
+                      chimera ? &by_bin[bin] : nullptr}) {
+      if (c == nullptr) continue;
+      if (verdict == '?') ++c->unsure;
+      if (verdict == 'Y') ++(chimera ? c->tp : c->fp);
+      if (verdict == 'N') ++(chimera ? c->fn : c->tn);
+    }
+  }
+  std::string text =
+      "scope\tbin\ttp\tfp\tfn\ttn\tunsure\tsensitivity\tprecision\tf1\n" +
+      Line("all", "all", all);
+  for (const auto &[segments, c] : by_segments)
+    text += Line("segments", std::to_string(segments), c);
+  for (int i = 0; i < 6; ++i) text += Line("identity", bins[i], by_bin[i]);
+  return text;
+}
+
+int Shell(const std::string &dir, const std::string &command) {
+  return system(("cd '" + dir + "' && " + command + " 2>/dev/null").c_str());
+}
+
+TEST(LoopVsearch, DetectorCallsScoreAsCountedFromThem) {
+  if (system("vsearch --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "vsearch is not installed";
+  const std::string dir = testing_support::MakeTempDir();
+  RunResult run = RunMivra({"--prepare", DataPath("species-100.fa"), "--output",
+                            "species.fa", "--sample", "40", "--abmodel",
+                            "lognormal", "--randseed", "1", "--quiet"},
+                           dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunMivra({"--input", "species.fa", "--output", "community.fa",
+                  "--accout", "accepted.fa", "--truthout", "truth.tsv",
+                  "--depth", "100000", "--derepout", "derep.fa",
+                  "--chimera_share", "0.1", "--mivra_divlo", "80",
+                  "--mivra_divhi", "97", "--mivra_iters", "3",
+                  "--mivra_nperiter", "30", "--quiet"},
+                 dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(Shell(dir, "vsearch --quiet --uchime_denovo derep.fa "
+                       "--uchimeout calls.tsv"),
+            0);
+  ASSERT_EQ(Shell(dir, "vsearch --quiet --uchime_ref accepted.fa --db "
+                       "species.fa --uchimeout refcalls.tsv"),
+            0);
+
+  const std::vector<plain_truth::Row> truth =
+      plain_truth::Parse(ReadFile(dir + "/truth.tsv"));
+  const struct {
+    const char *calls, *column;
+    size_t records;  // what the detector read
+  } cases[] = {
+      {"calls.tsv", "derep",
+       testing_support::ParseFasta(ReadFile(dir + "/derep.fa")).size()},
+      {"refcalls.tsv", "label",
+       testing_support::ParseFasta(ReadFile(dir + "/accepted.fa")).size()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.calls);
+    const auto calls = CallsOf(ReadFile(dir + "/" + c.calls));
+    EXPECT_EQ(calls.size(), c.records) << "every record read is called";
+    run = RunMivra({"--score", c.calls, "--truth", "truth.tsv", "--scoreout",
+                    "score.tsv"},
+                   dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string expected = CountScores(truth, calls, c.column);
+    EXPECT_EQ(ReadFile(dir + "/score.tsv"), expected);
+    // A loop in which the detector finds nothing proves little.
+    EXPECT_EQ(expected.find("all\tall\t0\t"), std::string::npos) << expected;
+  }
+}
+
+}  // namespace
