@@ -145,6 +145,9 @@ void SFasta::FillCache() {
   const uint64_t FillPos = m_FilePos;  // data offset of the buffer's start
   const unsigned Tail = m_HeldBytes - m_BufferBytes;
   memmove(m_Buffer, m_Buffer + m_BufferBytes, Tail);
+  // The last label handed out lay in the bytes just replaced: nothing is
+  // being read until the next record is parsed.
+  m_Label = nullptr;
   m_HeldBytes = Tail + m_Source.Read(m_Buffer + Tail, m_BufferSize - Tail);
   const bool LastFill = m_HeldBytes < m_BufferSize || m_Source.AtEnd();
   if (m_HeldBytes == 0) {  // no data at all

@@ -209,6 +209,27 @@ TEST_F(SFastaDeathTest, RecordLongerThanSixteenMebibytesDumpsStateFirst) {
   EXPECT_LT(dump_at, log.find("---Fatal error---"));
 }
 
+// The record that is too long starts after the first fill: the label of the
+// record read before it lay in bytes that the fill replaced, and the dump
+// must not print it (it would read past the buffer, no terminator in sight).
+TEST_F(SFastaDeathTest, LongRecordAfterTheFirstFillDumpsNoStaleLabel) {
+  SetSFastaBufferSizeForTest(64);
+  const std::string text = RecordOfLength(15) + RecordOfLength(15) + ">long\n" +
+                           std::string(100, 'C') + "\n" + RecordOfLength(10);
+  const std::string path = Write("later.fa", text);
+  const std::string log_path = dir_ + "/later.log";
+  auto read_with_log = [&]() {
+    SetLogStream(fopen(log_path.c_str(), "w"));
+    ReadAll(path);
+  };
+  EXPECT_EXIT(read_with_log(), ::testing::ExitedWithCode(1),
+              FatalPattern("Sequence too long (pos=46, bytes=64)"));
+  const std::string log = ReadFile(log_path);
+  EXPECT_NE(log.find("\nBufferBytes=46\nLabel=NULL\nSeqLength=15\n"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(SFastaDeathTest, AlphabetTestOnlyAtTheStart) {
   const std::string path = Write("n.fa", RecordOfLength(12) + RecordOfLength(12));
   auto late_test = [&]() {
