@@ -191,6 +191,27 @@ void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
     }
   }
   EXPECT_GT(Pickable, 0u);
+  // The occurrence pairs, drawn in place by the sorted index and from the
+  // list by the reference: same pair, same outcome, same two draws, for
+  // every word that can be picked.
+  for (unsigned w = 0; w < g_WordCount; ++w) {
+    if (!(reference_index::g_WordAbs[w] > 0.0f)) continue;
+    for (unsigned seed = 0; seed < 8; ++seed) {
+      WordInfo R1{}, R2{}, F1{}, F2{};
+      SeedRandom(seed);
+      const bool RefOk = reference_index::PickOccurrencePair(w, Abs, R1, R2);
+      const uint32_t RefNext = Random32();
+      SeedRandom(seed);
+      ASSERT_EQ(sorted_index::PickOccurrencePair(w, Abs, F1, F2), RefOk)
+          << "word " << w << " seed " << seed;
+      ASSERT_EQ(Random32(), RefNext) << "two draws per pair";
+      if (!RefOk) continue;
+      ASSERT_EQ(R1.SeqIndex, F1.SeqIndex) << "word " << w << " seed " << seed;
+      ASSERT_EQ(R1.Pos, F1.Pos) << "word " << w << " seed " << seed;
+      ASSERT_EQ(R2.SeqIndex, F2.SeqIndex) << "word " << w << " seed " << seed;
+      ASSERT_EQ(R2.Pos, F2.Pos) << "word " << w << " seed " << seed;
+    }
+  }
   for (unsigned seed = 0; seed < 3000; ++seed) {
     SeedRandom(seed);
     const unsigned RefWord = reference_index::PickWord();
@@ -218,6 +239,19 @@ TEST_F(WordIndexesTest, AgreeOnRealData) {
   ParseOptionsForTest({"mivra", "--k", "3", "--flank", "0"});
   ExpectIndexesAgree({"ACGTNACGTa", "acgtACGT", "AC", "", "NNNNNNNN"},
                      {1.0f, 2.5f, 1.0f, 3.0f, 1e-3f});
+}
+
+// Wheels the sorted index cannot search (a zero weight, which picks must
+// skip) and large weights whose running sums round. Homopolymer tails give
+// words with many occurrences in one record.
+TEST_F(WordIndexesTest, AgreeOnOccurrenceWheelsThatMustBeWalked) {
+  const std::string Tail = RandomLetters(40, 1) + std::string(300, 'A');
+  for (const char *k : {"0", "1", "2"}) {
+    ParseOptionsForTest({"mivra", "--k", k, "--flank", "0"});
+    ExpectIndexesAgree({Tail, RandomLetters(50, 2), Tail, "AAAAAAAA"},
+                       {2.0f, 0.0f, 1.0f, 3.0f});
+    ExpectIndexesAgree({Tail, Tail, "CCCCCCCCACGT"}, {1e6f, 3e6f, 2.5f});
+  }
 }
 
 // The sorted index reuses its previous build when the new input extends the
