@@ -22,10 +22,11 @@ LEFT, RIGHT, TOP, BOTTOM = 50, 130, 20, 40
 
 
 def pooled(rows):
-    """(share, detector, bin) -> [tp, fp, fn] summed over the other columns."""
+    """(share, detector, bin) -> [tp, fp, fn] summed over the other columns;
+    bin "all" is every record, species included."""
     counts = defaultdict(lambda: [0, 0, 0])
     for row in rows:
-        if row["scope"] != "identity":
+        if row["scope"] not in ("identity", "all"):
             continue
         sums = counts[(row["chimera_share"], row["detector"], row["bin"])]
         for i, key in enumerate(("tp", "fp", "fn")):
@@ -74,7 +75,7 @@ def chart(title, detectors, values):
                 continue
             segment.append((x(i), y(value)))
             out.append(f'<circle cx="{x(i):.1f}" cy="{y(value):.1f}" r="3" fill="{colour}">'
-                       f'<title>{html.escape(detector)} {BINS[i]}: {value:.4f}</title></circle>')
+                       f'<title>{html.escape(detector)} {html.escape(BINS[i])}: {value:.4f}</title></circle>')
         ly = TOP + 14 * k + 6
         out.append(f'<line x1="{WIDTH - RIGHT + 10}" x2="{WIDTH - RIGHT + 25}" y1="{ly}" '
                    f'y2="{ly}" stroke="{colour}" stroke-width="2"/>')
@@ -84,11 +85,11 @@ def chart(title, detectors, values):
 
 
 def table(share, detectors, counts):
-    head = "".join(f"<th>{html.escape(b)}</th>" for b in BINS)
+    head = "".join(f"<th>{html.escape(b)}</th>" for b in BINS + ["all"])
     lines = [f"<table><tr><th>detector</th>{head}</tr>"]
     for detector in detectors:
         cells = []
-        for name in BINS:
+        for name in BINS + ["all"]:
             tp, fp, fn = counts.get((share, detector, name), (0, 0, 0))
             sens = ratio(tp, tp + fn)
             prec = ratio(tp, tp + fp)
@@ -128,7 +129,9 @@ def main():
         parts.append(f"<h2>Chimera share {html.escape(share)}</h2>")
         parts.append(chart(f"Sensitivity, share {share}", detectors, sens))
         parts.append(chart(f"Precision, share {share}", detectors, prec))
-        parts.append("<p>Sensitivity / precision by bin:</p>")
+        parts.append("<p>Sensitivity / precision by bin. Only chimeras have a top-identity "
+                     "bin, so a species flagged as a chimera (a false positive) shows in "
+                     "the column all alone.</p>")
         parts.append(table(share, detectors, counts))
     parts.append("</body></html>")
     tmp = sys.argv[2] + ".tmp"
