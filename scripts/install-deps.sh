@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(g++ cmake make zlib1g-dev libgtest-dev libbenchmark-dev)
 # The --score tests score calls made by the real chimera detector.
 packages+=(vsearch)
+# The benchmark grid (scripts/run-grid.sh) runs on Snakemake.
+packages+=(snakemake)
 # The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.
 if [ "${MIVRA_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

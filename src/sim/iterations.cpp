@@ -1,12 +1,14 @@
 #include "sim/iterations.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "align/align_workspace.h"
 #include "seq/seqdb.h"
 #include "sim/candidate.h"
 #include "sim/provenance.h"
+#include "sim/scoring_pool.h"
 #include "sim/sim_state.h"
 #include "sim/word_index.h"
 #include "util/log.h"
@@ -27,6 +29,29 @@ const char kTraceRule[] =
     "----  -----  -------  -------  -----  -----  -----  ----------  ----------"
     "  ----------  ----------  -----\n";
 
+}  // namespace
+
+AttemptStep AfterAttempt(CandidateOutcome Outcome, unsigned Iter,
+                         unsigned &FailedAttempts) {
+  if (Outcome == CandidateOutcome::kJoined) {
+    FailedAttempts = 0;
+    return AttemptStep::kJoined;
+  }
+  if (Outcome == CandidateOutcome::kAcceptLimit) return AttemptStep::kAcceptLimit;
+  if (Outcome == CandidateOutcome::kAccepted && optgiven_mivra_acc) {
+    // Progress towards the accept limit: not stuck.
+    FailedAttempts = 0;
+    return AttemptStep::kAgain;
+  }
+  ++FailedAttempts;
+  if (FailedAttempts == kMaxFailedAttempts)
+    Die("No chimera joined the community in %u attempts (iteration %u)",
+        kMaxFailedAttempts, Iter);
+  return AttemptStep::kAgain;
+}
+
+namespace {
+
 // Repeats attempts until a candidate joins the community, or the accept
 // limit ends the run.
 RunEnd MakeOneChimera(unsigned Iter, float ChAbFactor, IterationRun &Run,
@@ -35,18 +60,21 @@ RunEnd MakeOneChimera(unsigned Iter, float ChAbFactor, IterationRun &Run,
   for (;;) {
     const CandidateOutcome Outcome =
         RunAttempt(Run.Attempts++, ChAbFactor, *Run.WS, Target);
-    if (Outcome == CandidateOutcome::kJoined) return RunEnd::kCompleted;
-    if (Outcome == CandidateOutcome::kAcceptLimit) return RunEnd::kAcceptLimit;
-    if (Outcome == CandidateOutcome::kAccepted && optgiven_mivra_acc) {
-      // Progress towards the accept limit: not stuck.
-      FailedAttempts = 0;
-      continue;
+    switch (AfterAttempt(Outcome, Iter, FailedAttempts)) {
+      case AttemptStep::kJoined:
+        return RunEnd::kCompleted;
+      case AttemptStep::kAcceptLimit:
+        return RunEnd::kAcceptLimit;
+      case AttemptStep::kAgain:
+        break;
     }
-    ++FailedAttempts;
-    if (FailedAttempts == kMaxFailedAttempts)
-      Die("No chimera joined the community in %u attempts (iteration %u)",
-          kMaxFailedAttempts, Iter);
   }
+}
+
+void CopySeqDB(const SeqDB &From, SeqDB &To) {
+  To.Init(From.GetIsNucleo());
+  for (unsigned i = 0; i < From.GetSeqCount(); ++i)
+    To.AddSeq(From.GetLabel(i), From.GetSeq(i), From.GetSeqLength(i));
 }
 
 void LogRejects() {
@@ -83,6 +111,8 @@ RunEnd DoIter(unsigned Iter, float ChAbFactor, IterationRun &Run,
   Target.OutDB = &OutDB;
   Target.OutAbs = &OutAbs;
   Target.Sink = Run.Sink;
+  if (Run.Ahead != nullptr)
+    return MakeChimerasAhead(Iter, ChAbFactor, Run, Target);
   for (unsigned n = 0; n < opt_mivra_nperiter; ++n)
     if (MakeOneChimera(Iter, ChAbFactor, Run, Target) == RunEnd::kAcceptLimit)
       return RunEnd::kAcceptLimit;
@@ -94,11 +124,24 @@ IterationsResult RunIterations(SeqDB &SpeciesDB, std::vector<float> &SpeciesAbs,
                                const ChimeraSink *Sink) {
   IterationsResult Result;
   const unsigned Iters = opt_mivra_iters;
+  const unsigned Threads = RunThreadCount();
   if (Iters == 0) return Result;
   AlignWorkspace WS;
   IterationRun Run;
   Run.WS = &WS;
   Run.Sink = Sink;
+  // Worker threads score candidates ahead of their commit. They read the
+  // species from a copy: SpeciesDB is refilled as an output in every other
+  // iteration while candidates are scored.
+  SeqDB SpeciesCopy;
+  std::unique_ptr<ScoringPool> Pool;
+  LookAhead Ahead;
+  if (Threads > 1 && opt_mivra_nperiter > 0) {
+    CopySeqDB(SpeciesDB, SpeciesCopy);
+    Pool = std::make_unique<ScoringPool>(Threads, SpeciesCopy);
+    Ahead.Pool = Pool.get();
+    Run.Ahead = &Ahead;
+  }
   float ChAbFactor =
       float(pow(2.0, double(Iters - 1u)) * opt_mivra_abfactor);
   SeqDB *InDB = &SpeciesDB, *OutDB = &WorkDB;

@@ -9,10 +9,22 @@
 
 class SeqDB;
 class AlignWorkspace;
+class ScoringPool;
+struct CommitTarget;
+enum class CandidateOutcome;
 
 // How the simulation ended: after its last iteration, or early when the
 // accept limit (--mivra_acc) was reached.
 enum class RunEnd { kCompleted, kAcceptLimit };
+
+// Scoring ahead on worker threads, and what the run has committed so far
+// (it sizes the look-ahead window).
+struct LookAhead {
+  ScoringPool *Pool = nullptr;
+  uint64_t Committed = 0;  // attempts committed
+  uint64_t Joined = 0;
+  uint64_t Accepted = 0;
+};
 
 // What the iterations carry from one to the next.
 struct IterationRun {
@@ -20,6 +32,7 @@ struct IterationRun {
   uint64_t Attempts = 0;   // attempts so far, the serial of the next one
   AlignWorkspace *WS = nullptr;
   const ChimeraSink *Sink = nullptr;  // may be null
+  LookAhead *Ahead = nullptr;  // null: every attempt on the calling thread
 };
 
 struct IterationsResult {
@@ -39,3 +52,17 @@ IterationsResult RunIterations(SeqDB &SpeciesDB, std::vector<float> &SpeciesAbs,
 RunEnd DoIter(unsigned Iter, float ChAbFactor, IterationRun &Run,
               const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
               std::vector<float> &OutAbs);
+
+// What a committed attempt means for the iteration, the same for the serial
+// loop and the look-ahead one: a join completes one chimera, the accept
+// limit ends the run, anything else asks for another attempt. Dies when
+// FailedAttempts (attempts in a row that brought no chimera and, with
+// --mivra_acc, no accept) reaches its bound.
+enum class AttemptStep { kAgain, kJoined, kAcceptLimit };
+AttemptStep AfterAttempt(CandidateOutcome Outcome, unsigned Iter,
+                         unsigned &FailedAttempts);
+
+// The iteration's --mivra_nperiter chimeras with candidates scored ahead on
+// Run.Ahead's pool; the same commits, draws and ending as the serial loop.
+RunEnd MakeChimerasAhead(unsigned Iter, float ChAbFactor, IterationRun &Run,
+                         CommitTarget &Target);

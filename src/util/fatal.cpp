@@ -17,8 +17,12 @@ struct FatalState {
   // write inside the report) ends the process at once.
   bool dying = false;
   ExitHandler exit_handler = nullptr;
+  FatalPrelude prelude = nullptr;
 };
 FatalState g_Fatal;
+
+// Nesting depth of FatalTrap objects on this thread.
+thread_local unsigned t_TrapDepth = 0;
 
 // Writes `text` to standard error and to the log.
 void ToStderrAndLog(const char *text) {
@@ -35,13 +39,33 @@ void ExitProcess(int status) {
   exit(status);
 }
 
+FatalTrap::FatalTrap() { ++t_TrapDepth; }
+FatalTrap::~FatalTrap() { --t_TrapDepth; }
+bool FatalTrapActive() { return t_TrapDepth > 0; }
+
+void SetFatalPrelude(FatalPrelude prelude) { g_Fatal.prelude = prelude; }
+
+void ReportDeferredFatal(const DeferredFatal &Fatal) {
+  if (!Fatal.StderrPrefix.empty()) fputs(Fatal.StderrPrefix.c_str(), stderr);
+  Die("%s", Fatal.Message.c_str());
+}
+
 void ResetFatalStateForTest() { g_Fatal.dying = false; }
 
 bool FatalReportStarted() { return g_Fatal.dying; }
 
 void Die(const char *fmt, ...) {
+  if (t_TrapDepth > 0) {
+    va_list args;
+    va_start(args, fmt);
+    DeferredFatal Fatal;
+    Fatal.Message = FormatMessageV(fmt, args);
+    va_end(args);
+    throw Fatal;
+  }
   if (g_Fatal.dying) ExitProcess(1);
   g_Fatal.dying = true;
+  if (g_Fatal.prelude != nullptr) g_Fatal.prelude();
   FILE *log_stream = GetLogStream();
   if (log_stream != nullptr) setvbuf(log_stream, nullptr, _IONBF, 0);
 

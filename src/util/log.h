@@ -49,6 +49,33 @@ using ExitHandler = void (*)(int status);
 void SetExitHandler(ExitHandler handler);
 [[noreturn]] void ExitProcess(int status);
 
+// Fatal errors of work done ahead of its turn. Threads that compute results
+// ahead of the main thread (and the main thread while it draws ahead) must
+// not report a fatal error when they meet it: the run has to die exactly
+// where it would have died in order, after everything before it is written.
+// While a FatalTrap lives on a thread, Die and AssertFailed on that thread
+// throw a DeferredFatal carrying the message instead; the main thread
+// reports it later with ReportDeferredFatal, byte for byte as Die would have.
+struct DeferredFatal {
+  std::string StderrPrefix;  // written to stderr before the report
+  std::string Message;
+};
+class FatalTrap {
+ public:
+  FatalTrap();
+  ~FatalTrap();
+  FatalTrap(const FatalTrap &) = delete;
+  FatalTrap &operator=(const FatalTrap &) = delete;
+};
+bool FatalTrapActive();
+[[noreturn]] void ReportDeferredFatal(const DeferredFatal &Fatal);
+
+// Runs first in every fatal report that is not trapped, before anything is
+// written: the owner of worker threads stops them there, so that the exit
+// never runs under them. Null clears it.
+using FatalPrelude = void (*)();
+void SetFatalPrelude(FatalPrelude prelude);
+
 // Test seam: forget that a fatal error has started (the "dying" flag), so a
 // harness that caught one fatal exit can run the next case.
 void ResetFatalStateForTest();

@@ -118,6 +118,19 @@ void *mymalloc(unsigned bytes) {
   void *block = malloc(bytes == 0 ? 1 : bytes);
   if (block == nullptr) {
     double mem_use = GetMemUseBytes();
+    if (FatalTrapActive()) {
+      // Reported later, in order, by the main thread: keep the stderr line.
+      char prefix[128];
+      snprintf(prefix, sizeof(prefix), "\nOut of memory mymalloc(%u), curr %.3g bytes",
+               bytes, mem_use);
+      DeferredFatal Fatal;
+      Fatal.StderrPrefix = prefix;
+      char message[128];
+      snprintf(message, sizeof(message),
+               "Out of memory, mymalloc(%u), curr %.3g bytes\n", bytes, mem_use);
+      Fatal.Message = message;
+      throw Fatal;
+    }
     fprintf(stderr, "\nOut of memory mymalloc(%u), curr %.3g bytes", bytes,
             mem_use);
     Die("Out of memory, mymalloc(%u), curr %.3g bytes\n", bytes, mem_use);

@@ -17,3 +17,4 @@ MIVRA_STR(score, "", "Score a detector's calls (uchimeout table or FASTA) agains
 MIVRA_STR(truth, "", "With --score: the --truthout table of the simulation.")
 MIVRA_STR(score_as, "", "With --score on a FASTA: kept (non-chimeras) or flagged (chimeras).")
 MIVRA_STR(scoreout, "", "With --score: write the score table as TSV.")
+MIVRA_UINT(threads, 0u, "Worker threads that align candidates (0: one per core). Output is identical for every count.")

@@ -102,6 +102,9 @@ TEST(MatrixStore, RegistryHoldsLiveMatricesNewestFirst) {
 }
 
 TEST(MatrixStore, LastMatrixReleasesRegistryAndNextStartsNewOne) {
+  // Run alone, no matrix exists yet: the default workspace's keeps a
+  // process registry in place for the second half.
+  DefaultAlignWorkspace();
   // Set the process's registry aside so the last-one-out rule is visible.
   std::list<MxBase *> *Saved = MxBase::m_Matrices;
   MxBase::m_Matrices = nullptr;

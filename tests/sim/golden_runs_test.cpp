@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/log_mask.h"
 #include "support/test_files.h"
 
 namespace {
@@ -33,50 +34,35 @@ std::string InputPath(const std::string &name) {
   return FileExists(local) ? local : DataPath(name);
 }
 
-bool StartsWith(const std::string &s, const char *prefix) {
-  return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// The log with what differs between two identical runs replaced by fixed
-// text: the program path, clock times and memory.
-std::string MaskLog(const std::string &log) {
-  std::istringstream in(log);
-  std::ostringstream out;
-  std::string line;
-  bool first = true;
-  while (std::getline(in, line)) {
-    if (first) {
-      const size_t space = line.find(' ');
-      line = "mivra" + (space == std::string::npos ? "" : line.substr(space));
-      first = false;
-    } else {
-      for (const char *key : {"Started ", "Finished ", "Elapsed time ", "Max memory "})
-        if (StartsWith(line, key)) line = std::string(key) + "*";
-    }
-    out << line << '\n';
-  }
-  return out.str();
-}
-
 class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
 
-TEST_P(GoldenRun, FilesMatchCheckedIn) {
-  const GoldenCase &c = GetParam();
+// Runs the case with Threads words ("--threads N", or none for the
+// default) after its options, and compares with the checked-in files; the
+// thread words are taken out of the log's command line, the one place they
+// show.
+void CheckAgainstGolden(const GoldenCase &c, const std::vector<std::string> &Threads,
+                        bool update) {
   const std::string dir = MakeTempDir();
   WriteFile(dir + "/in.fa", ReadFile(InputPath(c.Input)));
   std::vector<std::string> args = {"--input", "in.fa", "--output", "output.fa",
                                    "--accout", "accout.fa", "--log", "run.log",
                                    "--quiet"};
   args.insert(args.end(), c.Options.begin(), c.Options.end());
+  args.insert(args.end(), Threads.begin(), Threads.end());
+  std::string ThreadWords;
+  for (const std::string &word : Threads) ThreadWords += " " + word;
   const RunResult r = RunMivra(args, dir);
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string expected_dir = GoldenDir() + "/" + c.Name;
-  const bool update = getenv("MIVRA_GOLDEN_UPDATE") != nullptr;
   if (update) mkdir(expected_dir.c_str(), 0755);
   for (const char *file : {"output.fa", "accout.fa", "run.log"}) {
     std::string got = ReadFile(dir + "/" + file);
-    if (std::string(file) == "run.log") got = MaskLog(got);
+    if (std::string(file) == "run.log") {
+      got = MaskRunLog(got);
+      const size_t at = ThreadWords.empty() ? std::string::npos : got.find(ThreadWords);
+      if (at != std::string::npos) got.erase(at, ThreadWords.size());
+    }
     const std::string expected_path = expected_dir + "/" + file;
     if (update) {
       WriteFile(expected_path, got);
@@ -95,10 +81,19 @@ TEST_P(GoldenRun, FilesMatchCheckedIn) {
         ++line;
         if (!gm || !em || gl != el) break;
       }
-      ADD_FAILURE() << c.Name << "/" << file << " differs at line " << line
-                    << "\n  expected: " << el << "\n  got:      " << gl;
+      ADD_FAILURE() << c.Name << "/" << file << ThreadWords << " differs at line "
+                    << line << "\n  expected: " << el << "\n  got:      " << gl;
     }
   }
+}
+
+TEST_P(GoldenRun, FilesMatchCheckedIn) {
+  CheckAgainstGolden(GetParam(), {}, getenv("MIVRA_GOLDEN_UPDATE") != nullptr);
+}
+
+// The same files whatever the number of threads that score candidates.
+TEST_P(GoldenRun, FilesMatchCheckedInOnOneAndTwoThreads) {
+  for (const char *n : {"1", "2"}) CheckAgainstGolden(GetParam(), {"--threads", n}, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(

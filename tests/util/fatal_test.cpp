@@ -86,6 +86,33 @@ TEST_F(FatalDeathTest, NestedDieExitsAtOnce) {
       Exactly(FatalStderrText({"mivra"}, "first")));
 }
 
+// Inside a trap, Die and assertions throw their message and report
+// nothing; reported later, the message gives exactly Die's report, and the
+// prelude (which stops worker threads) runs before anything is written.
+TEST_F(FatalDeathTest, TrappedFatalIsReportedLaterAsDieWouldReportIt) {
+  ParseOptionsForTest({"mivra"});
+  EXPECT_EXIT(
+      {
+        std::vector<DeferredFatal> caught;
+        for (int i = 0; i < 2; ++i) {
+          try {
+            FatalTrap trap;
+            if (i == 0) Die("too long LA=%u", 12u);
+            asserta_module("mod", i == 0);
+          } catch (const DeferredFatal &fatal) {
+            caught.push_back(fatal);
+          }
+        }
+        if (FatalTrapActive() || caught.size() != 2 ||
+            caught[1].Message.find("mod(") != 0)
+          ExitProcess(9);
+        SetFatalPrelude([] { fputs("prelude", stderr); });
+        ReportDeferredFatal(caught[0]);
+      },
+      ::testing::ExitedWithCode(1),
+      Exactly("prelude" + FatalStderrText({"mivra"}, "too long LA=12")));
+}
+
 TEST_F(FatalDeathTest, ExitHandlerThatReturnsFallsThroughToExit) {
   EXPECT_EXIT(
       {
