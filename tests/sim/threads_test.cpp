@@ -59,14 +59,15 @@ std::string IdenticalCommunity() {
                   {"sp2/ab=30/name=C", seq}});
 }
 
-// species-12 and one species made of seven of them end to end: after a few
-// chimeras, one of its self-chimeras is too large for the aligner, a fatal
-// error met while scoring in mid-iteration.
+// species-12 and one species made of all twelve end to end three times
+// (about 54,000 letters, beyond the aligner's 46,323), rarely drawn: the
+// first candidate with a segment of it cannot be aligned, a fatal error met
+// while scoring in mid-iteration.
 std::string WithLongSpecies() {
   std::vector<Record> records = ReadFasta(DataPath("species-12.fa"));
   std::string joined;
-  for (size_t i = 0; i < 7; ++i) joined += records[i].Seq;
-  records.push_back(Record{"sp12/ab=100/name=Long", joined});
+  for (size_t i = 0; i < 36; ++i) joined += records[i % 12].Seq;
+  records.push_back(Record{"sp12/ab=1/name=Long", joined});
   return ToFasta(records);
 }
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         ThreadsCase{"fatal_in_mid_iteration",
                     WithLongSpecies,
-                    {"--maxlen", "20000", "--mivra_iters", "3", "--mivra_nperiter", "30"},
+                    {"--maxlen", "60000", "--mivra_iters", "3", "--mivra_nperiter", "30"},
                     1}),
     [](const ::testing::TestParamInfo<ThreadsCase> &info) {
       return std::string(info.param.Name);
