@@ -35,33 +35,12 @@ if ! dpkg -s r-bioc-dada2 >/dev/null 2>&1; then
 fi
 
 mkdir -p "$out"
-Rscript --vanilla - "$derep" "$out" <<'EOF'
-suppressPackageStartupMessages(library(dada2))
-args <- commandArgs(trailingOnly = TRUE)
-derep <- args[1]
-out <- args[2]
-
-# The ;size=N FASTA, one record per distinct sequence, in lines of 80.
-lines <- readLines(derep)
-head <- grepl("^>", lines)
-record <- cumsum(head)
-labels <- sub("^>", "", lines[head])
-seqs <- toupper(vapply(split(lines[!head], record[!head]), paste, "",
-                       collapse = ""))
-sizes <- as.integer(sub(".*;size=([0-9]+).*", "\\1", labels))
-if (length(seqs) != length(labels) || anyNA(sizes))
-  stop("not a ;size=N FASTA: ", derep)
-
-table <- matrix(sizes, nrow = 1, dimnames = list("sample", seqs))
-for (method in c("consensus", "pooled")) {
-  kept <- removeBimeraDenovo(table, method = method, verbose = FALSE)
-  keep <- seqs %in% colnames(kept)
-  fasta <- file.path(out, paste0("kept-", method, ".fa"))
-  writeLines(paste0(">", labels[keep], "\n", seqs[keep]), fasta)
-  cat(sprintf("%s: kept %d of %d sequences\n", method, sum(keep),
-              length(seqs)))
-}
-EOF
+# The R side is shared with the workflow's DADA2 rule.
+here=$(cd "$(dirname "$0")/.." && pwd)
+for method in consensus pooled; do
+  Rscript --vanilla "$here/workflow/scripts/dada2_kept.R" "$derep" "$method" \
+    "$out/kept-$method.fa"
+done
 
 for method in consensus pooled; do
   echo "== removeBimeraDenovo, method $method"

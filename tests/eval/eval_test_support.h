@@ -2,6 +2,8 @@
 // quoting of expected messages for death tests.
 #pragma once
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,29 @@
 #include "eval/truth_table.h"
 
 namespace eval_test {
+
+// One score row counted by a test on its own, formatted as the --scoreout
+// row should be: the independent check of the score table.
+struct Counts {
+  unsigned tp = 0, fp = 0, fn = 0, tn = 0, unsure = 0;
+};
+
+inline std::string Ratio(unsigned num, unsigned den) {
+  if (den == 0) return "NA";
+  char text[32];
+  snprintf(text, sizeof text, "%.4f", double(num) / den);
+  return text;
+}
+
+inline std::string ScoreLine(const std::string &scope, const std::string &bin,
+                             const Counts &c) {
+  std::ostringstream out;
+  out << scope << '\t' << bin << '\t' << c.tp << '\t' << c.fp << '\t' << c.fn
+      << '\t' << c.tn << '\t' << c.unsure << '\t' << Ratio(c.tp, c.tp + c.fn)
+      << '\t' << Ratio(c.tp, c.tp + c.fp) << '\t'
+      << Ratio(2 * c.tp, 2 * c.tp + c.fp + c.fn) << '\n';
+  return out.str();
+}
 
 // `text` as a POSIX extended regex that matches exactly it.
 inline std::string Quote(const std::string &text) {

@@ -97,26 +97,8 @@ Community MakeCommunity() {
 
 // --- the independent count ---------------------------------------------
 
-struct Counts {
-  unsigned tp = 0, fp = 0, fn = 0, tn = 0, unsure = 0;
-};
-
-std::string Ratio(unsigned num, unsigned den) {
-  if (den == 0) return "NA";
-  char text[32];
-  snprintf(text, sizeof text, "%.4f", double(num) / den);
-  return text;
-}
-
-std::string Line(const std::string &scope, const std::string &bin,
-                 const Counts &c) {
-  std::ostringstream out;
-  out << scope << '\t' << bin << '\t' << c.tp << '\t' << c.fp << '\t' << c.fn
-      << '\t' << c.tn << '\t' << c.unsure << '\t' << Ratio(c.tp, c.tp + c.fn)
-      << '\t' << Ratio(c.tp, c.tp + c.fp) << '\t'
-      << Ratio(2 * c.tp, 2 * c.tp + c.fp + c.fn) << '\n';
-  return out.str();
-}
+using eval_test::Counts;
+using eval_test::ScoreLine;
 
 // The score table for verdicts ('Y', 'N', '?') given by truth label.
 std::string ExpectedScores(const std::vector<TruthRow> &truth,
@@ -141,10 +123,10 @@ std::string ExpectedScores(const std::vector<TruthRow> &truth,
   }
   std::string text =
       "scope\tbin\ttp\tfp\tfn\ttn\tunsure\tsensitivity\tprecision\tf1\n" +
-      Line("all", "all", all);
+      ScoreLine("all", "all", all);
   for (const auto &[segments, c] : by_segments)
-    text += Line("segments", std::to_string(segments), c);
-  for (int i = 0; i < 6; ++i) text += Line("identity", bins[i], by_bin[i]);
+    text += ScoreLine("segments", std::to_string(segments), c);
+  for (int i = 0; i < 6; ++i) text += ScoreLine("identity", bins[i], by_bin[i]);
   return text;
 }
 

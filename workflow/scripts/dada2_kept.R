@@ -1,5 +1,6 @@
 # Writes the sequences DADA2's removeBimeraDenovo keeps from a ;size=N FASTA
-# taken as one sample (the R code of scripts/check-dada2.sh, one method).
+# taken as one sample, for one method (used by the workflow's DADA2 rule and
+# by scripts/check-dada2.sh).
 #   Rscript --vanilla dada2_kept.R derep.fa consensus|pooled kept.fa
 suppressPackageStartupMessages(library(dada2))
 args <- commandArgs(trailingOnly = TRUE)
