@@ -36,6 +36,10 @@ std::string WriteTable(const AbundanceTable &Table) {
 }
 
 void CheckTable(const AbundanceTable &Table) {
+  // A key holding a NUL can never name a species (labels end at NUL), and
+  // the round trip below goes through C strings.
+  for (const auto &Entry : Table)
+    if (Entry.first.find('\0') != std::string::npos) return;
   std::vector<double> Abs;
   for (const auto &Entry : Table) {
     if (Entry.first.empty()) abort();
