@@ -36,10 +36,11 @@ std::string WriteTable(const AbundanceTable &Table) {
 }
 
 void CheckTable(const AbundanceTable &Table) {
-  // A key holding a NUL can never name a species (labels end at NUL), and
-  // the round trip below goes through C strings.
+  // A key holding a NUL can never name a species (labels end at NUL), and a
+  // key starting with '#' (after leading white space in the input) would
+  // be written back as a comment line: neither survives the round trip.
   for (const auto &Entry : Table)
-    if (Entry.first.find('\0') != std::string::npos) return;
+    if (Entry.first.find('\0') != std::string::npos || Entry.first[0] == '#') return;
   std::vector<double> Abs;
   for (const auto &Entry : Table) {
     if (Entry.first.empty()) abort();
