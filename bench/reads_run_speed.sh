@@ -10,12 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-binary="${1:-build/mivra}"
-if [ ! -x "$binary" ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j"$(nproc)" --target mivra
-  binary=build/mivra
-fi
+source bench/binary.sh "$@"
 readonly data=data/v4-200.fa runs=5
 
 work="$(mktemp -d)"

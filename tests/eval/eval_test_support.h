@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "eval/truth_table.h"
+#include "util/util_test_helpers.h"
 
 namespace eval_test {
 
@@ -35,16 +37,39 @@ inline std::string ScoreLine(const std::string &scope, const std::string &bin,
   return out.str();
 }
 
-// `text` as a POSIX extended regex that matches exactly it.
-inline std::string Quote(const std::string &text) {
-  std::string quoted;
-  for (char c : text) {
-    if (std::string(".[]{}()*+?^$|\\").find(c) != std::string::npos)
-      quoted += '\\';
-    quoted += c;
+// The whole score table counted call by call, with the bins written out
+// here rather than taken from the code under test.
+class ScoreTally {
+ public:
+  void Add(bool chimera, unsigned segments, double top_identity, char verdict) {
+    static const double kLows[] = {0, 80, 90, 95, 97, 99};
+    int bin = 5;
+    while (top_identity < kLows[bin]) --bin;
+    for (Counts *c : {&all_, &by_segments_[segments], chimera ? &by_bin_[bin] : nullptr}) {
+      if (c == nullptr) continue;
+      if (verdict == '?') ++c->unsure;
+      if (verdict == 'Y') ++(chimera ? c->tp : c->fp);
+      if (verdict == 'N') ++(chimera ? c->fn : c->tn);
+    }
   }
-  return quoted;
-}
+
+  std::string Table() const {
+    static const char *const kBins[] = {"<80", "80-90", "90-95", "95-97", "97-99", ">=99"};
+    std::string text =
+        "scope\tbin\ttp\tfp\tfn\ttn\tunsure\tsensitivity\tprecision\tf1\n" +
+        ScoreLine("all", "all", all_);
+    for (const auto &[segments, c] : by_segments_)
+      text += ScoreLine("segments", std::to_string(segments), c);
+    for (int i = 0; i < 6; ++i) text += ScoreLine("identity", kBins[i], by_bin_[i]);
+    return text;
+  }
+
+ private:
+  Counts all_, by_bin_[6];
+  std::map<unsigned, Counts> by_segments_;
+};
+
+using util_test::Quote;
 
 // The regex of the end of Die's report for `message`.
 inline std::string FatalEnding(const std::string &message) {

@@ -25,8 +25,6 @@ using testing_support::ReadFile;
 using testing_support::RunMivra;
 using testing_support::RunResult;
 
-using eval_test::Counts;
-using eval_test::ScoreLine;
 
 // Query (column 2, without ";size=") and verdict (last column) of each line
 // of a --uchimeout table.
@@ -52,34 +50,17 @@ std::string CountScores(const std::vector<plain_truth::Row> &truth,
     // Several rows may share a derep label: the one it was taken from.
     if (std::string(column) != "derep" || row.at("derep") == row.at("label"))
       by_name[row.at(column)] = &row;
-  const char *bins[] = {"<80", "80-90", "90-95", "95-97", "97-99", ">=99"};
-  const double lows[] = {0, 80, 90, 95, 97, 99};
-  Counts all, by_bin[6];
-  std::map<unsigned, Counts> by_segments;
+  eval_test::ScoreTally tally;
   for (const auto &[query, verdict] : calls) {
     const auto found = by_name.find(query);
     EXPECT_NE(found, by_name.end()) << query;
     if (found == by_name.end()) continue;
     const plain_truth::Row &row = *found->second;
     const bool chimera = row.at("kind") == "chimera";
-    const double identity = strtod(row.at("top_identity").c_str(), nullptr);
-    int bin = 5;
-    while (identity < lows[bin]) --bin;
-    for (Counts *c : {&all, &by_segments[std::stoul(row.at("segments"))],
-                      chimera ? &by_bin[bin] : nullptr}) {
-      if (c == nullptr) continue;
-      if (verdict == '?') ++c->unsure;
-      if (verdict == 'Y') ++(chimera ? c->tp : c->fp);
-      if (verdict == 'N') ++(chimera ? c->fn : c->tn);
-    }
+    tally.Add(chimera, unsigned(std::stoul(row.at("segments"))),
+              strtod(row.at("top_identity").c_str(), nullptr), verdict);
   }
-  std::string text =
-      "scope\tbin\ttp\tfp\tfn\ttn\tunsure\tsensitivity\tprecision\tf1\n" +
-      ScoreLine("all", "all", all);
-  for (const auto &[segments, c] : by_segments)
-    text += ScoreLine("segments", std::to_string(segments), c);
-  for (int i = 0; i < 6; ++i) text += ScoreLine("identity", bins[i], by_bin[i]);
-  return text;
+  return tally.Table();
 }
 
 int Shell(const std::string &dir, const std::string &command) {

@@ -97,37 +97,18 @@ Community MakeCommunity() {
 
 // --- the independent count ---------------------------------------------
 
-using eval_test::Counts;
-using eval_test::ScoreLine;
 
 // The score table for verdicts ('Y', 'N', '?') given by truth label.
 std::string ExpectedScores(const std::vector<TruthRow> &truth,
                            const std::map<std::string, char> &verdicts) {
-  const char *bins[] = {"<80", "80-90", "90-95", "95-97", "97-99", ">=99"};
-  const double lows[] = {0, 80, 90, 95, 97, 99};
-  Counts all, by_bin[6];
-  std::map<unsigned, Counts> by_segments;
+  eval_test::ScoreTally tally;
   for (const TruthRow &row : truth) {
     const auto found = verdicts.find(row.label);
     if (found == verdicts.end()) continue;
     const bool chimera = row.kind == eval::TruthKind::kChimera;
-    int bin = 5;
-    while (row.top_identity < lows[bin]) --bin;
-    for (Counts *c : {&all, &by_segments[row.segments],
-                      chimera ? &by_bin[bin] : nullptr}) {
-      if (c == nullptr) continue;
-      if (found->second == '?') ++c->unsure;
-      if (found->second == 'Y') ++(chimera ? c->tp : c->fp);
-      if (found->second == 'N') ++(chimera ? c->fn : c->tn);
-    }
+    tally.Add(chimera, row.segments, row.top_identity, found->second);
   }
-  std::string text =
-      "scope\tbin\ttp\tfp\tfn\ttn\tunsure\tsensitivity\tprecision\tf1\n" +
-      ScoreLine("all", "all", all);
-  for (const auto &[segments, c] : by_segments)
-    text += ScoreLine("segments", std::to_string(segments), c);
-  for (int i = 0; i < 6; ++i) text += ScoreLine("identity", bins[i], by_bin[i]);
-  return text;
+  return tally.Table();
 }
 
 std::string WithoutSize(const std::string &label) {
