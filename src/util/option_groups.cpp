@@ -27,8 +27,8 @@ const std::vector<GroupRow> &GroupRows() {
         "truthout", "depth", "derepout", "chimera_share", "score", "truth",
         "score_as", "scoreout"}},
       {"Output",
-       {"quiet", "logopts", "help", "version", "svnmods", "compilerinfo",
-        "trace", "verbose"}},
+       {"quiet", "logopts", "report", "help", "version", "svnmods",
+        "compilerinfo", "trace", "verbose"}},
   };
   return rows;
 }
