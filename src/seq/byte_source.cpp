@@ -1,6 +1,9 @@
 // Plain or gzip data from a file or a pipe, read strictly front to back.
 #include "seq/byte_source.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "seq/gzip_stream.h"
@@ -12,6 +15,15 @@ namespace {
 // Every gzip member starts with these two bytes.
 constexpr unsigned char kGzipMagic0 = 0x1f;
 constexpr unsigned char kGzipMagic1 = 0x8b;
+
+// A directory opens like a file but gives no bytes, and the failure would
+// otherwise surface later as a bare seek or read error. Pipes, FIFOs and
+// devices are read as streams.
+void RefuseDirectory(FILE *File, const std::string &FileName) {
+  struct stat St;
+  if (fstat(fileno(File), &St) == 0 && S_ISDIR(St.st_mode))
+    Die("Cannot read %s: %s", FileName.c_str(), strerror(EISDIR));
+}
 
 }  // namespace
 
@@ -35,6 +47,7 @@ void ByteSource::Open(const std::string &FileName) {
   Close();
   m_FileName = FileName;
   m_File = OpenStdioFile(FileName);
+  RefuseDirectory(m_File, FileName);
   // A pipe has no size and cannot seek; asking it would be fatal.
   m_HasSize = IsSeekableStdioFile(m_File);
   if (m_HasSize) m_FileSize = (uint64_t)::GetFileSize(m_File);

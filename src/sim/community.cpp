@@ -18,6 +18,9 @@ namespace {
 // Species without an assigned expected abundance keep this value.
 constexpr float kBaseAbundance = 2.0f;
 
+const char *const kPrepareHint =
+    "To make species input from any FASTA, use --prepare (see mivra --help).";
+
 // Gives --mivra_expab, half of it, a quarter of it, ... (while above 2) to
 // distinct species picked at random, one draw per value.
 void AssignExpectedAbundances(std::vector<float> &SpeciesAbs) {
@@ -72,14 +75,23 @@ void SetInitialAbundances(const SeqDB &SpeciesDB,
   const unsigned N = SpeciesDB.GetSeqCount();
   SpeciesAbs.assign(N, kBaseAbundance);
   AssignExpectedAbundances(SpeciesAbs);
-  for (unsigned i = 0; i < N; ++i) {
-    const std::string Label = SpeciesDB.GetLabel(i);
-    CheckSpeciesLabel(Label, i);
-    if (opt_mivra_expab != 0) continue;
-    float Ab = GetAbFromLabel(Label);
-    if (!std::isfinite(Ab) || !(Ab > 0.0f))
-      Die("Missing or invalid abundance field: %s", Label.c_str());
-    SpeciesAbs[i] = Ab;
+  try {
+    // Trapped so that a label error can point at --prepare, the usual way
+    // out for a FASTA that was never made species input.
+    FatalTrap Trap;
+    for (unsigned i = 0; i < N; ++i) {
+      const std::string Label = SpeciesDB.GetLabel(i);
+      CheckSpeciesLabel(Label, i);
+      if (opt_mivra_expab != 0) continue;
+      float Ab = GetAbFromLabel(Label);
+      if (!std::isfinite(Ab) || !(Ab > 0.0f))
+        Die("Missing or invalid abundance field: %s", Label.c_str());
+      SpeciesAbs[i] = Ab;
+    }
+  } catch (const DeferredFatal &Fatal) {
+    const std::string &Message = Fatal.Message;
+    const bool EndsLine = !Message.empty() && Message.back() == '\n';
+    Die("%s%s%s", Message.c_str(), EndsLine ? "" : "\n", kPrepareHint);
   }
 }
 

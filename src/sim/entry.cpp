@@ -10,6 +10,12 @@
 #include "util/options.h"
 
 int MivraMain(int argc, char **argv) {
+  // Nothing at all given: a first-time user gets the main commands rather
+  // than only "Missing --input". Still a run without input, so status 1.
+  if (argc <= 1) {
+    fputs(UsageText().c_str(), stderr);
+    return 1;
+  }
   ParseCommandLine(argc, argv);
   if (opt_version) {
     printf("mivra v1.0.%s\n", kRevisionText);

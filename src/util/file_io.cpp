@@ -16,7 +16,9 @@ bool ReadLineStdioFile(FILE *f, std::string &line) {
     int c = getc(f);
     if (c == EOF) {
       if (feof(f)) return !line.empty();
-      Die("ReadLineStdioFile, errno=%d", errno);
+      int error = errno;
+      Die("Cannot read %s: %s", StdioFileName(f).c_str(),
+          SystemReason(error).c_str());
     }
     if (c == '\r') continue;
     if (c == '\n') return true;
@@ -29,7 +31,11 @@ bool ReadLineStdioFile(FILE *f, char *buffer, int bytes) {
   char *result = fgets(buffer, bytes, f);
   if (result == nullptr) {
     if (feof(f)) return false;
-    if (ferror(f)) Die("ReadLineStdioFile: errno=%d", errno);
+    if (ferror(f)) {
+      int error = errno;
+      Die("Cannot read %s: %s", StdioFileName(f).c_str(),
+          SystemReason(error).c_str());
+    }
     Die("ReadLineStdioFile: fgets=0, feof=0, ferror=0");
   }
   if (result != buffer) Die("ReadLineStdioFile: fgets != Buffer");
@@ -47,9 +53,13 @@ void ReadStdioFile(FILE *f, void *buffer, int bytes) {
   int bytes_read = int(fread(buffer, 1, size_t(bytes), f));
   if (bytes_read != bytes) {
     int error = errno;
+    bool failed = ferror(f) != 0;
     LogStdioFileState(f);
-    Die("ReadStdioFile failed, attempted %d bytes, read %d bytes, errno=%d",
-        bytes, bytes_read, error);
+    if (failed)
+      Die("Cannot read %s: %s", StdioFileName(f).c_str(),
+          SystemReason(error).c_str());
+    Die("Cannot read %s: it ended after %d of the %d bytes expected",
+        StdioFileName(f).c_str(), bytes_read, bytes);
   }
 }
 
@@ -59,8 +69,8 @@ size_t ReadStdioFileUpTo(FILE *f, void *buffer, size_t bytes) {
   if (bytes_read != bytes && ferror(f)) {
     int error = errno;
     LogStdioFileState(f);
-    Die("ReadStdioFile failed, attempted %d bytes, read %d bytes, errno=%d",
-        int(bytes), int(bytes_read), error);
+    Die("Cannot read %s: %s", StdioFileName(f).c_str(),
+        SystemReason(error).c_str());
   }
   return bytes_read;
 }
@@ -71,8 +81,8 @@ void WriteStdioFile(FILE *f, const void *buffer, int bytes) {
   if (bytes_written != bytes) {
     int error = errno;
     LogStdioFileState(f);
-    Die("WriteStdioFile failed, attempted %d bytes, wrote %d bytes, errno=%d",
-        bytes, bytes_written, error);
+    Die("Cannot write %s: %s", StdioFileName(f).c_str(),
+        SystemReason(error).c_str());
   }
 }
 
@@ -98,18 +108,27 @@ void SetStdioFilePos(FILE *f, int64_t pos) {
   }
 }
 
+namespace {
+
+[[noreturn]] void NoPosition(FILE *f, int error) {
+  Die("Cannot find the position in %s: %s", StdioFileName(f).c_str(),
+      SystemReason(error).c_str());
+}
+
+}  // namespace
+
 int64_t GetStdioFilePos(FILE *f) {
   off_t pos = ftello(f);
-  if (pos < 0) Die("ftello=%d", int(pos));
+  if (pos < 0) NoPosition(f, errno);
   return int64_t(pos);
 }
 
 int64_t GetFileSize(FILE *f) {
   off_t saved_pos = ftello(f);
-  if (saved_pos < 0) Die("ftello=%d", int(saved_pos));
-  if (fseeko(f, 0, SEEK_END) < 0) Die("fseek in GetFileSize");
+  if (saved_pos < 0) NoPosition(f, errno);
+  if (fseeko(f, 0, SEEK_END) < 0) NoPosition(f, errno);
   off_t size = ftello(f);
-  if (size < 0) Die("ftello in GetFileSize");
+  if (size < 0) NoPosition(f, errno);
   SetStdioFilePos(f, int64_t(saved_pos));
   return int64_t(size);
 }

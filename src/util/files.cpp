@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "util/format.h"
 #include "util/log.h"
@@ -31,6 +33,33 @@ struct BufferTable {
 };
 BufferTable g_Buffers;
 
+// The name and direction of every stream this layer opened, so that a
+// failing read, write or close can say which file and why.
+struct OpenStream {
+  std::string name;
+  bool written = false;
+};
+struct StreamNames {
+  std::mutex lock;
+  std::map<FILE *, OpenStream> streams;
+};
+StreamNames g_Names;
+
+void NoteStream(FILE *f, const std::string &file_name, bool written) {
+  std::lock_guard<std::mutex> guard(g_Names.lock);
+  g_Names.streams[f] = OpenStream{file_name, written};
+}
+
+// The record of `f`, removed; a stream this layer did not open has none.
+bool TakeStream(FILE *f, OpenStream &stream) {
+  std::lock_guard<std::mutex> guard(g_Names.lock);
+  auto at = g_Names.streams.find(f);
+  if (at == g_Names.streams.end()) return false;
+  stream = at->second;
+  g_Names.streams.erase(at);
+  return true;
+}
+
 FILE *AttachBuffer(FILE *f) {
   int fd = fileno(f);
   if (fd >= 0 && fd < kBufferSlots) {
@@ -50,6 +79,7 @@ FILE *CreateStdioFile(const std::string &file_name) {
     Die("Cannot create %s, errno=%d %s", file_name.c_str(), error,
         strerror(error));
   }
+  NoteStream(f, file_name, true);
   return AttachBuffer(f);
 }
 
@@ -63,17 +93,41 @@ FILE *OpenStdioFile(const std::string &file_name) {
     Die("Cannot open %s, errno=%d %s", file_name.c_str(), error,
         strerror(error));
   }
+  NoteStream(f, file_name, false);
   return AttachBuffer(f);
+}
+
+std::string StdioFileName(FILE *f) {
+  std::lock_guard<std::mutex> guard(g_Names.lock);
+  auto at = g_Names.streams.find(f);
+  if (at != g_Names.streams.end()) return at->second.name;
+  char text[48];
+  snprintf(text, sizeof(text), "(descriptor %d)", f == nullptr ? -1 : fileno(f));
+  return text;
+}
+
+std::string SystemReason(int error) {
+  // Some failures (a short write to a full device reported only by the
+  // stream's error flag) leave errno at 0; "Success" would mislead.
+  return error == 0 ? "input/output error" : strerror(error);
 }
 
 void CloseStdioFile(FILE *f) {
   if (f == nullptr) return;
   int fd = fileno(f);
-  // The address is formatted now: the stream is gone after fclose.
-  char stream_address[32];
-  snprintf(stream_address, sizeof(stream_address), "%p", (void *)f);
+  OpenStream stream;
+  if (!TakeStream(f, stream)) stream.name = StdioFileName(f);
+  // A write that failed earlier may have left only the error flag: fclose
+  // alone would not always report it.
+  bool had_error = ferror(f) != 0;
+  errno = 0;
   int result = fclose(f);
-  if (result != 0) Die("fclose(%s)=%d", stream_address, result);
+  int error = errno;
+  if (result != 0 || had_error) {
+    const char *verb = stream.written ? "write" : "close";
+    Die("Cannot %s %s: %s", verb, stream.name.c_str(),
+        SystemReason(error).c_str());
+  }
   if (fd >= 0 && fd < kBufferSlots && g_Buffers.slots[fd] != nullptr) {
     myfree(g_Buffers.slots[fd]);
     g_Buffers.slots[fd] = nullptr;
@@ -81,8 +135,12 @@ void CloseStdioFile(FILE *f) {
 }
 
 void FlushStdioFile(FILE *f) {
-  int result = fflush(f);
-  if (result != 0) Die("fflush(%p)=%d,", (void *)f, result);
+  errno = 0;
+  if (fflush(f) != 0) {
+    int error = errno;
+    Die("Cannot write %s: %s", StdioFileName(f).c_str(),
+        SystemReason(error).c_str());
+  }
 }
 
 void RenameStdioFile(const std::string &old_name, const std::string &new_name) {

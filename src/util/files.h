@@ -1,5 +1,6 @@
 // Stdio file layer: no file operation fails quietly. Every failure ends the
-// run through Die with a message naming the operation.
+// run through Die with a message naming the file (or the operation, where
+// there is no file) and the system's reason.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 FILE *CreateStdioFile(const std::string &file_name);  // "wb+", truncates
 FILE *OpenStdioFile(const std::string &file_name);    // "rb"
 void CloseStdioFile(FILE *f);                         // null is ignored
+// The name a stream was opened under by this layer, for messages;
+// "(descriptor N)" for a stream it did not open.
+std::string StdioFileName(FILE *f);
+// strerror's text, or a plain "input/output error" when errno was 0.
+std::string SystemReason(int error);
 
 // One line without its line-end characters ('\r' dropped anywhere); false at
 // end of file with nothing read.

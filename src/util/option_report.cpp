@@ -77,9 +77,39 @@ std::string HelpText() {
   text += "For more information, please visit:\n";
   text += kMoreInfoPointer;
   text += "\n";
-  for (const auto &entry : GetOptionSet()) text += HelpEntry(entry.second);
+  for (const std::string &title : OptionGroupTitles()) {
+    std::string entries;
+    for (const auto &entry : GetOptionSet())
+      if (OptionGroupTitle(entry.first) == title)
+        entries += HelpEntry(entry.second);
+    if (!entries.empty()) text += "\n" + title + " options:\n" + entries;
+  }
   text += "\n";
   return text;
+}
+
+std::string UsageText() {
+  return "\n"
+         "Usage: mivra --input SPECIES.fa --output COMMUNITY.fa [options]\n"
+         "\n"
+         "Grow a community of species and chimeras; chimeras whose top\n"
+         "identity to a species is in [80, 97) percent go to accepted.fa:\n"
+         "  mivra --input species.fa --output community.fa --accout accepted.fa\n"
+         "        --log run.log --mivra_divlo 80 --mivra_divhi 97\n"
+         "\n"
+         "Make species input from any FASTA (plain or gzip):\n"
+         "  mivra --prepare refs.fa --output species.fa [--sample 100]\n"
+         "        [--abmodel lognormal]\n"
+         "\n"
+         "Simulate with a sequencing run and the truth table:\n"
+         "  mivra --input species.fa --output community.fa --truthout truth.tsv\n"
+         "        --depth 100000 --derepout derep.fa --chimera_share 0.1\n"
+         "\n"
+         "Score a detector's calls against the truth:\n"
+         "  mivra --score calls.tsv --truth truth.tsv [--scoreout score.tsv]\n"
+         "\n"
+         "All options: mivra --help\n"
+         "\n";
 }
 
 void PrintHelp() {

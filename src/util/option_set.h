@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 enum class OptionType { kFlag, kToggle, kUint, kFloat, kStr };
 
@@ -62,7 +63,14 @@ const OptionInfo *FindShortOption(char letter);
 // that are not exactly a number of the type are command-line errors.
 void SetOptionValue(const OptionInfo &info, const std::string &text);
 
-// The --help text, as PrintHelp writes it.
+// The --help groups in the order --help lists them; the last, "Other",
+// holds any option no group names (none, in a complete table).
+extern const char *const kUngroupedOptionsTitle;
+std::vector<std::string> OptionGroupTitles();
+std::string OptionGroupTitle(const std::string &long_name);
+
+// The --help text, as PrintHelp writes it: per group a title line, then
+// its options in set order.
 std::string HelpText();
 [[noreturn]] void PrintHelp();
 // The lines of --compilerinfo.

@@ -35,6 +35,10 @@
 // block, and lists the options in the log with --logopts.
 void ParseCommandLine(int argc, char **argv);
 
+// The short usage shown when the program is started with no argument at
+// all: the README's main commands and a pointer to --help.
+std::string UsageText();
+
 // The command-line words, word 0 the program name, followed by the words
 // read from option files.
 const std::vector<std::string> &GetArgList();

@@ -2,11 +2,17 @@
 // different ways: gzip-compressed by the real gzip program (one member or
 // two), piped into standard input plain or compressed. Every way must give
 // the files the plain file gives; damaged gzip data ends the run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_files.h"
@@ -52,6 +58,26 @@ RunFiles RunWithInput(const std::string &dir, const std::string &input,
   files.accout = ReadFile(dir + "/accout.fa");
   files.log = MaskLog(ReadFile(dir + "/run.log"));
   return files;
+}
+
+// Writes `bytes` into the FIFO at `path` once a reader has opened it, giving
+// up after `wait_secs` without one (the run then failed before opening it).
+void FeedFifo(const std::string &path, const std::string &bytes,
+              unsigned wait_secs) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(wait_secs);
+  int fd = -1;
+  while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+    if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  close(fd);
 }
 
 // Runs the real gzip program: `gzip -c` of each file into one output,
@@ -105,6 +131,21 @@ TEST_F(InputSourcesRun, EveryWayGivesTheFilesOfThePlainFile) {
     EXPECT_EQ(expected.accout, got.accout) << c.what;
     EXPECT_EQ(expected.log, got.log) << c.what;
   }
+}
+
+// A named pipe reads like any other pipe.
+TEST_F(InputSourcesRun, AFifoGivesTheFilesOfThePlainFile) {
+  const RunFiles expected = RunWithInput(RunDir(), plain_);
+  ASSERT_EQ(0, expected.status) << expected.err;
+  const std::string fifo = dir_ + "/in.fifo";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::thread writer(FeedFifo, fifo, ReadFile(dir_ + "/two.gz"), 60u);
+  const RunFiles got = RunWithInput(RunDir(), fifo);
+  writer.join();
+  ASSERT_EQ(0, got.status) << got.err;
+  EXPECT_EQ(expected.output, got.output);
+  EXPECT_EQ(expected.accout, got.accout);
+  EXPECT_EQ(expected.log, got.log);
 }
 
 TEST_F(InputSourcesRun, DamagedGzipEndsTheRunNamingTheFile) {

@@ -174,65 +174,72 @@ std::vector<Row> FileRows() {
   };
 }
 
+// A label error at load goes on to point at --prepare.
+std::string NotSpecies(const std::string &message) {
+  const bool ends_line = !message.empty() && message.back() == '\n';
+  return message + (ends_line ? "" : "\n") +
+         "To make species input from any FASTA, use --prepare (see mivra --help).";
+}
+
 // The label grammar, numbering, chimeras and abundances.
 std::vector<Row> LabelRows() {
   return {
       // The label grammar.
       {"PrefixNotSpOrCh", BadPrefix, {}, Ends::kFatal,
-       "Invalid label, must start with sp or ch: xx0/ab=1"},
+       NotSpecies("Invalid label, must start with sp or ch: xx0/ab=1")},
       {"LabelOneLetter", OneLetterLabel, {}, Ends::kFatal,
-       "Invalid label, must start with sp or ch: s"},
+       NotSpecies("Invalid label, must start with sp or ch: s")},
       {"LabelEmpty", EmptyLabel, {}, Ends::kFatal,
-       "Invalid label, must start with sp or ch: "},
+       NotSpecies("Invalid label, must start with sp or ch: ")},
       {"IdNotInteger", IdNotInteger, {}, Ends::kFatal,
-       "Invalid label, id not integer: sp1x/ab=1"},
+       NotSpecies("Invalid label, id not integer: sp1x/ab=1")},
       {"SegmentInSpeciesLabel", SegInSpecies, {}, Ends::kFatal,
-       "Seg field invalid in species: sp0/ab=1/sp0:0-5"},
-      {"SegmentWithoutNumbers", InvalidSeg, {}, Ends::kFatal, "Invalid seg: 'spx'"},
+       NotSpecies("Seg field invalid in species: sp0/ab=1/sp0:0-5")},
+      {"SegmentWithoutNumbers", InvalidSeg, {}, Ends::kFatal, NotSpecies("Invalid seg: 'spx'")},
       {"NameInChimeraLabel", NameInChimera, {}, Ends::kFatal,
-       "Name field invalid in chimera label: ch0/ab=1/name=x"},
+       NotSpecies("Name field invalid in chimera label: ch0/ab=1/name=x")},
       {"NoAbundanceField", NoAbundance, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/name=x"},
+       NotSpecies("Missing or invalid abundance field: sp0/name=x")},
       {"AbundanceNotANumber", AbundanceNotNumber, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=abc"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=abc")},
       // The parser keeps the last "ab=", the abundance comes from the first.
       {"FirstAbundanceFieldZero", FirstAbundanceCounts, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=0/ab=3"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=0/ab=3")},
       {"NoIdDigitsIsSpeciesZero", NoIdDigits, {}, Ends::kOk, "", 5, "\n>sp0/ab="},
       // Ids are read in 32-bit arithmetic and wrap: 4294967296 is species 0.
       {"IdWrapsToZero", IdWraps, {}, Ends::kOk, "", 5, "\n>sp0/ab="},
 
       // Numbering and chimeras, with and without the expected abundances.
       {"ChimeraInInput", ChimeraInInput, {}, Ends::kFatal,
-       "Chimera in input file: ch0/ab=1/sp0:0-9\n"},
+       NotSpecies("Chimera in input file: ch0/ab=1/sp0:0-9\n")},
       {"ChimeraInInputExpAb", ChimeraInInput, {"--mivra_expab", "100"}, Ends::kFatal,
-       "Chimera in input file: ch0/ab=1/sp0:0-9\n"},
+       NotSpecies("Chimera in input file: ch0/ab=1/sp0:0-9\n")},
       {"NumberedFromOne", NumberedFromOne, {}, Ends::kFatal,
-       "Species not numbered sequentially from zero: sp1/ab=1\n"},
+       NotSpecies("Species not numbered sequentially from zero: sp1/ab=1\n")},
       {"NumberedFromOneExpAb", NumberedFromOne, {"--mivra_expab", "100"}, Ends::kFatal,
-       "Species not numbered sequentially from zero: sp1/ab=1\n"},
+       NotSpecies("Species not numbered sequentially from zero: sp1/ab=1\n")},
       {"NumberSkipped", NumberSkipped, {}, Ends::kFatal,
-       "Species not numbered sequentially from zero: sp2/ab=2\n"},
+       NotSpecies("Species not numbered sequentially from zero: sp2/ab=2\n")},
       {"NumberSkippedExpAb", NumberSkipped, {"--mivra_expab", "100"}, Ends::kFatal,
-       "Species not numbered sequentially from zero: sp2/ab=2\n"},
+       NotSpecies("Species not numbered sequentially from zero: sp2/ab=2\n")},
       {"NumberRepeated", NumberRepeated, {}, Ends::kFatal,
-       "Species not numbered sequentially from zero: sp0/ab=2\n"},
+       NotSpecies("Species not numbered sequentially from zero: sp0/ab=2\n")},
 
       // Abundances.
       {"NegativeAbundance", NegativeAbundance, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=-5"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=-5")},
       {"ZeroAbundance", ZeroAbundance, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=0"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=0")},
       {"NanAbundance", NanAbundance, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=nan"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=nan")},
       {"NanAbundanceExpAb", NanAbundance, {"--mivra_expab", "100"}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=nan"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=nan")},
       {"InfiniteAbundance", InfiniteAbundance, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=inf"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=inf")},
       {"AbundanceBeyondFloat", AbundanceBeyondFloat, {}, Ends::kFatal,
-       "Missing or invalid abundance field: sp0/ab=1e39"},
+       NotSpecies("Missing or invalid abundance field: sp0/ab=1e39")},
       {"NegativeAbundanceExpAb", NegativeAbundance, {"--mivra_expab", "100"},
-       Ends::kFatal, "Missing or invalid abundance field: sp0/ab=-5"},
+       Ends::kFatal, NotSpecies("Missing or invalid abundance field: sp0/ab=-5")},
   };
 }
 
@@ -258,6 +265,14 @@ std::vector<Row> RunRows() {
        std::string("Cannot create nodir/acc.fa") + kCreateFailed},
       {"LogInMissingFolder", Good, {"--log", "nodir/run.log"}, Ends::kFatal,
        std::string("Cannot create nodir/run.log") + kCreateFailed},
+      {"InputIsAFolder", nullptr, {"--input", "."}, Ends::kFatal,
+       "Cannot read .: Is a directory"},
+      {"OutputDevFull", Good, {"--output", "/dev/full"}, Ends::kFatal,
+       "Cannot write /dev/full: No space left on device"},
+      {"AccOutDevFull", Good,
+       {"--accout", "/dev/full", "--mivra_divlo", "0", "--mivra_divhi", "100",
+        "--mivra_acc", "1"},
+       Ends::kFatal, "Cannot write /dev/full: No space left on device"},
       {"MissingOptionFile", Good, {"file:", "opts.txt"}, Ends::kFatal,
        std::string("Cannot open opts.txt") + kCreateFailed},
       {"EmptyInputName", nullptr, {"--input", ""}, Ends::kFatal, "Missing --input"},
@@ -447,6 +462,25 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInput, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<Row> &info) {
                            return std::string(info.param.Name);
                          });
+
+// With no argument at all a first-time user gets the main commands; any
+// argument, even one that names no input, keeps the usual report.
+TEST(BadInputFile, NoArgumentsShowsTheUsage) {
+  const std::string dir = MakeTempDir();
+  const RunResult bare = RunMivra({}, dir, kRunDeadlineSecs);
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_EQ(bare.err.compare(0, 14, "\nUsage: mivra "), 0) << bare.err;
+  for (const char *command : {"\n  mivra --input ", "\n  mivra --prepare ",
+                              "--truthout", "\n  mivra --score ",
+                              "\nAll options: mivra --help\n"})
+    EXPECT_NE(bare.err.find(command), std::string::npos) << command;
+  const RunResult log_only = RunMivra({"--log", "run.log"}, dir, kRunDeadlineSecs);
+  EXPECT_EQ(log_only.status, 1);
+  const std::string tail = "\n---Fatal error---\nMissing --input\n";
+  ASSERT_GE(log_only.err.size(), tail.size()) << log_only.err;
+  EXPECT_EQ(log_only.err.substr(log_only.err.size() - tail.size()), tail);
+}
 
 // chmod does not keep root out, so the row only means something otherwise.
 TEST(BadInputFile, UnreadableInput) {

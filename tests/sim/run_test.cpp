@@ -169,16 +169,15 @@ TEST(WholeRun, DriverErrors) {
     const char *Message;
   } const cases[] = {
       {{"--output", "o.fa"}, "Missing --input"},
-      {{}, "Missing --input"},
       {{"--input", species}, "Must specify --output and/or --accout"},
       {{"--input", species, "--output", "o.fa", "--k", "16"},
        "--k must be at most 15"},
       {{"--input", species, "--output", "o.fa", "--mivra_abnoisepct", "101"},
        "--mivra_abnoisepct must be at most 100"},
       {{"--input", "chimera.fa", "--output", "o.fa"},
-       "Chimera in input file: ch0/ab=1/sp0:0-9\n"},
+       "Chimera in input file: ch0/ab=1/sp0:0-9"},
       {{"--input", "gap.fa", "--output", "o.fa", "--mivra_expab", "5"},
-       "Species not numbered sequentially from zero: sp2/ab=1\n"},
+       "Species not numbered sequentially from zero: sp2/ab=1"},
       {{"--input", "nan.fa", "--output", "o.fa"},
        "Missing or invalid abundance field: sp0/ab=nan"},
       {{"--input", "firstab.fa", "--output", "o.fa"},

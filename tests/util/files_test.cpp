@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,50 @@ TEST(FilesDeathTest, FailuresNameTheOperation) {
               "\nReadStdioFile failed, f=NULL\n$");
 }
 
+// Reads, writes and closes that the system refuses name the file and give
+// the system's reason, whichever call meets the failure first.
+TEST(FilesDeathTest, FailuresNameTheFileAndTheReason) {
+  ParseOptionsForTest({"mivra"});
+  const std::string dir = MakeTempDir();
+  const std::string full = ": No space left on device\n$";
+  const std::string big(100000, 'A');
+  const struct {
+    const char *what;
+    std::function<void()> run;
+    std::string message;
+  } cases[] = {
+      {"buffered write, then close",
+       [] {
+         FILE *f = CreateStdioFile("/dev/full");
+         fputs(">sp0\nACGT\n", f);
+         CloseStdioFile(f);
+       },
+       "Cannot write /dev/full" + full},
+      {"write larger than the buffer",
+       [&] {
+         WriteStdioFile(CreateStdioFile("/dev/full"), big.data(), int(big.size()));
+       },
+       "Cannot write /dev/full" + full},
+      {"flush",
+       [] {
+         FILE *f = CreateStdioFile("/dev/full");
+         fputs("x", f);
+         FlushStdioFile(f);
+       },
+       "Cannot write /dev/full" + full},
+      {"line from a folder",
+       [&] {
+         std::string line;
+         ReadLineStdioFile(OpenStdioFile(dir), line);
+       },
+       "Cannot read " + Quote(dir) + ": Is a directory\n$"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EXIT(c.run(), ::testing::ExitedWithCode(1),
+                "\n---Fatal error---\n" + c.message)
+        << c.what;
+}
+
 // A short read dumps the stream's state to the log before the fatal block.
 TEST(FilesDeathTest, ShortReadLogsTheStreamState) {
   ParseOptionsForTest({"mivra"});
@@ -166,7 +211,8 @@ TEST(FilesDeathTest, ShortReadLogsTheStreamState) {
         ReadStdioFile(f, buffer, 20);
       },
       ::testing::ExitedWithCode(1),
-      "\nReadStdioFile failed, attempted 20 bytes, read 10 bytes, errno=0\n$");
+      "\nCannot read " + Quote(data_path) +
+          ": it ended after 10 of the 20 bytes expected\n$");
   std::vector<std::string> lines = SplitLines(ReadFile(log_path));
   ASSERT_GE(lines.size(), 8u);
   EXPECT_EQ(lines[0].substr(0, 13), "FILE *     0x");
@@ -177,8 +223,8 @@ TEST(FilesDeathTest, ShortReadLogsTheStreamState) {
   EXPECT_EQ(lines[4], "ftell      10");
   EXPECT_EQ(lines[5], "fseek      0");
   EXPECT_EQ(lines[6], "");
-  EXPECT_EQ(lines.back(),
-            "ReadStdioFile failed, attempted 20 bytes, read 10 bytes, errno=0");
+  EXPECT_EQ(lines.back(), "Cannot read " + data_path +
+                             ": it ended after 10 of the 20 bytes expected");
 }
 
 }  // namespace

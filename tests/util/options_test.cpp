@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,22 +244,49 @@ TEST_F(Options, HelpEntriesForEachKind) {
            "\n      --[no]trunclabels   Truncate FASTA labels at first "
            "whitespace\n",
            "\n      --match <float>  Match score (nucleotides only)\n",
-           "\n      --input <str>  \n",
+           "\nFiles options:\n\n      --accout <str>  FASTA of the accepted",
        })
     EXPECT_NE(help.find(entry), std::string::npos) << entry;
   EXPECT_EQ(help.substr(help.size() - 2), "\n\n");
-  // One entry per option, in byte order of the long names.
-  Words names;
-  for (size_t at = help.find("  --"); at != std::string::npos;
-       at = help.find("  --", at + 1)) {
-    std::string name = help.substr(at + 4, help.find(' ', at + 4) - at - 4);
+  // One entry per option, under the group titles in their order, in byte
+  // order of the long names within a group.
+  Words titles, names;
+  std::vector<Words> groups;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("  --");
+    if (at == std::string::npos) {
+      const std::string suffix = " options:";
+      if (line.size() > suffix.size() &&
+          line.compare(line.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        titles.push_back(line.substr(0, line.size() - suffix.size()));
+        groups.emplace_back();
+      }
+      continue;
+    }
+    std::string name = line.substr(at + 4, line.find(' ', at + 4) - at - 4);
     if (name.compare(0, 4, "[no]") == 0) name = name.substr(4);
+    ASSERT_FALSE(groups.empty()) << name;
+    groups.back().push_back(name);
     names.push_back(name);
   }
+  EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
+                           "Output"}));
   EXPECT_EQ(names.size(), 47u);  // 32 of the simulation, 15 of the benchmark tools
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  EXPECT_EQ(names.front(), "abfile");
-  EXPECT_EQ(names.back(), "version");
+  for (const Words &group : groups)
+    EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+// Every option says what it does, and sits in one of the named groups.
+TEST_F(Options, EveryOptionHasHelpAndAGroup) {
+  ParseOptionsForTest({"mivra"});
+  for (const auto &entry : GetOptionSet()) {
+    EXPECT_FALSE(entry.second.Help.empty()) << entry.first;
+    EXPECT_NE(OptionGroupTitle(entry.first), kUngroupedOptionsTitle)
+        << entry.first;
+  }
 }
 
 TEST_F(OptionsDeathTest, HelpAndCompilerInfoExitWithZero) {

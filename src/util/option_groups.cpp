@@ -1,0 +1,52 @@
+// Which --help group each option is listed under. The groups follow the
+// README's option reference, so the two read the same way.
+#include <string>
+#include <vector>
+
+#include "util/option_set.h"
+
+namespace {
+
+struct GroupRow {
+  const char *title;
+  std::vector<std::string> names;
+};
+
+const std::vector<GroupRow> &GroupRows() {
+  static const std::vector<GroupRow> rows = {
+      {"Files",
+       {"input", "output", "accout", "log", "minlen", "maxlen", "trunclabels"}},
+      {"Simulation",
+       {"mivra_iters", "mivra_nperiter", "k", "flank", "mivra_minm",
+        "mivra_maxm", "mivra_divlo", "mivra_divhi", "mivra_acc",
+        "mivra_abfactor", "mivra_chab", "mivra_abnoisepct", "mivra_expab",
+        "randseed", "threads"}},
+      {"Alignment", {"match", "mismatch", "logmemgrows"}},
+      {"Benchmark",
+       {"prepare", "sample", "abmodel", "abparam", "abfile", "mapout",
+        "truthout", "depth", "derepout", "chimera_share", "score", "truth",
+        "score_as", "scoreout"}},
+      {"Output",
+       {"quiet", "logopts", "report", "help", "version", "svnmods",
+        "compilerinfo", "trace", "verbose"}},
+  };
+  return rows;
+}
+
+}  // namespace
+
+const char *const kUngroupedOptionsTitle = "Other";
+
+std::vector<std::string> OptionGroupTitles() {
+  std::vector<std::string> titles;
+  for (const GroupRow &row : GroupRows()) titles.push_back(row.title);
+  titles.push_back(kUngroupedOptionsTitle);
+  return titles;
+}
+
+std::string OptionGroupTitle(const std::string &long_name) {
+  for (const GroupRow &row : GroupRows())
+    for (const std::string &name : row.names)
+      if (name == long_name) return row.title;
+  return kUngroupedOptionsTitle;
+}
