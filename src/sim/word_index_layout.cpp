@@ -11,8 +11,9 @@
 namespace sorted_index {
 namespace {
 
-// Offsets per block of the record lookup table.
-constexpr unsigned kBlockShift = 8;
+// Records hold about 1,500 positions: blocks of 1,024 keep the table small
+// enough to stay in cache and leave a record or two per block.
+constexpr unsigned kBlockShift = 10;
 // The bucket table has at most 2^24 entries (64 MB), and about two per
 // position on small inputs, so that it never dwarfs the index.
 constexpr unsigned kMaxPrefixBits = 24;
@@ -182,9 +183,12 @@ unsigned ChoosePrefixBits(unsigned K, size_t Positions) {
 
 unsigned PositionLayout::RecordOf(uint32_t Offset) const {
   const size_t b = Offset >> kBlockShift;
-  const unsigned Lo = BlockRec[b];
+  unsigned Lo = BlockRec[b];
   const unsigned Hi = b + 1 < BlockRec.size() ? BlockRec[b + 1]
                                               : unsigned(RecStart.size() - 2);
+  // Usually the block's first record or the next: step before searching.
+  for (unsigned Step = 0; Step < 4 && Lo < Hi; ++Step, ++Lo)
+    if (RecStart[Lo + 1] > Offset) return Lo;
   return unsigned(std::upper_bound(RecStart.begin() + Lo, RecStart.begin() + Hi + 1,
                                    Offset) -
                   RecStart.begin()) -
