@@ -1,5 +1,6 @@
 #include "sim/word_index.h"
 
+#include "util/log.h"
 #include "util/options.h"
 #include "util/random.h"
 #include "util/reference_mode.h"
@@ -11,6 +12,7 @@ namespace {
 
 // 2^-32 as a float (exact): scales a 32-bit draw into [0, 1].
 constexpr float kTwoToMinus32 = 2.3283064e-10f;
+constexpr double kTwoToMinus32Double = 1.0 / 4294967296.0;
 
 }  // namespace
 
@@ -30,6 +32,16 @@ void SetPickableWeights() {
     reference_index::SetPickableWeights();
   else
     sorted_index::SetPickableWeights();
+}
+
+bool WordWheelIsDouble() {
+  return UseReferencePaths() ? reference_index::WordWheelIsDouble()
+                             : sorted_index::WordWheelIsDouble();
+}
+
+void LogDoubleWordWheel(double Total) {
+  Log("Word weights total %.6g, past 2^31: picking words in double precision\n",
+      Total);
 }
 
 unsigned PickWord() {
@@ -55,6 +67,22 @@ unsigned PickWeighted(const float *w, unsigned n) {
   float cum = 0.0f;
   for (unsigned j = 0; j < n; ++j) {
     cum += w[j];
+    if (cum >= t && w[j] > 0.0f) return j;
+  }
+  return n - 1u;
+}
+
+double RouletteThresholdDouble(unsigned r, double total) {
+  return (double(r) * total) * kTwoToMinus32Double;
+}
+
+unsigned PickWeightedDouble(const float *w, unsigned n) {
+  double total = 0.0;
+  for (unsigned j = 0; j < n; ++j) total += double(w[j]);
+  const double t = RouletteThresholdDouble(Random32(), total);
+  double cum = 0.0;
+  for (unsigned j = 0; j < n; ++j) {
+    cum += double(w[j]);
     if (cum >= t && w[j] > 0.0f) return j;
   }
   return n - 1u;

@@ -45,10 +45,21 @@ inline constexpr WordCodeTable kWordCodes{};
 void BuildWordIndex(const SeqDB &InDB, const std::vector<float> &InAbs,
                     SeqDB &OutDB, std::vector<float> &OutAbs);
 
-// Sums the weights of words seen at least twice in word order (dies with
-// "SubAbs too big" past 2^31, and when nothing can be picked) and leaves
-// every other word with weight 0.
+// Sums the weights of words seen at least twice in word order (dies when
+// nothing can be picked) and leaves every other word with weight 0. When
+// the single-precision running sum passes kMaxSingleWordTotal, words are
+// picked on a double-precision wheel instead (see PickWeightedDouble), and
+// the log says so with the total.
 void SetPickableWeights();
+
+// Past this running sum of word weights a float wheel can no longer tell
+// neighbouring words apart well enough (a float has 24 bits, a draw 32).
+constexpr float kMaxSingleWordTotal = 2147483648.0f;
+
+// Whether the current index picks words in double precision.
+bool WordWheelIsDouble();
+// The log line of an index that picks words in double precision.
+void LogDoubleWordWheel(double Total);
 
 // A word by weight: one Random32() draw.
 unsigned PickWord();
@@ -70,6 +81,15 @@ unsigned PickWeighted(const std::vector<float> &w);
 // on a wheel of the given total.
 float RouletteThreshold(unsigned r, float total);
 
+// The word wheel past kMaxSingleWordTotal. The per-word weights stay the
+// floats the index accumulates (each word's occurrences summed in single
+// precision, in indexing order, as below the limit); only the total, the
+// running sums and the threshold t = (double(r) x total) x 2^-32 are
+// formed in double. Same qualifying rule (cum >= t and w[j] > 0), same
+// n - 1 fallback, one Random32() draw.
+unsigned PickWeightedDouble(const float *w, unsigned n);
+double RouletteThresholdDouble(unsigned r, double total);
+
 // The k letters of a word code, in a static 32-byte buffer.
 const char *WordToText(unsigned word, unsigned k);
 
@@ -79,6 +99,7 @@ namespace reference_index {
 void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
            std::vector<float> &OutAbs);
 void SetPickableWeights();
+bool WordWheelIsDouble();
 unsigned PickWord();
 bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
                         WordInfo &O1, WordInfo &O2);
@@ -91,9 +112,14 @@ extern WordInfo **g_WordInfos;
 }  // namespace reference_index
 
 namespace sorted_index {
+// Buffers of the index built in one pass over the new records; threads
+// split that pass when the input is large. The order is the same for any
+// thread count.
+void SetBuildThreadsForTest(unsigned Threads);
 void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
            std::vector<float> &OutAbs);
 void SetPickableWeights();
+bool WordWheelIsDouble();
 unsigned PickWord();
 bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
                         WordInfo &O1, WordInfo &O2);

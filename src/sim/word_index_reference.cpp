@@ -27,8 +27,8 @@ unsigned g_ArrayWordCount = 0;
 // Weights of one word's occurrences during a pick, kept between picks.
 std::vector<float> g_PickScratch;
 
-// Summed word weights beyond this are refused.
-constexpr float kMaxSubAbs = 2147483648.0f;
+// Set by SetPickableWeights: the word wheel is formed in double.
+bool g_DoubleWheel = false;
 
 void Release() {
   if (g_WordInfos != nullptr) {
@@ -104,10 +104,18 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
 
 void SetPickableWeights() {
   float SubAbs = 0.0f;
+  bool PastLimit = false;
   for (unsigned w = 0; w < g_WordCount; ++w) {
     if (g_WordCounts[w] <= 1) continue;
     SubAbs += g_WordAbs[w];
-    if (SubAbs > kMaxSubAbs) Die("SubAbs too big");
+    if (SubAbs > kMaxSingleWordTotal) PastLimit = true;
+  }
+  g_DoubleWheel = PastLimit;
+  if (PastLimit) {
+    double Total = 0.0;
+    for (unsigned w = 0; w < g_WordCount; ++w)
+      if (g_WordCounts[w] > 1) Total += double(g_WordAbs[w]);
+    LogDoubleWordWheel(Total);
   }
   const float SumAbs = SubAbs;
   if (!(SumAbs > 0.0f))
@@ -118,7 +126,12 @@ void SetPickableWeights() {
     if (g_WordCounts[w] <= 1) g_WordAbs[w] = 0.0f;
 }
 
-unsigned PickWord() { return PickWeighted(g_WordAbs, g_WordCount); }
+bool WordWheelIsDouble() { return g_DoubleWheel; }
+
+unsigned PickWord() {
+  return g_DoubleWheel ? PickWeightedDouble(g_WordAbs, g_WordCount)
+                       : PickWeighted(g_WordAbs, g_WordCount);
+}
 
 bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
                         WordInfo &O1, WordInfo &O2) {

@@ -1,18 +1,20 @@
-// The fast word index: the occurrences of an iteration are listed in
-// indexing order, then sorted by word with a stable radix sort, so each word
-// is one contiguous group (oldest first). As each iteration's input extends
-// the previous one, only the new records are sorted and merged in. Counts, weights and the pick come
-// from the groups; nothing is 4^k in size, and a pick is a binary search on
-// prefix sums that are the very sums the reference's roulette wheel forms.
-// Occurrences are picked in place, on running sums kept beside them.
+// The fast word index: the occurrences of an iteration are numbered in
+// indexing order and sorted by word with a counting sort (word_index_layout),
+// so each word is one contiguous group (oldest first). As each iteration's
+// input extends the previous one, only the new records are sorted and merged
+// in. Counts, weights and the pick come from the groups; a pick is a binary
+// search on prefix sums that are the very sums the reference's roulette
+// wheel forms. Occurrences are picked in place, on running sums kept beside
+// them.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 #include "seq/seqdb.h"
+#include "sim/scoring_pool.h"
 #include "sim/word_index.h"
+#include "sim/word_index_layout.h"
 #include "util/log.h"
 #include "util/options.h"
 #include "util/random.h"
@@ -22,51 +24,15 @@ static constexpr const char *kAssertModule = "mivra_main";
 namespace sorted_index {
 namespace {
 
-constexpr float kMaxSubAbs = 2147483648.0f;
-// Digits of at most 22 bits: words of up to 11 letters sort in one
-// counting pass, longer ones in two.
-constexpr unsigned kMaxRadixBits = 22;
-
-// An array that keeps its storage from one iteration to the next and grows
-// without initialising, so a rebuild touches only the entries it writes.
-template <class T>
-struct Scratch {
-  std::unique_ptr<T[]> Data;
-  size_t Capacity = 0;
-  // The community grows every iteration: growing by half again each time
-  // keeps fresh allocations (and their page faults) rare.
-  // The first Keep entries survive a reallocation.
-  void Reserve(size_t n, size_t Keep = 0) {
-    if (n <= Capacity) return;
-    const size_t Grown = Capacity + Capacity / 2;
-    Capacity = n > Grown ? n : Grown;
-    std::unique_ptr<T[]> Larger(new T[Capacity]);
-    std::copy(Data.get(), Data.get() + Keep, Larger.get());
-    Data = std::move(Larger);
-  }
-  T &operator[](size_t i) { return Data[i]; }
-  const T &operator[](size_t i) const { return Data[i]; }
-};
-
-// The occurrences of one iteration, sorted by word; within a word in
-// indexing order (SeqIndex, then Pos, ascending).
-struct Occurrences {
-  Scratch<uint32_t> Words;
-  Scratch<uint64_t> Locs;  // SeqIndex << 32 | Pos
-  void Reserve(size_t n, size_t Keep = 0) {
-    Words.Reserve(n, Keep);
-    Locs.Reserve(n, Keep);
-  }
-};
+// A thread takes part in a build only for this many positions: below it,
+// starting threads costs more than it saves.
+constexpr size_t kPositionsPerThread = 4000000;
+// The threads' count tables of a build stay under this many bytes together.
+constexpr size_t kMaxCountTableBytes = size_t(256) << 20;
 
 struct Index {
-  Occurrences Sorted;
-  size_t Count = 0;
-  // Occurrences of the records new since the last build, sorted apart and
-  // then merged in.
-  Occurrences Added, AddedSpare;
-  size_t AddedCount = 0;
-  // What Sorted covers: records 0 .. IndexedRecords - 1 of an input whose
+  PositionLayout Layout;
+  // What Layout covers: records 0 .. IndexedRecords - 1 of an input whose
   // lengths and letters hash to RecordsHash, indexed with BuiltK / BuiltFlank.
   // Each iteration's input is the previous input plus its new chimeras, so
   // the next build only has to add those.
@@ -77,6 +43,9 @@ struct Index {
   std::vector<uint32_t> PickWords;
   std::vector<float> PickWeights;
   std::vector<float> PickCum;  // running sum of PickWeights in word order
+  // Past the single-precision limit: the running sums in double.
+  bool DoubleWheel = false;
+  std::vector<double> PickCumDouble;
   // A binary search is exact only on a non-decreasing wheel of finite,
   // positive weights; otherwise picks walk the wheel as the reference does.
   bool WalkWheel = false;
@@ -85,91 +54,23 @@ struct Index {
   // end, so that it is the running sum the roulette wheel forms over the
   // newest-first list. Words of one letter or low-complexity sequences have
   // millions of occurrences: a pick must not copy them.
-  Scratch<float> OccCum;
+  GrowBuffer<float> OccCum;
   // Every indexed weight is finite and positive, so each occurrence wheel
   // is non-decreasing and may be searched.
   bool OccWheelSearchable = true;
 };
 
 Index g_Index;
+unsigned g_TestThreads = 0;
 
-// Positions p = flank .. L - flank - k - 1 hold a word (none when the
-// record is too short).
-bool WordRange(unsigned L, unsigned &First, unsigned &End) {
-  const unsigned k = g_WordLength, flank = opt_flank;
-  if (!(k < L && flank < L && flank + k < L - flank)) return false;
-  First = flank;
-  End = L - flank - k;
-  return true;
-}
-
-// Stable LSD radix sort of the first n entries of A by word; B is scratch.
-void RadixSortByWord(Occurrences &A, Occurrences &B, size_t n) {
-  const unsigned KeyBits = 2 * g_WordLength;
-  const unsigned Passes = (KeyBits + kMaxRadixBits - 1) / kMaxRadixBits;
-  if (Passes == 0) return;
-  const unsigned DigitBits = (KeyBits + Passes - 1) / Passes;
-  const uint32_t DigitMask = (1u << DigitBits) - 1u;
-  std::vector<uint32_t> Offsets(size_t(1) << DigitBits);
-  for (unsigned Shift = 0; Shift < KeyBits; Shift += DigitBits) {
-    std::fill(Offsets.begin(), Offsets.end(), 0u);
-    for (size_t i = 0; i < n; ++i) ++Offsets[(A.Words[i] >> Shift) & DigitMask];
-    uint32_t Sum = 0;
-    for (uint32_t &o : Offsets) {
-      const uint32_t c = o;
-      o = Sum;
-      Sum += c;
-    }
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t d = Offsets[(A.Words[i] >> Shift) & DigitMask]++;
-      B.Words[d] = A.Words[i];
-      B.Locs[d] = A.Locs[i];
-    }
-    std::swap(A, B);
-  }
-}
-
-// Merges the sorted new occurrences into the sorted old ones, in place from
-// the back. On equal words the old come first: they belong to lower record
-// indexes.
-void MergeAdded(Index &X) {
-  const size_t n = X.Count + X.AddedCount;
-  X.Sorted.Reserve(n, X.Count);
-  Occurrences &Out = X.Sorted;
-  const Occurrences &New = X.Added;
-  size_t i = X.Count, j = X.AddedCount, d = n;
-  while (j > 0) {
-    --d;
-    if (i > 0 && Out.Words[i - 1] > New.Words[j - 1]) {
-      --i;
-      Out.Words[d] = Out.Words[i];
-      Out.Locs[d] = Out.Locs[i];
-    } else {
-      --j;
-      Out.Words[d] = New.Words[j];
-      Out.Locs[d] = New.Locs[j];
-    }
-  }
-  X.Count = n;
-}
-
-void ListOccurrences(Occurrences &O, size_t &Count, unsigned SeqIndex,
-                     const char *s, unsigned L) {
-  unsigned First = 0, End = 0;
-  if (!WordRange(L, First, End)) return;
-  const unsigned k = g_WordLength;
-  const uint32_t Mask = g_WordCount - 1u;  // 4^k - 1; 0 for k = 0
-  // Rolling code: after k letters it equals the word's full code.
-  uint32_t Word = 0;
-  for (unsigned j = 0; j + 1 < k; ++j)
-    Word = (Word << 2) | kWordCodes.Codes[(unsigned char)s[First + j]];
-  for (unsigned p = First; p < End; ++p) {
-    if (k > 0)
-      Word = ((Word << 2) | kWordCodes.Codes[(unsigned char)s[p + k - 1]]) & Mask;
-    const size_t i = Count++;
-    O.Words[i] = Word;
-    O.Locs[i] = (uint64_t(SeqIndex) << 32) | p;
-  }
+unsigned BuildThreads(size_t Positions, unsigned PrefixBits) {
+  if (g_TestThreads != 0) return g_TestThreads;
+  unsigned Threads = RunThreadCount();
+  const size_t ByWork = Positions / kPositionsPerThread;
+  const size_t ByTables = kMaxCountTableBytes / (sizeof(uint32_t) << PrefixBits);
+  if (Threads > ByWork) Threads = unsigned(ByWork);
+  if (Threads > ByTables) Threads = unsigned(ByTables);
+  return Threads == 0 ? 1u : Threads;
 }
 
 // FNV-1a over a record's length and letters, continuing Hash.
@@ -180,13 +81,15 @@ uint64_t HashRecord(uint64_t Hash, const char *s, unsigned L) {
   return Hash;
 }
 
-// How many leading records of InDB the current sorted list already covers
-// (0 when it cannot be reused); leaves the hash of all of InDB in Hash.
-unsigned ReusableRecords(const Index &X, const SeqDB &InDB, uint64_t &Hash) {
+// How many leading records of InDB the current layout already covers (0
+// when it cannot be reused); leaves the hash of all of InDB in Hash.
+unsigned ReusableRecords(const Index &X, const SeqDB &InDB, unsigned PrefixBits,
+                         uint64_t &Hash) {
   constexpr uint64_t kOffsetBasis = 14695981039346656037ull;
   const unsigned m = InDB.GetSeqCount();
   bool Reusable = X.IndexedRecords > 0 && X.IndexedRecords <= m &&
-                  X.BuiltK == g_WordLength && X.BuiltFlank == opt_flank;
+                  X.BuiltK == g_WordLength && X.BuiltFlank == opt_flank &&
+                  X.Layout.PrefixBits == PrefixBits;
   Hash = kOffsetBasis;
   for (unsigned i = 0; i < m; ++i) {
     if (i == X.IndexedRecords && Hash != X.RecordsHash) Reusable = false;
@@ -196,77 +99,124 @@ unsigned ReusableRecords(const Index &X, const SeqDB &InDB, uint64_t &Hash) {
   return Reusable ? X.IndexedRecords : 0;
 }
 
+// The pickable words and occurrence wheels of buckets [FirstBucket,
+// LastBucket): one part of the weights pass.
+struct WeightPart {
+  std::vector<uint32_t> Words;
+  std::vector<float> Weights;
+  bool Searchable = true;
+};
+
+void WeighBuckets(Index &X, const std::vector<float> &InAbs, size_t FirstBucket,
+                  size_t LastBucket, WeightPart &Part) {
+  const PositionLayout &L = X.Layout;
+  float *Cum = X.OccCum.Data();
+  for (size_t b = FirstBucket; b < LastBucket; ++b) {
+    for (size_t Start = L.BucketStart[b], BucketEnd = L.BucketStart[b + 1];
+         Start < BucketEnd;) {
+      const uint32_t Word =
+          L.LowBits == 0 ? uint32_t(b) : L.WordAt(L.Sorted[Start]);
+      size_t End = Start;
+      // Weights add in indexing order, as the reference adds them.
+      float Weight = 0.0f;
+      for (; End < BucketEnd; ++End) {
+        const uint32_t Off = L.Sorted[End];
+        if (L.LowBits != 0 && End > Start && L.WordAt(Off) != Word) break;
+        const float a = InAbs[L.RecordOf(Off)];
+        if (!(a > 0.0f) || !std::isfinite(a)) Part.Searchable = false;
+        Weight += a;
+        Cum[End] = a;
+      }
+      if (End - Start > 1) {
+        Part.Words.push_back(Word);
+        Part.Weights.push_back(Weight);
+      }
+      float Sum = 0.0f;
+      for (size_t d = End; d > Start;) {
+        --d;
+        Sum += Cum[d];
+        Cum[d] = Sum;
+      }
+      Start = End;
+    }
+  }
+}
+
+void ComputeWeights(Index &X, const std::vector<float> &InAbs, unsigned Threads) {
+  const PositionLayout &L = X.Layout;
+  const size_t Buckets = L.BucketStart.size() - 1;
+  X.OccCum.Reserve(L.Count);
+  std::vector<size_t> Cuts(size_t(Threads) + 1, Buckets);
+  Cuts[0] = 0;
+  for (unsigned t = 1; t < Threads; ++t)
+    Cuts[t] = size_t(std::lower_bound(L.BucketStart.begin(), L.BucketStart.end(),
+                                      uint32_t(uint64_t(L.Count) * t / Threads)) -
+                     L.BucketStart.begin());
+  for (unsigned t = 1; t <= Threads; ++t)
+    if (Cuts[t] > Buckets) Cuts[t] = Buckets;
+  std::vector<WeightPart> Parts(Threads);
+  RunSplit(Threads, [&](unsigned t) {
+    WeighBuckets(X, InAbs, Cuts[t], std::max(Cuts[t], Cuts[t + 1]), Parts[t]);
+  });
+  X.PickWords.clear();
+  X.PickWeights.clear();
+  X.OccWheelSearchable = true;
+  for (const WeightPart &P : Parts) {
+    X.PickWords.insert(X.PickWords.end(), P.Words.begin(), P.Words.end());
+    X.PickWeights.insert(X.PickWeights.end(), P.Weights.begin(), P.Weights.end());
+    if (!P.Searchable) X.OccWheelSearchable = false;
+  }
+}
+
 }  // namespace
+
+void SetBuildThreadsForTest(unsigned Threads) { g_TestThreads = Threads; }
 
 void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
            std::vector<float> &OutAbs) {
   Index &X = g_Index;
   const unsigned InSeqCount = InDB.GetSeqCount();
   asserta(unsigned(InAbs.size()) == InSeqCount);
-  uint64_t Hash = 0;
-  const unsigned Reused = ReusableRecords(X, InDB, Hash);
-  if (Reused == 0) X.Count = 0;
-  size_t NewTotal = 0;
-  for (unsigned i = Reused; i < InSeqCount; ++i) {
-    unsigned First = 0, End = 0;
-    if (WordRange(InDB.GetSeqLength(i), First, End)) NewTotal += End - First;
-  }
-  X.Added.Reserve(NewTotal);
-  X.AddedSpare.Reserve(NewTotal);
-  X.AddedCount = 0;
+  size_t Positions = 0;
   for (unsigned i = 0; i < InSeqCount; ++i) {
-    const char *s = InDB.GetSeq(i);
-    const unsigned L = InDB.GetSeqLength(i);
-    if (i >= Reused) ListOccurrences(X.Added, X.AddedCount, i, s, L);
-    OutDB.AddSeq(InDB.GetLabel(i), s, L);
+    unsigned First = 0, End = 0;
+    if (WordRange(InDB.GetSeqLength(i), First, End)) Positions += End - First;
+  }
+  const unsigned PrefixBits = ChoosePrefixBits(g_WordLength, Positions);
+  uint64_t Hash = 0;
+  const unsigned Reused = ReusableRecords(X, InDB, PrefixBits, Hash);
+  const unsigned Threads = BuildThreads(Positions, PrefixBits);
+  ExtendLayout(X.Layout, InDB, Reused, PrefixBits, Threads);
+  for (unsigned i = 0; i < InSeqCount; ++i) {
+    OutDB.AddSeq(InDB.GetLabel(i), InDB.GetSeq(i), InDB.GetSeqLength(i));
     OutAbs.push_back(InAbs[i]);
   }
-  RadixSortByWord(X.Added, X.AddedSpare, X.AddedCount);
-  MergeAdded(X);
   X.IndexedRecords = InSeqCount;
   X.RecordsHash = Hash;
   X.BuiltK = g_WordLength;
   X.BuiltFlank = opt_flank;
-
-  X.PickWords.clear();
-  X.PickWeights.clear();
-  X.OccCum.Reserve(X.Count);
-  X.OccWheelSearchable = true;
-  const Occurrences &O = X.Sorted;
-  for (size_t Start = 0; Start < X.Count;) {
-    size_t End = Start;
-    // Weights add in indexing order, as the reference adds them.
-    float Weight = 0.0f;
-    for (; End < X.Count && O.Words[End] == O.Words[Start]; ++End) {
-      const float a = InAbs[size_t(O.Locs[End] >> 32)];
-      if (!(a > 0.0f) || !std::isfinite(a)) X.OccWheelSearchable = false;
-      Weight += a;
-    }
-    if (End - Start > 1) {
-      X.PickWords.push_back(O.Words[Start]);
-      X.PickWeights.push_back(Weight);
-    }
-    float Cum = 0.0f;
-    for (size_t d = End; d > Start;) {
-      --d;
-      Cum += InAbs[size_t(O.Locs[d] >> 32)];
-      X.OccCum[d] = Cum;
-    }
-    Start = End;
-  }
+  ComputeWeights(X, InAbs, Threads);
 }
 
 void SetPickableWeights() {
   Index &X = g_Index;
   float SubAbs = 0.0f;
+  bool PastLimit = false;
   X.PickCum.resize(X.PickWeights.size());
   X.WalkWheel = false;
   for (size_t j = 0; j < X.PickWeights.size(); ++j) {
     const float w = X.PickWeights[j];
     if (!(w > 0.0f) || !std::isfinite(w)) X.WalkWheel = true;
     SubAbs += w;
-    if (SubAbs > kMaxSubAbs) Die("SubAbs too big");
+    if (SubAbs > kMaxSingleWordTotal) PastLimit = true;
     X.PickCum[j] = SubAbs;
+  }
+  X.DoubleWheel = PastLimit;
+  X.PickCumDouble.clear();
+  if (PastLimit) {
+    double Cum = 0.0;
+    for (const float w : X.PickWeights) X.PickCumDouble.push_back(Cum += double(w));
+    LogDoubleWordWheel(Cum);
   }
   const float SumAbs = SubAbs;
   if (!(SumAbs > 0.0f))
@@ -275,17 +225,35 @@ void SetPickableWeights() {
         g_WordLength, g_WordLength, opt_flank);
 }
 
+bool WordWheelIsDouble() { return g_Index.DoubleWheel; }
+
+namespace {
+
+// The first word whose running sum reaches t (and whose weight is positive,
+// on a wheel that must be walked); m when none does.
+template <class Sum>
+size_t FirstWordReaching(const Index &X, const std::vector<Sum> &Cum, Sum t) {
+  const size_t m = Cum.size();
+  if (!X.WalkWheel)
+    return size_t(std::lower_bound(Cum.begin(), Cum.end(), t) - Cum.begin());
+  size_t j = 0;
+  while (j < m && !(Cum[j] >= t && X.PickWeights[j] > 0.0f)) ++j;
+  return j;
+}
+
+}  // namespace
+
 unsigned PickWord() {
   const Index &X = g_Index;
   const size_t m = X.PickCum.size();
-  const float total = m == 0 ? 0.0f : X.PickCum[m - 1];
-  const float t = RouletteThreshold(Random32(), total);
   size_t j = 0;
-  if (X.WalkWheel) {
-    while (j < m && !(X.PickCum[j] >= t && X.PickWeights[j] > 0.0f)) ++j;
+  if (X.DoubleWheel) {
+    const double total = X.PickCumDouble[m - 1];
+    j = FirstWordReaching(X, X.PickCumDouble,
+                          RouletteThresholdDouble(Random32(), total));
   } else {
-    j = size_t(std::lower_bound(X.PickCum.begin(), X.PickCum.end(), t) -
-               X.PickCum.begin());
+    const float total = m == 0 ? 0.0f : X.PickCum[m - 1];
+    j = FirstWordReaching(X, X.PickCum, RouletteThreshold(Random32(), total));
   }
   // Nothing qualified: the last word of the whole table, as the reference.
   return j < m ? X.PickWords[j] : g_WordCount - 1u;
@@ -295,12 +263,13 @@ namespace {
 
 // The group of Word in the sorted occurrences: [First, Last).
 void WordGroup(unsigned Word, size_t &First, size_t &Last) {
-  const Index &X = g_Index;
-  const uint32_t *Words = X.Sorted.Words.Data.get();
-  const uint32_t *Begin = std::lower_bound(Words, Words + X.Count, Word);
-  const uint32_t *End = std::upper_bound(Begin, Words + X.Count, Word);
-  First = size_t(Begin - Words);
-  Last = size_t(End - Words);
+  g_Index.Layout.Group(Word, First, Last);
+}
+
+WordInfo OccurrenceAt(const PositionLayout &L, size_t Entry) {
+  const uint32_t Off = L.Sorted[Entry];
+  const unsigned Record = L.RecordOf(Off);
+  return WordInfo{Record, L.PosOf(Off, Record), nullptr};
 }
 
 // One group read newest first, in place: position m is sorted entry
@@ -312,13 +281,12 @@ struct OccurrenceWheel {
   unsigned N;
   size_t Entry(unsigned m) const { return Last - 1 - m; }
   float Weight(unsigned m) const {
-    return InAbs[size_t(X.Sorted.Locs[Entry(m)] >> 32)];
+    return InAbs[X.Layout.RecordOf(X.Layout.Sorted[Entry(m)])];
   }
   // The running sum of positions 0 .. m.
   float Cum(unsigned m) const { return X.OccCum[Entry(m)]; }
   WordInfo At(unsigned m) const {
-    const uint64_t Loc = X.Sorted.Locs[Entry(m)];
-    return WordInfo{unsigned(Loc >> 32), unsigned(Loc & 0xffffffffu), nullptr};
+    return OccurrenceAt(X.Layout, Entry(m));
   }
   // The first position in [0, End) whose running sum reaches t; End when
   // none does. The sums are non-decreasing there.
@@ -408,9 +376,7 @@ unsigned GetOccurrences(unsigned Word, std::vector<WordInfo> &Out) {
   // Newest first: the reverse of indexing order.
   for (size_t d = Last; d != First;) {
     --d;
-    const uint64_t Loc = X.Sorted.Locs[d];
-    Out.push_back(WordInfo{unsigned(Loc >> 32), unsigned(Loc & 0xffffffffu),
-                           nullptr});
+    Out.push_back(OccurrenceAt(X.Layout, d));
   }
   return unsigned(Out.size());
 }

@@ -80,6 +80,7 @@ class WordIndexTest : public ::testing::Test {
   void TearDown() override {
     ParseOptionsForTest({"mivra"});
     SetUseReferencePathsForTest(SavedReference);
+    sorted_index::SetBuildThreadsForTest(0);
   }
   bool SavedReference = false;
 };
@@ -153,11 +154,27 @@ TEST_F(SetPickableWeightsTest, OnlyRepeatedWordsKeepWeight) {
   EXPECT_EQ(g_WordAbs[15], 0.0f);  // "TT" once
 }
 
-TEST_F(SetPickableWeightsTest, RefusesHugeWeightSums) {
+TEST_F(SetPickableWeightsTest, PastTheSingleLimitPicksInDouble) {
   ParseOptionsForTest({"mivra", "--k", "1", "--flank", "0"});
-  IndexFixture F({"AAAA"}, {1e9f});
-  EXPECT_EXIT(SetPickableWeights(), ::testing::ExitedWithCode(1),
-              "SubAbs too big");
+  IndexFixture F({"AAAA"}, {1e9f});  // one word of weight 4e9
+  SetPickableWeights();
+  EXPECT_TRUE(WordWheelIsDouble());
+  IndexFixture G({"AAAA"}, {5e8f});  // 2e9: still single precision
+  SetPickableWeights();
+  EXPECT_FALSE(WordWheelIsDouble());
+}
+
+// The double-precision word wheel written out plainly, for draw r.
+unsigned PlainDoubleWheel(const float *w, unsigned n, uint32_t r) {
+  double total = 0.0;
+  for (unsigned j = 0; j < n; ++j) total += w[j];
+  const double t = double(r) * total / 4294967296.0;
+  double cum = 0.0;
+  for (unsigned j = 0; j < n; ++j) {
+    cum += w[j];
+    if (cum >= t && w[j] > 0.0f) return j;
+  }
+  return n - 1u;
 }
 
 // Builds both indexes over the same community and compares what the
@@ -212,6 +229,8 @@ void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
       ASSERT_EQ(R2.Pos, F2.Pos) << "word " << w << " seed " << seed;
     }
   }
+  const bool Double = reference_index::WordWheelIsDouble();
+  ASSERT_EQ(sorted_index::WordWheelIsDouble(), Double);
   for (unsigned seed = 0; seed < 3000; ++seed) {
     SeedRandom(seed);
     const unsigned RefWord = reference_index::PickWord();
@@ -219,19 +238,30 @@ void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
     SeedRandom(seed);
     ASSERT_EQ(sorted_index::PickWord(), RefWord) << "seed " << seed;
     ASSERT_EQ(Random32(), RefNext) << "one draw per pick";
+    if (!Double) continue;
+    SeedRandom(seed);
+    ASSERT_EQ(PlainDoubleWheel(reference_index::g_WordAbs, g_WordCount, Random32()),
+              RefWord)
+        << "seed " << seed;
+  }
+}
+
+// 60 real records with abundances cycling through seven values times Scale.
+void RealRecords(float Scale, std::vector<std::string> &Seqs,
+                 std::vector<float> &Abs) {
+  const std::string Text = testing_support::ReadFile(
+      testing_support::DataPath("species-1000-mixedcase.fa"));
+  for (const auto &R : testing_support::ParseFasta(Text)) {
+    if (Seqs.size() == 60) break;
+    Seqs.push_back(R.Seq);
+    Abs.push_back((float(Seqs.size() % 7) * 0.37f + 0.001f) * Scale);
   }
 }
 
 TEST_F(WordIndexesTest, AgreeOnRealData) {
-  const std::string Text = testing_support::ReadFile(
-      testing_support::DataPath("species-1000-mixedcase.fa"));
   std::vector<std::string> Seqs;
   std::vector<float> Abs;
-  for (const auto &R : testing_support::ParseFasta(Text)) {
-    if (Seqs.size() == 60) break;
-    Seqs.push_back(R.Seq);
-    Abs.push_back(float(Seqs.size() % 7) * 0.37f + 0.001f);
-  }
+  RealRecords(1.0f, Seqs, Abs);
   for (const char *k : {"10", "6", "1", "0"}) {
     ParseOptionsForTest({"mivra", "--k", k, "--flank", "10"});
     ExpectIndexesAgree(Seqs, Abs);
@@ -287,6 +317,40 @@ TEST_F(WordIndexesTest, ReuseOnlyAnExtendedInput) {
   ExpectIndexesAgree(Prefix, PrefixAbs);  // shorter than the previous input
   ParseOptionsForTest({"mivra", "--k", "5", "--flank", "2"});
   ExpectIndexesAgree(Seqs, Abs);  // other word length
+}
+
+// Past the single-precision limit both indexes pick on the double wheel,
+// pick for pick as its plain form; a zero weight makes the sorted index walk
+// the wheel instead of searching it.
+TEST_F(WordIndexesTest, AgreeOnTheDoubleWheel) {
+  std::vector<std::string> Seqs;
+  std::vector<float> Abs;
+  RealRecords(1e6f, Seqs, Abs);
+  ParseOptionsForTest({"mivra", "--k", "6", "--flank", "10"});
+  ExpectIndexesAgree(Seqs, Abs);
+  EXPECT_TRUE(WordWheelIsDouble());
+  Abs[5] = 0.0f;
+  Seqs.push_back(Seqs[5]);
+  Abs.push_back(0.0f);
+  ExpectIndexesAgree(Seqs, Abs);
+}
+
+// The build's threads each sort a run of records: any count gives the same
+// index, built afresh or extended. Words of 9 letters are longer than the
+// bucket table's prefix on this input and are ordered within their buckets.
+TEST_F(WordIndexesTest, AnyBuildThreadCountGivesOneIndex) {
+  std::vector<std::string> Seqs;
+  std::vector<float> Abs;
+  RealRecords(1.0f, Seqs, Abs);
+  for (const unsigned Threads : {2u, 7u}) {
+    sorted_index::SetBuildThreadsForTest(Threads);
+    const char *k = Threads == 2 ? "9" : "5";
+    ParseOptionsForTest({"mivra", "--k", k, "--flank", "10"});
+    const std::vector<std::string> Prefix(Seqs.begin(), Seqs.begin() + 40);
+    const std::vector<float> PrefixAbs(Abs.begin(), Abs.begin() + 40);
+    ExpectIndexesAgree(Prefix, PrefixAbs);
+    ExpectIndexesAgree(Seqs, Abs);  // extends the previous input
+  }
 }
 
 }  // namespace

@@ -1,0 +1,247 @@
+#include "sim/word_index_layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "seq/seqdb.h"
+#include "sim/word_index.h"
+#include "util/options.h"
+
+namespace sorted_index {
+namespace {
+
+// Records hold about 1,500 positions: blocks of 1,024 keep the table small
+// enough to stay in cache and leave a record or two per block.
+constexpr unsigned kBlockShift = 10;
+// The bucket table has at most 2^24 entries (64 MB), and about two per
+// position on small inputs, so that it never dwarfs the index.
+constexpr unsigned kMaxPrefixBits = 24;
+constexpr unsigned kMinPrefixBits = 16;
+
+// The offsets of records Reused .. end, and the block table over all.
+void SetRecordOffsets(PositionLayout &X, const SeqDB &DB, unsigned Reused) {
+  const unsigned m = DB.GetSeqCount();
+  X.RecStart.resize(size_t(Reused) + 1);
+  if (Reused == 0) X.RecStart[0] = 0;
+  uint64_t Next = X.RecStart[Reused];
+  for (unsigned i = Reused; i < m; ++i) {
+    unsigned First = 0, End = 0;
+    if (WordRange(DB.GetSeqLength(i), First, End)) Next += End - First;
+    if (Next > 0xffffffffull)
+      Die("Word index of more than 4294967295 positions (%u records)", m);
+    X.RecStart.push_back(uint32_t(Next));
+  }
+  const size_t Blocks = size_t(Next >> kBlockShift) + 1;
+  X.BlockRec.resize(Blocks);
+  unsigned r = 0;
+  for (size_t b = 0; b < Blocks; ++b) {
+    const uint64_t Offset = uint64_t(b) << kBlockShift;
+    while (r + 1 < m && X.RecStart[r + 1] <= Offset) ++r;
+    X.BlockRec[b] = r;
+  }
+}
+
+// Calls Visit(prefix, offset) for every position of records [First, Last)
+// in indexing order.
+template <class V>
+void ScanRecords(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
+                 unsigned LastRec, V Visit) {
+  const unsigned k = X.K;
+  const uint32_t Mask = g_WordCount - 1u;  // 4^k - 1; 0 for k = 0
+  for (unsigned i = FirstRec; i < LastRec; ++i) {
+    const char *s = DB.GetSeq(i);
+    unsigned First = 0, End = 0;
+    if (!WordRange(DB.GetSeqLength(i), First, End)) continue;
+    uint32_t Offset = X.RecStart[i];
+    // Rolling code: after k letters it equals the word's full code.
+    uint32_t Word = 0;
+    for (unsigned j = 0; j + 1 < k; ++j)
+      Word = (Word << 2) | kWordCodes.Codes[(unsigned char)s[First + j]];
+    for (unsigned p = First; p < End; ++p) {
+      if (k > 0)
+        Word = ((Word << 2) | kWordCodes.Codes[(unsigned char)s[p + k - 1]]) & Mask;
+      Visit(Word >> X.LowBits, Offset++);
+    }
+  }
+}
+
+// Records [FirstRec, LastRec) cut into Parts runs of about equal positions.
+std::vector<unsigned> SplitRecords(const PositionLayout &X, unsigned FirstRec,
+                                   unsigned LastRec, unsigned Parts) {
+  std::vector<unsigned> Cuts(size_t(Parts) + 1, LastRec);
+  Cuts[0] = FirstRec;
+  const uint64_t Lo = X.RecStart[FirstRec], Hi = X.RecStart[LastRec];
+  for (unsigned t = 1; t < Parts; ++t) {
+    const uint64_t Target = Lo + (Hi - Lo) * t / Parts;
+    Cuts[t] = unsigned(std::lower_bound(X.RecStart.begin() + FirstRec,
+                                        X.RecStart.begin() + LastRec, Target) -
+                       X.RecStart.begin());
+    if (Cuts[t] < Cuts[t - 1]) Cuts[t] = Cuts[t - 1];
+  }
+  return Cuts;
+}
+
+// A stable counting sort by prefix of the offsets of records
+// [FirstRec, LastRec) into Dest, leaving the bucket starts in Start. Each
+// thread counts and places one run of records; within a bucket the runs
+// follow each other in record order, so any thread count gives one order.
+void CountingSort(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
+                  unsigned LastRec, uint32_t *Dest, std::vector<uint32_t> &Start,
+                  unsigned Threads) {
+  const size_t Buckets = size_t(1) << X.PrefixBits;
+  const std::vector<unsigned> Cuts = SplitRecords(X, FirstRec, LastRec, Threads);
+  std::vector<std::vector<uint32_t>> Cursor(Threads);
+  RunSplit(Threads, [&](unsigned t) {
+    Cursor[t].assign(Buckets, 0u);
+    uint32_t *Count = Cursor[t].data();
+    ScanRecords(X, DB, Cuts[t], Cuts[t + 1],
+                [Count](uint32_t Prefix, uint32_t) { ++Count[Prefix]; });
+  });
+  Start.resize(Buckets + 1);
+  uint32_t Sum = 0;
+  for (size_t b = 0; b < Buckets; ++b) {
+    Start[b] = Sum;
+    for (unsigned t = 0; t < Threads; ++t) {
+      const uint32_t c = Cursor[t][b];
+      Cursor[t][b] = Sum;
+      Sum += c;
+    }
+  }
+  Start[Buckets] = Sum;
+  RunSplit(Threads, [&](unsigned t) {
+    uint32_t *Next = Cursor[t].data();
+    ScanRecords(X, DB, Cuts[t], Cuts[t + 1],
+                [Next, Dest](uint32_t Prefix, uint32_t Offset) {
+                  Dest[Next[Prefix]++] = Offset;
+                });
+  });
+}
+
+// Merges the sorted new offsets into the sorted old ones, bucket by bucket
+// from the top, in place: every old entry moves up by the number of new
+// entries in lower buckets. New offsets are higher than old ones, so they
+// follow the old entries of their bucket.
+void MergeBuckets(PositionLayout &X, const uint32_t *Added,
+                  const std::vector<uint32_t> &AddedStart) {
+  uint32_t *S = X.Sorted.Data();
+  size_t OldHi = X.Count;
+  for (size_t b = X.BucketStart.size() - 1; b-- > 0;) {
+    if (AddedStart[b + 1] == 0) break;  // nothing new here or below
+    const size_t OldLo = X.BucketStart[b];
+    const size_t NewLo = OldLo + AddedStart[b];
+    const size_t OldN = OldHi - OldLo, AddN = AddedStart[b + 1] - AddedStart[b];
+    if (NewLo != OldLo && OldN > 0)
+      memmove(S + NewLo, S + OldLo, OldN * sizeof(uint32_t));
+    if (AddN > 0)
+      memcpy(S + NewLo + OldN, Added + AddedStart[b], AddN * sizeof(uint32_t));
+    X.BucketStart[b + 1] = uint32_t(NewLo + OldN + AddN);
+    OldHi = OldLo;
+  }
+}
+
+// Orders the entries of each bucket (those with new entries when Touched is
+// given) by their whole word, then offset.
+void SortBuckets(PositionLayout &X, const std::vector<uint32_t> *Touched,
+                 unsigned Threads) {
+  const size_t Buckets = X.BucketStart.size() - 1;
+  std::vector<size_t> Cuts(size_t(Threads) + 1, Buckets);
+  Cuts[0] = 0;
+  for (unsigned t = 1; t < Threads; ++t)
+    Cuts[t] = size_t(std::lower_bound(X.BucketStart.begin(), X.BucketStart.end(),
+                                      uint32_t(uint64_t(X.Count) * t / Threads)) -
+                     X.BucketStart.begin());
+  RunSplit(Threads, [&](unsigned t) {
+    std::vector<std::pair<uint32_t, uint32_t>> Keys;
+    for (size_t b = std::min(Cuts[t], Buckets); b < std::min(Cuts[t + 1], Buckets); ++b) {
+      const size_t Lo = X.BucketStart[b], Hi = X.BucketStart[b + 1];
+      if (Hi - Lo < 2) continue;
+      if (Touched != nullptr && (*Touched)[b] == (*Touched)[b + 1]) continue;
+      Keys.clear();
+      for (size_t d = Lo; d < Hi; ++d) Keys.emplace_back(X.WordAt(X.Sorted[d]), X.Sorted[d]);
+      std::sort(Keys.begin(), Keys.end());
+      for (size_t d = Lo; d < Hi; ++d) X.Sorted[d] = Keys[d - Lo].second;
+    }
+  });
+}
+
+}  // namespace
+
+bool WordRange(unsigned L, unsigned &First, unsigned &End) {
+  const unsigned k = g_WordLength, flank = opt_flank;
+  if (!(k < L && flank < L && flank + k < L - flank)) return false;
+  First = flank;
+  End = L - flank - k;
+  return true;
+}
+
+unsigned ChoosePrefixBits(unsigned K, size_t Positions) {
+  unsigned Bits = kMinPrefixBits;
+  while (Bits < kMaxPrefixBits && (size_t(1) << Bits) < 2 * Positions) ++Bits;
+  return std::min(2 * K, Bits);
+}
+
+unsigned PositionLayout::RecordOf(uint32_t Offset) const {
+  const size_t b = Offset >> kBlockShift;
+  unsigned Lo = BlockRec[b];
+  const unsigned Hi = b + 1 < BlockRec.size() ? BlockRec[b + 1]
+                                              : unsigned(RecStart.size() - 2);
+  // Usually the block's first record or the next: step before searching.
+  for (unsigned Step = 0; Step < 4 && Lo < Hi; ++Step, ++Lo)
+    if (RecStart[Lo + 1] > Offset) return Lo;
+  return unsigned(std::upper_bound(RecStart.begin() + Lo, RecStart.begin() + Hi + 1,
+                                   Offset) -
+                  RecStart.begin()) -
+         1u;
+}
+
+uint32_t PositionLayout::WordAt(uint32_t Offset) const {
+  const unsigned Record = RecordOf(Offset);
+  const char *s = DB->GetSeq(Record) + PosOf(Offset, Record);
+  uint32_t Word = 0;
+  for (unsigned j = 0; j < K; ++j) Word = (Word << 2) | kWordCodes.Codes[(unsigned char)s[j]];
+  return Word;
+}
+
+void PositionLayout::Group(uint32_t Word, size_t &First, size_t &Last) const {
+  const size_t Prefix = Word >> LowBits;
+  First = Last = 0;
+  if (Prefix + 1 >= BucketStart.size()) return;
+  First = BucketStart[Prefix];
+  Last = BucketStart[Prefix + 1];
+  if (LowBits == 0) return;
+  const uint32_t *Begin = Sorted.Data() + First, *End = Sorted.Data() + Last;
+  const uint32_t *Lo = std::partition_point(
+      Begin, End, [&](uint32_t Off) { return WordAt(Off) < Word; });
+  const uint32_t *Hi = std::partition_point(
+      Lo, End, [&](uint32_t Off) { return WordAt(Off) == Word; });
+  First = size_t(Lo - Sorted.Data());
+  Last = size_t(Hi - Sorted.Data());
+}
+
+void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
+                  unsigned PrefixBits, unsigned Threads) {
+  X.DB = &DB;
+  X.K = g_WordLength;
+  X.Flank = opt_flank;
+  X.PrefixBits = PrefixBits;
+  X.LowBits = 2 * X.K - PrefixBits;
+  if (Reused == 0) X.Count = 0;
+  SetRecordOffsets(X, DB, Reused);
+  const unsigned m = DB.GetSeqCount();
+  const size_t Total = X.RecStart.back();
+  X.Sorted.Reserve(Total);
+  if (Reused == 0) {
+    CountingSort(X, DB, 0, m, X.Sorted.Data(), X.BucketStart, Threads);
+    X.Count = Total;
+    if (X.LowBits > 0) SortBuckets(X, nullptr, Threads);
+    return;
+  }
+  X.Added.Reserve(Total - X.Count);
+  CountingSort(X, DB, Reused, m, X.Added.Data(), X.AddedStart, Threads);
+  MergeBuckets(X, X.Added.Data(), X.AddedStart);
+  X.Count = Total;
+  if (X.LowBits > 0) SortBuckets(X, &X.AddedStart, Threads);
+}
+
+}  // namespace sorted_index

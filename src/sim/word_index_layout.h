@@ -1,0 +1,120 @@
+// The indexed positions of the sorted word index, grouped by word.
+//
+// Every indexed position of the community has a number, its offset: record
+// 0's positions first, then record 1's, and so on, so 4 bytes name an
+// occurrence and the offsets of a record never change when later records
+// are appended. The offsets are kept sorted by word (within a word in
+// indexing order, which is ascending offset order) in one array, with the
+// start of each word prefix's bucket in a direct-address table. For words of
+// up to kMaxPrefixBits / 2 letters the prefix is the whole word; longer
+// words are ordered inside their bucket by the rest of the word, read back
+// from the sequence.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "util/log.h"
+
+class SeqDB;
+
+namespace sorted_index {
+
+// An array of plain values that keeps its storage from one build to the next
+// and grows in place (realloc moves large blocks by remapping their pages,
+// so growing never holds two copies).
+template <class T>
+class GrowBuffer {
+ public:
+  GrowBuffer() = default;
+  GrowBuffer(const GrowBuffer &) = delete;
+  GrowBuffer &operator=(const GrowBuffer &) = delete;
+  ~GrowBuffer();
+  // Room for n entries; the existing entries are kept.
+  void Reserve(size_t n);
+  T *Data() { return m_Data; }
+  const T *Data() const { return m_Data; }
+  T &operator[](size_t i) { return m_Data[i]; }
+  const T &operator[](size_t i) const { return m_Data[i]; }
+
+ private:
+  T *m_Data = nullptr;
+  size_t m_Capacity = 0;
+};
+
+struct PositionLayout {
+  // The community the offsets were last resolved against; set by each build.
+  const SeqDB *DB = nullptr;
+  unsigned K = 0, Flank = 0;
+  // Record i holds offsets RecStart[i] .. RecStart[i + 1] - 1.
+  std::vector<uint32_t> RecStart;
+  // The record holding offset b << kBlockShift, for each block b: bounds the
+  // search in RecordOf to a record or two.
+  std::vector<uint32_t> BlockRec;
+  GrowBuffer<uint32_t> Sorted;
+  size_t Count = 0;
+  // Bucket of prefix p: Sorted[BucketStart[p] .. BucketStart[p + 1]).
+  std::vector<uint32_t> BucketStart;
+  unsigned PrefixBits = 0, LowBits = 0;
+  // The offsets of the records new in a build, sorted apart before they are
+  // merged in, with their bucket starts.
+  GrowBuffer<uint32_t> Added;
+  std::vector<uint32_t> AddedStart;
+
+  unsigned RecordOf(uint32_t Offset) const;
+  // The word at Offset (read from DB).
+  uint32_t WordAt(uint32_t Offset) const;
+  unsigned PosOf(uint32_t Offset, unsigned Record) const {
+    return Offset - RecStart[Record] + Flank;
+  }
+  // The sorted entries of Word: [First, Last).
+  void Group(uint32_t Word, size_t &First, size_t &Last) const;
+};
+
+// Prefix bits of the bucket table for words of k letters over about n
+// positions: the whole word when that table stays small.
+unsigned ChoosePrefixBits(unsigned K, size_t Positions);
+
+// Extends X over the records Reused .. end of DB (all of them when Reused
+// is 0, which starts afresh), with Threads threads for the sorting pass.
+void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
+                  unsigned PrefixBits, unsigned Threads);
+
+// Positions p = flank .. L - flank - k - 1 hold a word (none when the
+// record is too short).
+bool WordRange(unsigned L, unsigned &First, unsigned &End);
+
+// Runs Work(t) for t = 0 .. Threads - 1, on Threads - 1 extra threads and
+// this one.
+template <class F>
+void RunSplit(unsigned Threads, F Work);
+
+template <class T>
+GrowBuffer<T>::~GrowBuffer() {
+  free(m_Data);
+}
+
+template <class T>
+void GrowBuffer<T>::Reserve(size_t n) {
+  if (n <= m_Capacity) return;
+  // Room for a few more iterations of chimeras before the next move.
+  const size_t Capacity = n + n / 16 + 1024;
+  T *Larger = static_cast<T *>(realloc(m_Data, Capacity * sizeof(T)));
+  if (Larger == nullptr)
+    Die("Out of memory for a word index of %.0f positions", double(n));
+  m_Data = Larger;
+  m_Capacity = Capacity;
+}
+
+template <class F>
+void RunSplit(unsigned Threads, F Work) {
+  std::vector<std::thread> Extra;
+  for (unsigned t = 1; t < Threads; ++t) Extra.emplace_back(Work, t);
+  Work(0u);
+  for (std::thread &T : Extra) T.join();
+}
+
+}  // namespace sorted_index
