@@ -10,9 +10,8 @@
 namespace {
 
 constexpr unsigned kByteValues = 256;
-// Entries in front of every int16 array: the last-lane stores of the first
-// steps land up to 2 x kDiagLanes before column 0.
-constexpr unsigned kFront = 2 * kDiagLanes;
+constexpr unsigned kFront = kDiagFront;
+constexpr unsigned kStripeLanes = kDiagLanes * kDiagMaxVectors;
 constexpr size_t kAlignBytes = 64;
 
 int16_t Doubled(float Score) { return int16_t(2.0f * Score); }
@@ -119,20 +118,20 @@ bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
 
   P.LA = LA;
   P.LB = LB;
-  P.Stripes = (LA + kDiagLanes - 1) / kDiagLanes;
-  P.Steps = LB + kDiagLanes;
-  // Columns -kDiagLanes .. LB + kDiagLanes are read through the reversed
-  // arrays (RevEnd - c from 0 to LB + 2 kDiagLanes).
-  P.RevEnd = LB + kDiagLanes;
-  const size_t RevCount = LB + 2 * kDiagLanes + kDiagLanes;
-  // Boundaries: written from column -2 kDiagLanes, read in whole vectors up
-  // to column Steps + kDiagLanes.
-  const size_t BoundCount = kFront + LB + 3 * kDiagLanes;
-  const size_t LastCount = kFront + LB + 2 * kDiagLanes;
-  const size_t BitWords = size_t(P.Stripes) * P.Steps * kDiagBitKinds;
+  P.Blocks = (LA + kDiagLanes - 1) / kDiagLanes;
+  P.Stripes = (P.Blocks + kDiagMaxVectors - 1) / kDiagMaxVectors;
+  P.BlockSteps = LB + kStripeLanes;
+  // Vector v reads column X - l at X = t - 32 v .. t + 1 - 32 v, for
+  // t < BlockSteps: RevEnd - X + l runs from 0 to LB + 2 kStripeLanes - 1.
+  P.RevEnd = LB + kStripeLanes;
+  const size_t RevCount = LB + 2 * kStripeLanes;
+  // Boundaries: read in whole vectors up to column BlockSteps + kDiagLanes.
+  const size_t BoundCount = kFront + LB + kStripeLanes + 2 * kDiagLanes;
+  const size_t LastCount = BoundCount;
+  const size_t BitWords = size_t(P.Blocks) * P.BlockSteps;
   const size_t Bytes = kAlignBytes + 3 * Rounded(RevCount * 2) +
                        2 * Rounded(BoundCount * 2) + 2 * Rounded(LastCount * 2) +
-                       Rounded(BitWords * 4) + Rounded(LB + 1);
+                       kDiagBitKinds * Rounded(BitWords * 4) + Rounded(LB + 1);
   Carver C(WS.GrowDiagBlock(Bytes));
 
   int16_t *BIndexRev = C.Take<int16_t>(RevCount);
@@ -171,7 +170,7 @@ bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
   Fill(P.BestBound - kFront, BoundCount, kSimdFloor);
   P.BestLast = C.Take<int16_t>(LastCount) + kFront;
   P.DLast = C.Take<int16_t>(LastCount) + kFront;
-  P.Bits = C.Take<uint32_t>(BitWords);
+  for (unsigned k = 0; k < kDiagBitKinds; ++k) P.Bits[k] = C.Take<uint32_t>(BitWords);
   P.LastOpen = C.Take<uint8_t>(LB + 1);
   return true;
 }

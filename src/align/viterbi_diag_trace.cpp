@@ -55,11 +55,13 @@ int FinishViterbiDiag(ViterbiDiagPlan &P, const char *A, char &State) {
 
 namespace {
 
-// Decision Kind of the cell at row r, column c (r < LA).
+// Decision Kind of the cell at row r, column c (r < LA): block b is vector
+// b mod kDiagMaxVectors of its stripe, which reaches the cell at step
+// c + 32 v + l.
 bool Decision(const ViterbiDiagPlan &P, unsigned Kind, unsigned r, unsigned c) {
-  const unsigned Stripe = r / kDiagLanes, Lane = r % kDiagLanes;
-  const size_t Step = size_t(Stripe) * P.Steps + c + Lane;
-  return (P.Bits[Step * kDiagBitKinds + Kind] >> Lane) & 1u;
+  const unsigned Block = r / kDiagLanes, Lane = r % kDiagLanes;
+  const unsigned Step = c + kDiagLanes * (Block % kDiagMaxVectors) + Lane;
+  return (P.Bits[Kind][size_t(Block) * P.BlockSteps + Step] >> Lane) & 1u;
 }
 
 }  // namespace
