@@ -209,10 +209,13 @@ TEST(VectorKernels, SeededRandomPairs) {
   }
 }
 
-// Every pair of lengths around the vector widths (8, 16, 32 lanes).
+// Every pair of lengths around the vector widths (8, 16, 32 lanes) and the
+// anti-diagonal kernel's stripes (one to four 32-row vectors, then more
+// stripes).
 TEST(VectorKernels, LengthsAroundVectorWidths) {
   AlnParams AP = DefaultParams();
-  const unsigned Lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
+  const unsigned Lengths[] = {1,  2,  7,  8,  9,  15, 16,  17,  31,  32, 33,
+                              63, 64, 65, 96, 97, 127, 128, 129, 161};
   Lcg Rng(77);
   for (unsigned LA : Lengths) {
     for (unsigned LB : Lengths) {
