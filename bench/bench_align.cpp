@@ -1,6 +1,6 @@
 // Speed of the global aligner in cells per second (items_per_second = LA x LB
 // per alignment, over CPU time), for every dynamic-programming kernel this
-// machine can run: the vector kernels (avx512, avx2, sse41) and the plain
+// machine can run: the vector kernels (avx512diag, avx512, avx2, sse41) and the plain
 // reference, by name, plus AlignGlobal with the kernel chosen at start-up.
 // Data: real 16S records of data/species-100.fa, about 1,500 letters each:
 //   chimera  - first half of record 0 joined to the second half of record 1,

@@ -94,6 +94,10 @@ struct ViterbiKernel {
   const char *Name;
   ViterbiFunc Func;
   bool (*Available)();  // whether this machine can run it
+  // Whether it leaves ViterbiFast's decision bytes in the workspace's
+  // matrix; a kernel that keeps its decisions in a layout of its own walks
+  // them with its own traceback and leaves that matrix alone.
+  bool ReferenceBytes;
 };
 
 constexpr const char *kReferenceKernelName = "reference";

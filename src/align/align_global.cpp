@@ -6,6 +6,7 @@
 
 #include "align/align.h"
 #include "align/align_workspace.h"
+#include "align/viterbi_diag.h"
 #include "align/viterbi_simd.h"
 #include "util/reference_mode.h"
 
@@ -38,10 +39,11 @@ const CpuFeatures &GetCpuFeatures() {
 
 // In order of preference; the reference comes last and always runs.
 const ViterbiKernel kKernels[] = {
-    {"avx512", ViterbiFastAvx512, CpuHasAvx512bw},
-    {"avx2", ViterbiFastAvx2, CpuHasAvx2},
-    {"sse41", ViterbiFastSse41, CpuHasSse41},
-    {kReferenceKernelName, ViterbiFast, AlwaysAvailable},
+    {"avx512diag", ViterbiFastAvx512Diag, CpuHasAvx512bw, false},
+    {"avx512", ViterbiFastAvx512, CpuHasAvx512bw, true},
+    {"avx2", ViterbiFastAvx2, CpuHasAvx2, true},
+    {"sse41", ViterbiFastSse41, CpuHasSse41, true},
+    {kReferenceKernelName, ViterbiFast, AlwaysAvailable, true},
 };
 constexpr unsigned kKernelCount = sizeof(kKernels) / sizeof(kKernels[0]);
 

@@ -22,6 +22,7 @@ AlignWorkspace::~AlignWorkspace() {
   myfree(m_MRowBlock);
   myfree(m_DRowBlock);
   myfree(m_SimdBlock);
+  myfree(m_DiagBlock);
 }
 
 void AlignWorkspace::AllocBit(unsigned LA, unsigned LB) {

@@ -9,6 +9,7 @@
 // Storage is kept from call to call and only grown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "align/mx.h"
@@ -28,6 +29,9 @@ class AlignWorkspace {
   // Room for Entries 16-bit values of the vector kernels' plan, starting
   // on a 64-byte boundary.
   int16_t *GrowSimdBlock(unsigned Entries);
+  // Room for Bytes of the anti-diagonal kernel's plan and decisions,
+  // starting on a 64-byte boundary.
+  uint8_t *GrowDiagBlock(size_t Bytes);
 
   Mx<unsigned char> m_TBBit;          // "TBBit", four decision bits a cell
   unsigned char **m_TBRows = nullptr;  // m_TBBit's row pointers
@@ -41,6 +45,8 @@ class AlignWorkspace {
   float *m_DRowBlock = nullptr;
   int16_t *m_SimdBlock = nullptr;
   unsigned m_SimdBlockEntries = 0;
+  uint8_t *m_DiagBlock = nullptr;
+  size_t m_DiagBlockBytes = 0;
 };
 
 // Aligns A with B through the selected kernel using only WS for its

@@ -56,10 +56,12 @@ RunResult Run(ViterbiFunc Func, const std::string &A, const std::string &B,
     for (unsigned i = 0; i <= LA; ++i) memset(WS.m_TBRows[i], kUnwrittenByte, LB + 1);
   }
   RunResult R;
-  PathData PD;
-  R.Score = Func(WS, A.data(), LA, B.data(), LB, AP, PD);
-  R.Path = PD.Start;
-  PD.Free();
+  if (Func != nullptr) {  // null: only the matrix as it was filled
+    PathData PD;
+    R.Score = Func(WS, A.data(), LA, B.data(), LB, AP, PD);
+    R.Path = PD.Start;
+    PD.Free();
+  }
   if (UsesMatrix) {
     R.Bytes.reserve(size_t(LA + 1) * (LB + 1));
     for (unsigned i = 0; i <= LA; ++i)
@@ -101,13 +103,15 @@ bool AllKernelsAgree(const std::string &A, const std::string &B,
                         ", LA=" + std::to_string(A.size()) + " LB=" +
                         std::to_string(B.size()) + ", A=" + Printable(A) +
                         " B=" + Printable(B);
+    // A kernel with decisions of its own leaves the matrix as it was, unless
+    // it handed the pair on.
+    const bool SameBytes = Got.Bytes == Ref.Bytes ||
+                           (!K->ReferenceBytes && Got.Bytes == Run(nullptr, A, B, AP).Bytes);
     EXPECT_EQ(Got.Score, Ref.Score) << Where;
     EXPECT_EQ(Got.Path, Ref.Path) << Where;
-    EXPECT_TRUE(Got.Bytes == Ref.Bytes)
-        << Where << ", first differing byte "
-        << FirstByteDifference(Ref, Got, unsigned(B.size()));
-    Ok = Ok && Got.Score == Ref.Score && Got.Path == Ref.Path &&
-         Got.Bytes == Ref.Bytes;
+    EXPECT_TRUE(SameBytes) << Where << ", first differing byte "
+                           << FirstByteDifference(Ref, Got, unsigned(B.size()));
+    Ok = Ok && Got.Score == Ref.Score && Got.Path == Ref.Path && SameBytes;
   }
   return Ok;
 }
@@ -144,13 +148,16 @@ std::string AllByteValues() {
 TEST(VectorKernels, RegistryOrderAndAvailability) {
   unsigned Count = 0;
   const ViterbiKernel *Kernels = GetViterbiKernels(Count);
-  ASSERT_EQ(Count, 4u);
-  const char *Names[] = {"avx512", "avx2", "sse41", "reference"};
+  ASSERT_EQ(Count, 5u);
+  const char *Names[] = {"avx512diag", "avx512", "avx2", "sse41", "reference"};
   for (unsigned k = 0; k < Count; ++k) EXPECT_STREQ(Kernels[k].Name, Names[k]);
   EXPECT_EQ(Kernels[0].Available(), CpuHasAvx512bw());
-  EXPECT_EQ(Kernels[1].Available(), CpuHasAvx2());
-  EXPECT_EQ(Kernels[2].Available(), CpuHasSse41());
-  EXPECT_TRUE(Kernels[3].Available());
+  EXPECT_EQ(Kernels[1].Available(), CpuHasAvx512bw());
+  EXPECT_EQ(Kernels[2].Available(), CpuHasAvx2());
+  EXPECT_EQ(Kernels[3].Available(), CpuHasSse41());
+  EXPECT_TRUE(Kernels[4].Available());
+  EXPECT_FALSE(Kernels[0].ReferenceBytes);
+  for (unsigned k = 1; k < Count; ++k) EXPECT_TRUE(Kernels[k].ReferenceBytes);
   // A processor with AVX-512BW has the others too.
   EXPECT_TRUE(!CpuHasAvx512bw() || CpuHasAvx2());
   EXPECT_TRUE(!CpuHasAvx2() || CpuHasSse41());
@@ -202,10 +209,13 @@ TEST(VectorKernels, SeededRandomPairs) {
   }
 }
 
-// Every pair of lengths around the vector widths (8, 16, 32 lanes).
+// Every pair of lengths around the vector widths (8, 16, 32 lanes) and the
+// anti-diagonal kernel's stripes (one to four 32-row vectors, then more
+// stripes).
 TEST(VectorKernels, LengthsAroundVectorWidths) {
   AlnParams AP = DefaultParams();
-  const unsigned Lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
+  const unsigned Lengths[] = {1,  2,  7,  8,  9,  15, 16,  17,  31,  32, 33,
+                              63, 64, 65, 96, 97, 127, 128, 129, 161};
   Lcg Rng(77);
   for (unsigned LA : Lengths) {
     for (unsigned LB : Lengths) {
@@ -350,6 +360,8 @@ TEST(VectorKernels, OtherSubstitutionMatrices) {
     std::string Letters;
     bool Exact;
   } Cases[] = {
+      {"7 classes (a full 8 x 8 table)", Graded.Rows(), "abcdefg", true},
+      {"8 classes (no room in 64 entries)", Graded.Rows(), "abcdefgh", true},
       {"16 classes", Graded.Rows(), "abcdefghijklmnop", true},
       {"17 classes", Graded.Rows(), "abcdefghijklmnopq", false},
       {"tenths", Tenths.Rows(), "ACGT", false},
@@ -463,7 +475,8 @@ void CheckOptionsInChild(const std::vector<std::string> &Words, bool Exact) {
     RunResult Ref = Run(ViterbiFast, A, B, AP);
     for (const ViterbiKernel *K : FastKernels()) {
       RunResult Got = Run(K->Func, A, B, AP);
-      if (Got.Score == Ref.Score && Got.Path == Ref.Path && Got.Bytes == Ref.Bytes)
+      if (Got.Score == Ref.Score && Got.Path == Ref.Path &&
+          (!K->ReferenceBytes || Got.Bytes == Ref.Bytes))
         continue;
       fprintf(stderr, "kernel %s differs: pair %u, A=%s B=%s\n", K->Name, k,
               A.c_str(), B.c_str());
