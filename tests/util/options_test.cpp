@@ -255,7 +255,7 @@ TEST_F(Options, HelpEntriesForEachKind) {
     if (name.compare(0, 4, "[no]") == 0) name = name.substr(4);
     names.push_back(name);
   }
-  EXPECT_EQ(names.size(), 47u);  // 32 of the simulation, 15 of the benchmark tools
+  EXPECT_EQ(names.size(), 48u);  // 32 of the simulation, 16 of the benchmark tools
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(names.front(), "abfile");
   EXPECT_EQ(names.back(), "version");
