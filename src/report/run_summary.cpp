@@ -97,7 +97,7 @@ SummaryRows RunSummaryRows(const RunStats &stats) {
   if (stats.community.empty())
     rows.push_back({"Community chimeras",
                     Number(stats.joined.size()) +
-                        " joined (no --output: the run stopped early)"});
+                        " joined before the stop (--output left empty)"});
   else
     rows.push_back({"Community chimeras", BySegments(stats.joined)});
   rows.push_back({"Accepted chimeras", BySegments(stats.accepted)});
