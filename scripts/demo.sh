@@ -12,11 +12,12 @@ mkdir -p demo-out
 build/mivra --input data/species-12.fa \
   --output demo-out/community.fa --accout demo-out/accepted.fa \
   --log demo-out/run.log --mivra_iters 3 --mivra_nperiter 32 \
-  --mivra_divlo 80 --mivra_divhi 97
+  --mivra_divlo 80 --mivra_divhi 97 --report demo-out/report.html
 
 echo
 echo "Community (species, then chimeras): demo-out/community.fa ($(grep -c '>' demo-out/community.fa) records)"
 echo "Accepted chimeras (identity 80-97%): demo-out/accepted.fa ($(grep -c '>' demo-out/accepted.fa) records)"
 echo "Log with the trace table:            demo-out/run.log"
+echo "Report (open in a browser):          demo-out/report.html"
 echo "First chimera:"
 grep -m1 '^>ch' demo-out/community.fa

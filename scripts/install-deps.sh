@@ -11,6 +11,10 @@ packages+=(snakemake)
 if [ "${MIVRA_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# The browser tests (tests/browser) load the HTML reports in chromium.
+if [ "${MIVRA_BROWSER_TESTS:-0}" = 1 ]; then
+  packages+=(chromium)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -62,9 +62,11 @@ void AddReadsToRows(const CommunityReads &reads, std::vector<TruthRow> &rows) {
 
 // Everything is computed before the first of the two files is created, so
 // that neither is ever left half written by an error.
-void Finish(const RunFinish &finish, const SimTruth *truth) {
+void Finish(const RunFinish &finish, const SimTruth *truth,
+            const ReadsListener &on_reads) {
   const std::vector<std::string> labels = FinalLabels(finish);
   const std::optional<CommunityReads> reads = DrawReads(finish, labels);
+  if (reads && on_reads) on_reads(reads->reads);
   std::vector<TruthRow> rows;
   if (truth != nullptr) {
     const std::vector<std::string> none;
@@ -98,7 +100,7 @@ void CheckRunFeatureOptions() {
     Die("--depth needs --derepout and/or --truthout to write the reads to");
 }
 
-void AddRunFeatures(RunHooks &hooks) {
+void AddRunFeatures(RunHooks &hooks, ReadsListener on_reads) {
   if (!WantsTruth() && !WantsReads()) return;
   std::shared_ptr<SimTruth> truth;
   if (WantsTruth()) {
@@ -107,8 +109,9 @@ void AddRunFeatures(RunHooks &hooks) {
       truth->Add(record);
     };
   }
-  hooks.AddFinishingStep(
-      [truth](const RunFinish &finish) { Finish(finish, truth.get()); });
+  hooks.AddFinishingStep([truth, on_reads](const RunFinish &finish) {
+    Finish(finish, truth.get(), on_reads);
+  });
 }
 
 }  // namespace eval

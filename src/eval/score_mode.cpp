@@ -55,7 +55,7 @@ bool ScoreModeRequested() {
          optgiven_scoreout;
 }
 
-int RunScore() {
+int RunScore(const ScoreListener &on_scores) {
   CheckScoreOptions();
   const CallsFile calls = ReadCalls(opt_score);
   const FastaMeaning meaning = MeaningOf(calls);
@@ -77,12 +77,15 @@ int RunScore() {
     text += std::string(", ") + (meaning == FastaMeaning::kKept
                                      ? "records kept"
                                      : "records flagged");
-  text += ") against " + opt_truth + "\n\n" + FormatScoreText(lines);
+  text += ") against " + opt_truth;
+  const std::string heading = text;
+  text += "\n\n" + FormatScoreText(lines);
   if (!opt_scoreout.empty()) {
     FILE *f = CreateStdioFile(opt_scoreout);
     WriteText(f, FormatScoreTsv(lines));
     CloseStdioFile(f);
   }
+  if (on_scores) on_scores(lines, heading);
   fputs(text.c_str(), stdout);
   Log("%s", text.c_str());
   LogFinished();

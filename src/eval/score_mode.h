@@ -2,6 +2,12 @@
 // table, and writes how well the detector did.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "eval/score_table.h"
+
 namespace eval {
 
 // True when any option of the mode was given, so that the entry point sends
@@ -9,7 +15,11 @@ namespace eval {
 // a simulation that would ignore the options.
 bool ScoreModeRequested();
 
+// Hears the score lines and the heading line once the table is written.
+using ScoreListener = std::function<void(const std::vector<ScoreLine> &lines,
+                                         const std::string &heading)>;
+
 // Runs the mode; returns the exit status (errors end the process instead).
-int RunScore();
+int RunScore(const ScoreListener &on_scores = {});
 
 }  // namespace eval

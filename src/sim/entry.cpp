@@ -5,6 +5,7 @@
 #include "eval/run_features.h"
 #include "eval/score_mode.h"
 #include "prep/prepare.h"
+#include "report/run_report.h"
 #include "sim/run.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -26,7 +27,9 @@ int MivraMain(int argc, char **argv) {
     printf("%s\n", kLocalModsText);
     return 0;
   }
-  if (eval::ScoreModeRequested()) return eval::RunScore();
+  report::CheckReportOption();
+  if (eval::ScoreModeRequested())
+    return eval::RunScore(report::ScoreReportWriter());
   if (!opt_prepare.empty()) {
     RunPrepare();
     LogFinished();
@@ -34,8 +37,11 @@ int MivraMain(int argc, char **argv) {
   }
   eval::CheckRunFeatureOptions();
   RunHooks Hooks;
-  eval::AddRunFeatures(Hooks);
+  const report::RunReport Report;
+  eval::AddRunFeatures(Hooks, Report.ReadsListener());
+  Report.Hook(Hooks);
   RunSimulation(Hooks);
   LogFinished();
+  Report.PrintSummary();
   return 0;
 }

@@ -1,0 +1,112 @@
+#include "report/html_page.h"
+
+#include <climits>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "report/svg_chart.h"
+#include "util/files.h"
+#include "util/options.h"
+
+namespace report {
+
+namespace {
+
+// Colours that stay apart in grey print; figures never split across pages.
+const char kStyle[] = R"(
+body { font: 14px/1.45 "DejaVu Sans", Arial, sans-serif; color: #222;
+       max-width: 800px; margin: 1.5em auto; padding: 0 1em; }
+h1 { font-size: 1.5em; margin-bottom: 0.2em; }
+h2 { font-size: 1.15em; margin: 0.2em 0; }
+figure { margin: 1.5em 0; break-inside: avoid; page-break-inside: avoid; }
+figcaption p { margin: 0.2em 0 0.5em; color: #444; }
+table { border-collapse: collapse; margin: 0.5em 0; }
+td, th { padding: 2px 10px 2px 0; text-align: left; vertical-align: top; }
+td.num, th.num { text-align: right; }
+td.mono { white-space: pre; }
+tr.sub td { padding-top: 0; }
+code, .mono { font-family: "DejaVu Sans Mono", monospace; font-size: 0.92em; }
+.cmdline { word-break: break-all; }
+svg { max-width: 100%; height: auto; font-size: 12px; }
+svg text { fill: #222; }
+svg .axis { stroke: #222; stroke-width: 1; }
+svg .grid { stroke: #ddd; stroke-width: 1; }
+svg .xlabel, svg .note, svg .band-label, svg .x-title, svg .y-title { text-anchor: middle; }
+svg .ytick { text-anchor: end; }
+svg .note { font-size: 10px; }
+svg .s0 { fill: #4477aa; }
+svg .s1 { fill: #ee7733; }
+svg .band { fill: #33bb44; fill-opacity: 0.15; stroke: #228833; stroke-dasharray: 4 3; }
+svg .point { stroke: none; }
+svg .species { fill: #4477aa; }
+svg .chimera { fill: #ee7733; }
+.note-text { color: #555; }
+@media print {
+  body { max-width: none; margin: 0; font-size: 11pt; }
+  section, figure { break-inside: avoid; page-break-inside: avoid; }
+  svg .grid { stroke: #bbb; }
+}
+)";
+
+}  // namespace
+
+std::string HtmlPage(const std::string &title, const std::string &body) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<title>" + HtmlEscape(title) + "</title>\n<style>" + kStyle +
+         "</style>\n</head>\n<body>\n<h1>" + HtmlEscape(title) + "</h1>\n<p "
+         "class=\"note-text\">mivra v1.0." + HtmlEscape(kRevisionText) +
+         "</p>\n" + body + "</body>\n</html>\n";
+}
+
+std::string SummaryTable(const std::string &id, const SummaryRows &rows) {
+  std::string html = "<table id=\"" + id + "\">\n";
+  for (const auto &[name, value] : rows)
+    html += std::string(name.empty() ? "<tr class=\"sub\">" : "<tr>") +
+            "<th>" + HtmlEscape(name) + "</th><td class=\"mono\">" +
+            HtmlEscape(value) + "</td></tr>\n";
+  return html + "</table>\n";
+}
+
+std::string OptionsSection() {
+  const std::vector<std::string> &words = GetArgList();
+  std::string line = "mivra";
+  for (size_t i = 1; i < words.size(); ++i) line += " " + words[i];
+  auto num = [](double v) {
+    char text[32];
+    snprintf(text, sizeof text, "%g", v);
+    return std::string(text);
+  };
+  auto limit = [](unsigned v) {
+    return std::to_string(v) + (v == UINT_MAX ? " (no limit)" : "");
+  };
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"mivra_iters", std::to_string(opt_mivra_iters)},
+      {"mivra_nperiter", std::to_string(opt_mivra_nperiter)},
+      {"mivra_divlo", num(opt_mivra_divlo)},
+      {"mivra_divhi", num(opt_mivra_divhi)},
+      {"mivra_minm", std::to_string(opt_mivra_minm)},
+      {"mivra_maxm", limit(opt_mivra_maxm)},
+      {"mivra_acc", limit(opt_mivra_acc)},
+      {"mivra_abfactor", num(opt_mivra_abfactor)},
+      {"k", std::to_string(opt_k)},
+      {"randseed", std::to_string(opt_randseed)},
+  };
+  std::string html =
+      "<section id=\"options\">\n<h2>Options</h2>\n<p class=\"mono cmdline\">" +
+      HtmlEscape(line) + "</p>\n<table>\n";
+  for (const auto &[name, value] : values)
+    html += "<tr><th class=\"mono\">--" + name + "</th><td class=\"num mono\">" +
+            HtmlEscape(value) + "</td></tr>\n";
+  return html + "</table>\n</section>\n";
+}
+
+void WriteHtmlFile(const std::string &path, const std::string &html) {
+  const std::string staging = StagingName(path);
+  FILE *f = CreateStdioFile(staging);
+  WriteStdioFile(f, html.data(), int(html.size()));
+  CloseStdioFile(f);
+  FinishStaging(staging, path);
+}
+
+}  // namespace report

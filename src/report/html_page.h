@@ -1,0 +1,25 @@
+// The frame of every HTML report: one self-contained file with its style
+// (screen and print) inline, no script and nothing fetched.
+#pragma once
+
+#include <string>
+
+#include "report/run_summary.h"
+
+namespace report {
+
+// The whole page around `body`.
+std::string HtmlPage(const std::string &title, const std::string &body);
+
+// The summary rows as a two-column table with id `id`.
+std::string SummaryTable(const std::string &id, const SummaryRows &rows);
+
+// The command line (program name left out) and the values of the main
+// simulation options, as a section.
+std::string OptionsSection();
+
+// Writes `html` to `path` through a staging name, so that a failed write
+// never leaves a page that looks finished.
+void WriteHtmlFile(const std::string &path, const std::string &html);
+
+}  // namespace report

@@ -1,0 +1,93 @@
+#include "report/run_stats.h"
+
+#include <cstdlib>
+
+#include "eval/score_table.h"
+#include "eval/sim_truth.h"
+#include "seq/seqdb.h"
+#include "sim/community.h"
+#include "sim/sim_state.h"
+#include "util/options.h"
+
+namespace report {
+
+namespace {
+
+ChimeraFacts FactsOf(const CommittedChimera &record) {
+  ChimeraFacts facts;
+  facts.iteration = record.Iter;
+  facts.segments = unsigned(record.Segs.size());
+  // The truth table keeps the identity the accept window saw.
+  facts.top = double(record.Top);
+  facts.length = unsigned(record.Seq.size());
+  for (size_t i = 1; i < record.Segs.size(); ++i)
+    facts.breakpoints.push_back(record.Segs[i].ChPos);
+  return facts;
+}
+
+}  // namespace
+
+void RunStatsCollector::Add(const CommittedChimera &record) {
+  stats_.last_iteration = record.Iter;
+  switch (record.Destination) {
+    case ChimeraDestination::kJoined:
+      stats_.joined.push_back(FactsOf(record));
+      break;
+    case ChimeraDestination::kAccepted:
+      stats_.accepted.push_back(FactsOf(record));
+      break;
+    case ChimeraDestination::kDiscardedTop100:
+      ++stats_.rejects.top100;
+      break;
+  }
+}
+
+void RunStatsCollector::Finish(const RunFinish &finish) {
+  stats_.species = finish.SpeciesCount;
+  stats_.end = finish.End;
+  stats_.iterations_asked = opt_mivra_iters;
+  RejectCounts &r = stats_.rejects;
+  r.same_segment = g_SameSegRejectCount;
+  r.word_mismatch = g_WordMismatchCount;
+  r.second_parent = g_SecondParentRejectCount;
+  r.abundance = g_AbundanceRejectCount;
+  r.empty_segment = g_EmptySegmentRejectCount;
+  if (finish.FinalDB == nullptr) return;
+  const unsigned count = finish.FinalDB->GetSeqCount();
+  stats_.community.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    // The abundance as the --output label states it, so that every figure
+    // can be checked against that file.
+    const std::string text = eval::AbundanceText(
+        FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i));
+    stats_.community.push_back(
+        {i >= finish.SpeciesCount, strtod(text.c_str(), nullptr)});
+  }
+}
+
+double ChimeraAbundanceShare(const RunStats &stats) {
+  double chimeras = 0.0, all = 0.0;
+  for (const CommunityMember &member : stats.community) {
+    all += member.abundance;
+    if (member.chimera) chimeras += member.abundance;
+  }
+  return all > 0.0 ? chimeras / all : 0.0;
+}
+
+std::vector<uint64_t> CountBySegments(const std::vector<ChimeraFacts> &chimeras) {
+  std::vector<uint64_t> counts;
+  for (const ChimeraFacts &c : chimeras) {
+    if (counts.size() <= c.segments) counts.resize(c.segments + 1, 0);
+    ++counts[c.segments];
+  }
+  return counts;
+}
+
+std::vector<uint64_t> CountByIdentityBin(
+    const std::vector<ChimeraFacts> &chimeras) {
+  std::vector<uint64_t> counts(eval::IdentityBins().size(), 0);
+  for (const ChimeraFacts &c : chimeras) ++counts[eval::IdentityBinIndex(c.top)];
+  return counts;
+}
+
+}  // namespace report
