@@ -43,6 +43,8 @@ struct Index {
   unsigned BuiltK = 0, BuiltFlank = 0;
   // Words seen at least twice, ascending, with their weights.
   std::vector<uint32_t> PickWords;
+  std::vector<float> PickWeights;
+  std::vector<float> PickCum;  // running sum of PickWeights in word order
   // When each bucket is one word: the weight of every word, summed record by
   // record, and what it covers (records 0 .. WeighedRecords - 1, with
   // abundances WeighedAbs). New records only add to it: their positions
@@ -50,8 +52,6 @@ struct Index {
   std::vector<float> WordWeight;
   unsigned WeighedRecords = 0;
   std::vector<float> WeighedAbs;
-  std::vector<float> PickWeights;
-  std::vector<float> PickCum;  // running sum of PickWeights in word order
   // Past the single-precision limit: the running sums in double.
   bool DoubleWheel = false;
   std::vector<double> PickCumDouble;
