@@ -6,7 +6,7 @@
 # 10 iterations of 256 chimeras. Prints the wall time and peak memory (max
 # RSS) of each run and the bytes per indexed position. Their summed word
 # weights are past 2^31, so words are picked in double precision. Not part
-# of ctest: it takes minutes and about 2 GB.
+# of ctest: it generates a 150 MB input and takes over 1 GB.
 #   bench/large_community.sh [path to the mivra binary, default build/mivra]
 # Environment: REFS (default 100000), SEED (default 1), THREADS (default:
 # the program's own default), KEEP=dir to keep the generated input there.

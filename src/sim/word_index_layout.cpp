@@ -42,8 +42,8 @@ void SetRecordOffsets(PositionLayout &X, const SeqDB &DB, unsigned Reused) {
   }
 }
 
-// Calls Visit(prefix, offset) for every position of records [First, Last)
-// in indexing order.
+// Calls Visit(prefix, offset, record) for every position of records
+// [First, Last) in indexing order.
 template <class V>
 void ScanRecords(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
                  unsigned LastRec, V Visit) {
@@ -61,7 +61,7 @@ void ScanRecords(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
     for (unsigned p = First; p < End; ++p) {
       if (k > 0)
         Word = ((Word << 2) | kWordCodes.Codes[(unsigned char)s[p + k - 1]]) & Mask;
-      Visit(Word >> X.LowBits, Offset++);
+      Visit(Word >> X.LowBits, Offset++, i);
     }
   }
 }
@@ -96,7 +96,7 @@ void CountingSort(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
     Cursor[t].assign(Buckets, 0u);
     uint32_t *Count = Cursor[t].data();
     ScanRecords(X, DB, Cuts[t], Cuts[t + 1],
-                [Count](uint32_t Prefix, uint32_t) { ++Count[Prefix]; });
+                [Count](uint32_t Prefix, uint32_t, unsigned) { ++Count[Prefix]; });
   });
   Start.resize(Buckets + 1);
   uint32_t Sum = 0;
@@ -112,7 +112,7 @@ void CountingSort(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
   RunSplit(Threads, [&](unsigned t) {
     uint32_t *Next = Cursor[t].data();
     ScanRecords(X, DB, Cuts[t], Cuts[t + 1],
-                [Next, Dest](uint32_t Prefix, uint32_t Offset) {
+                [Next, Dest](uint32_t Prefix, uint32_t Offset, unsigned) {
                   Dest[Next[Prefix]++] = Offset;
                 });
   });
@@ -173,6 +173,14 @@ bool WordRange(unsigned L, unsigned &First, unsigned &End) {
   First = flank;
   End = L - flank - k;
   return true;
+}
+
+void AddRecordWeights(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
+                      unsigned LastRec, const std::vector<float> &Abs, float *Weight) {
+  ScanRecords(X, DB, FirstRec, LastRec,
+              [&Abs, Weight](uint32_t Prefix, uint32_t, unsigned Record) {
+                Weight[Prefix] += Abs[Record];
+              });
 }
 
 unsigned ChoosePrefixBits(unsigned K, size_t Positions) {

@@ -83,6 +83,12 @@ unsigned ChoosePrefixBits(unsigned K, size_t Positions);
 void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
                   unsigned PrefixBits, unsigned Threads);
 
+// Adds Abs[i] to Weight[prefix] for every position of records [FirstRec,
+// LastRec), in indexing order: each prefix's sum is formed in the order its
+// group lists the positions.
+void AddRecordWeights(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
+                      unsigned LastRec, const std::vector<float> &Abs, float *Weight);
+
 // Positions p = flank .. L - flank - k - 1 hold a word (none when the
 // record is too short).
 bool WordRange(unsigned L, unsigned &First, unsigned &End);

@@ -5,11 +5,13 @@
 // in. Counts, weights and the pick come from the groups; a pick is a binary
 // search on prefix sums that are the very sums the reference's roulette
 // wheel forms. Occurrences are picked in place, on running sums kept beside
-// them.
+// them, formed for a word when it is first picked.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <unordered_set>
 
 #include "seq/seqdb.h"
 #include "sim/scoring_pool.h"
@@ -43,6 +45,13 @@ struct Index {
   std::vector<uint32_t> PickWords;
   std::vector<float> PickWeights;
   std::vector<float> PickCum;  // running sum of PickWeights in word order
+  // When each bucket is one word: the weight of every word, summed record by
+  // record, and what it covers (records 0 .. WeighedRecords - 1, with
+  // abundances WeighedAbs). New records only add to it: their positions
+  // come after the old ones in every group, so the sums go on in order.
+  std::vector<float> WordWeight;
+  unsigned WeighedRecords = 0;
+  std::vector<float> WeighedAbs;
   // Past the single-precision limit: the running sums in double.
   bool DoubleWheel = false;
   std::vector<double> PickCumDouble;
@@ -53,8 +62,11 @@ struct Index {
   // the weights of occurrences d .. end of its group, added from the group's
   // end, so that it is the running sum the roulette wheel forms over the
   // newest-first list. Words of one letter or low-complexity sequences have
-  // millions of occurrences: a pick must not copy them.
+  // millions of occurrences: a pick must not copy them. Only the words
+  // picked in a build need them (a few thousand of up to millions): each
+  // word's are formed on its first pick, and OccFilled lists those words.
   GrowBuffer<float> OccCum;
+  std::unordered_set<uint32_t> OccFilled;
   // Every indexed weight is finite and positive, so each occurrence wheel
   // is non-decreasing and may be searched.
   bool OccWheelSearchable = true;
@@ -73,11 +85,25 @@ unsigned BuildThreads(size_t Positions, unsigned PrefixBits) {
   return Threads == 0 ? 1u : Threads;
 }
 
-// FNV-1a over a record's length and letters, continuing Hash.
+// A record's length and letters folded into Hash, eight letters a step
+// (the input is hashed on every build). Each step is a bijection of Hash,
+// so records that differ in one step always hash apart.
 uint64_t HashRecord(uint64_t Hash, const char *s, unsigned L) {
   constexpr uint64_t kPrime = 1099511628211ull;
-  for (unsigned b = 0; b < 4; ++b) Hash = (Hash ^ ((L >> (8 * b)) & 0xffu)) * kPrime;
-  for (unsigned i = 0; i < L; ++i) Hash = (Hash ^ (unsigned char)s[i]) * kPrime;
+  auto Step = [&Hash](uint64_t v) {
+    Hash = (Hash ^ v) * kPrime;
+    Hash = (Hash << 29) | (Hash >> 35);
+  };
+  Step(L);
+  unsigned i = 0;
+  for (; i + 8 <= L; i += 8) {
+    uint64_t v = 0;
+    memcpy(&v, s + i, 8);
+    Step(v);
+  }
+  uint64_t Tail = 0;
+  if (i < L) memcpy(&Tail, s + i, L - i);
+  Step(Tail);
   return Hash;
 }
 
@@ -99,18 +125,16 @@ unsigned ReusableRecords(const Index &X, const SeqDB &InDB, unsigned PrefixBits,
   return Reusable ? X.IndexedRecords : 0;
 }
 
-// The pickable words and occurrence wheels of buckets [FirstBucket,
-// LastBucket): one part of the weights pass.
+// The pickable words of buckets [FirstBucket, LastBucket): one part of the
+// weights pass over the sorted groups.
 struct WeightPart {
   std::vector<uint32_t> Words;
   std::vector<float> Weights;
-  bool Searchable = true;
 };
 
-void WeighBuckets(Index &X, const std::vector<float> &InAbs, size_t FirstBucket,
-                  size_t LastBucket, WeightPart &Part) {
+void WeighBuckets(const Index &X, const std::vector<float> &InAbs,
+                  size_t FirstBucket, size_t LastBucket, WeightPart &Part) {
   const PositionLayout &L = X.Layout;
-  float *Cum = X.OccCum.Data();
   for (size_t b = FirstBucket; b < LastBucket; ++b) {
     for (size_t Start = L.BucketStart[b], BucketEnd = L.BucketStart[b + 1];
          Start < BucketEnd;) {
@@ -122,30 +146,22 @@ void WeighBuckets(Index &X, const std::vector<float> &InAbs, size_t FirstBucket,
       for (; End < BucketEnd; ++End) {
         const uint32_t Off = L.Sorted[End];
         if (L.LowBits != 0 && End > Start && L.WordAt(Off) != Word) break;
-        const float a = InAbs[L.RecordOf(Off)];
-        if (!(a > 0.0f) || !std::isfinite(a)) Part.Searchable = false;
-        Weight += a;
-        Cum[End] = a;
+        Weight += InAbs[L.RecordOf(Off)];
       }
       if (End - Start > 1) {
         Part.Words.push_back(Word);
         Part.Weights.push_back(Weight);
-      }
-      float Sum = 0.0f;
-      for (size_t d = End; d > Start;) {
-        --d;
-        Sum += Cum[d];
-        Cum[d] = Sum;
       }
       Start = End;
     }
   }
 }
 
-void ComputeWeights(Index &X, const std::vector<float> &InAbs, unsigned Threads) {
+// Words longer than the bucket prefix: every group's weight from the
+// sorted order, split over threads.
+void WeighGroups(Index &X, const std::vector<float> &InAbs, unsigned Threads) {
   const PositionLayout &L = X.Layout;
   const size_t Buckets = L.BucketStart.size() - 1;
-  X.OccCum.Reserve(L.Count);
   std::vector<size_t> Cuts(size_t(Threads) + 1, Buckets);
   Cuts[0] = 0;
   for (unsigned t = 1; t < Threads; ++t)
@@ -160,12 +176,47 @@ void ComputeWeights(Index &X, const std::vector<float> &InAbs, unsigned Threads)
   });
   X.PickWords.clear();
   X.PickWeights.clear();
-  X.OccWheelSearchable = true;
   for (const WeightPart &P : Parts) {
     X.PickWords.insert(X.PickWords.end(), P.Words.begin(), P.Words.end());
     X.PickWeights.insert(X.PickWeights.end(), P.Weights.begin(), P.Weights.end());
-    if (!P.Searchable) X.OccWheelSearchable = false;
   }
+}
+
+// Each bucket one word: the weights added record by record, in indexing
+// order, onto those of the Reused records the previous build summed when
+// their abundances have not changed (a cache-friendly scan of the new
+// letters instead of a record lookup per position).
+void WeighWords(Index &X, const SeqDB &InDB, const std::vector<float> &InAbs,
+                unsigned Reused) {
+  const PositionLayout &L = X.Layout;
+  const size_t Buckets = L.BucketStart.size() - 1;
+  unsigned From = 0;
+  if (Reused > 0 && X.WeighedRecords == Reused && X.WordWeight.size() == Buckets &&
+      memcmp(X.WeighedAbs.data(), InAbs.data(), Reused * sizeof(float)) == 0)
+    From = Reused;
+  if (From == 0) X.WordWeight.assign(Buckets, 0.0f);
+  AddRecordWeights(L, InDB, From, InDB.GetSeqCount(), InAbs, X.WordWeight.data());
+  X.WeighedRecords = InDB.GetSeqCount();
+  X.WeighedAbs = InAbs;
+  X.PickWords.clear();
+  X.PickWeights.clear();
+  for (size_t b = 0; b < Buckets; ++b) {
+    if (L.BucketStart[b + 1] - L.BucketStart[b] < 2) continue;
+    X.PickWords.push_back(uint32_t(b));
+    X.PickWeights.push_back(X.WordWeight[b]);
+  }
+}
+
+// Every occurrence wheel is non-decreasing when every indexed record's
+// abundance is finite and positive.
+bool OccurrenceWheelsSearchable(const PositionLayout &L,
+                                const std::vector<float> &InAbs) {
+  for (size_t i = 0; i < InAbs.size(); ++i) {
+    const float a = InAbs[i];
+    if (L.RecStart[i + 1] > L.RecStart[i] && (!(a > 0.0f) || !std::isfinite(a)))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -195,7 +246,15 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
   X.RecordsHash = Hash;
   X.BuiltK = g_WordLength;
   X.BuiltFlank = opt_flank;
-  ComputeWeights(X, InAbs, Threads);
+  X.OccWheelSearchable = OccurrenceWheelsSearchable(X.Layout, InAbs);
+  X.OccCum.Reserve(X.Layout.Count);
+  X.OccFilled.clear();
+  if (X.Layout.LowBits == 0) {
+    WeighWords(X, InDB, InAbs, Reused);
+  } else {
+    X.WeighedRecords = 0;
+    WeighGroups(X, InAbs, Threads);
+  }
 }
 
 void SetPickableWeights() {
@@ -270,6 +329,19 @@ WordInfo OccurrenceAt(const PositionLayout &L, size_t Entry) {
   const uint32_t Off = L.Sorted[Entry];
   const unsigned Record = L.RecordOf(Off);
   return WordInfo{Record, L.PosOf(Off, Record), nullptr};
+}
+
+// The running sums of the group [First, Last), added from its end.
+void FormOccurrenceSums(Index &X, const std::vector<float> &InAbs, size_t First,
+                        size_t Last) {
+  const PositionLayout &L = X.Layout;
+  float *Cum = X.OccCum.Data();
+  float Sum = 0.0f;
+  for (size_t d = Last; d > First;) {
+    --d;
+    Sum += InAbs[L.RecordOf(L.Sorted[d])];
+    Cum[d] = Sum;
+  }
 }
 
 // One group read newest first, in place: position m is sorted entry
@@ -348,11 +420,13 @@ unsigned SearchSecondPick(const OccurrenceWheel &W, unsigned i1) {
 
 bool PickOccurrencePair(unsigned Word, const std::vector<float> &InAbs,
                         WordInfo &O1, WordInfo &O2) {
-  const Index &X = g_Index;
+  Index &X = g_Index;
   size_t First = 0, Last = 0;
   WordGroup(Word, First, Last);
   const unsigned N = unsigned(Last - First);
   asserta(N > 1);
+  if (X.OccWheelSearchable && X.OccFilled.insert(Word).second)
+    FormOccurrenceSums(X, InAbs, First, Last);
   const OccurrenceWheel W{X, InAbs, Last, N};
   // A sum that overflows to infinity leaves a threshold the search cannot
   // place (infinity, or NaN for a draw of 0): walk such wheels.

@@ -309,6 +309,11 @@ TEST_F(WordIndexesTest, ReuseOnlyAnExtendedInput) {
   ExpectIndexesAgree(Seqs, Abs);  // extends the previous input
 
   BuildSorted(Prefix, PrefixAbs);
+  std::vector<float> Reweighed = Abs;
+  Reweighed[2] = 7.5f;
+  ExpectIndexesAgree(Seqs, Reweighed);  // extends it, an old abundance differs
+
+  BuildSorted(Prefix, PrefixAbs);
   std::vector<std::string> Changed = Seqs;
   Changed[3][10] = Changed[3][10] == 'A' ? 'C' : 'A';
   ExpectIndexesAgree(Changed, Abs);  // same length, one letter differs
