@@ -2,6 +2,7 @@
 // alphabet guess and the FASTA writers.
 #include "seq/seqdb.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -208,13 +209,14 @@ unsigned SeqDB::GetMaxLabelLength() const {
 
 void SeqToFasta(FILE *f, const char *Label, const char *Seq, unsigned L) {
   fprintf(f, ">%s\n", Label);
-  // Byte by byte through stdio: a write error surfaces when the stream is
-  // closed, where the file layer checks it.
-  for (unsigned i = 0; i < L; ++i) {
-    fputc(Seq[i], f);
-    if ((i + 1) % kFastaLineLength == 0) fputc('\n', f);
+  // A line at a time through stdio (a letter at a time takes the stream's
+  // lock per letter once worker threads exist); a write error surfaces when
+  // the stream is closed, where the file layer checks it.
+  for (unsigned i = 0; i < L; i += kFastaLineLength) {
+    const unsigned n = std::min(kFastaLineLength, L - i);
+    fwrite(Seq + i, 1, n, f);
+    fputc('\n', f);
   }
-  if (L % kFastaLineLength != 0) fputc('\n', f);
 }
 
 void SeqDB::SeqToFasta(FILE *f, unsigned SeqIndex) const {
