@@ -144,16 +144,10 @@ void MergeBuckets(PositionLayout &X, const uint32_t *Added,
 // given) by their whole word, then offset.
 void SortBuckets(PositionLayout &X, const std::vector<uint32_t> *Touched,
                  unsigned Threads) {
-  const size_t Buckets = X.BucketStart.size() - 1;
-  std::vector<size_t> Cuts(size_t(Threads) + 1, Buckets);
-  Cuts[0] = 0;
-  for (unsigned t = 1; t < Threads; ++t)
-    Cuts[t] = size_t(std::lower_bound(X.BucketStart.begin(), X.BucketStart.end(),
-                                      uint32_t(uint64_t(X.Count) * t / Threads)) -
-                     X.BucketStart.begin());
+  const std::vector<size_t> Cuts = SplitBuckets(X, Threads);
   RunSplit(Threads, [&](unsigned t) {
     std::vector<std::pair<uint32_t, uint32_t>> Keys;
-    for (size_t b = std::min(Cuts[t], Buckets); b < std::min(Cuts[t + 1], Buckets); ++b) {
+    for (size_t b = Cuts[t]; b < Cuts[t + 1]; ++b) {
       const size_t Lo = X.BucketStart[b], Hi = X.BucketStart[b + 1];
       if (Hi - Lo < 2) continue;
       if (Touched != nullptr && (*Touched)[b] == (*Touched)[b + 1]) continue;
@@ -166,6 +160,20 @@ void SortBuckets(PositionLayout &X, const std::vector<uint32_t> *Touched,
 }
 
 }  // namespace
+
+std::vector<size_t> SplitBuckets(const PositionLayout &X, unsigned Threads) {
+  const size_t Buckets = X.BucketStart.size() - 1;
+  std::vector<size_t> Cuts(size_t(Threads) + 1, Buckets);
+  Cuts[0] = 0;
+  for (unsigned t = 1; t < Threads; ++t) {
+    const size_t Cut = size_t(
+        std::lower_bound(X.BucketStart.begin(), X.BucketStart.end(),
+                         uint32_t(uint64_t(X.Count) * t / Threads)) -
+        X.BucketStart.begin());
+    Cuts[t] = std::max(Cuts[t - 1], std::min(Cut, Buckets));
+  }
+  return Cuts;
+}
 
 bool WordRange(unsigned L, unsigned &First, unsigned &End) {
   const unsigned k = g_WordLength, flank = opt_flank;

@@ -89,6 +89,11 @@ void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
 void AddRecordWeights(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
                       unsigned LastRec, const std::vector<float> &Abs, float *Weight);
 
+// Bucket cuts that give each of Threads parts about as many entries:
+// part t covers buckets [Cuts[t], Cuts[t + 1]), every cut within
+// [0, bucket count] and never below the one before.
+std::vector<size_t> SplitBuckets(const PositionLayout &X, unsigned Threads);
+
 // Positions p = flank .. L - flank - k - 1 hold a word (none when the
 // record is too short).
 bool WordRange(unsigned L, unsigned &First, unsigned &End);

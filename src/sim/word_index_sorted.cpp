@@ -161,18 +161,10 @@ void WeighBuckets(const Index &X, const std::vector<float> &InAbs,
 // sorted order, split over threads.
 void WeighGroups(Index &X, const std::vector<float> &InAbs, unsigned Threads) {
   const PositionLayout &L = X.Layout;
-  const size_t Buckets = L.BucketStart.size() - 1;
-  std::vector<size_t> Cuts(size_t(Threads) + 1, Buckets);
-  Cuts[0] = 0;
-  for (unsigned t = 1; t < Threads; ++t)
-    Cuts[t] = size_t(std::lower_bound(L.BucketStart.begin(), L.BucketStart.end(),
-                                      uint32_t(uint64_t(L.Count) * t / Threads)) -
-                     L.BucketStart.begin());
-  for (unsigned t = 1; t <= Threads; ++t)
-    if (Cuts[t] > Buckets) Cuts[t] = Buckets;
+  const std::vector<size_t> Cuts = SplitBuckets(L, Threads);
   std::vector<WeightPart> Parts(Threads);
   RunSplit(Threads, [&](unsigned t) {
-    WeighBuckets(X, InAbs, Cuts[t], std::max(Cuts[t], Cuts[t + 1]), Parts[t]);
+    WeighBuckets(X, InAbs, Cuts[t], Cuts[t + 1], Parts[t]);
   });
   X.PickWords.clear();
   X.PickWeights.clear();
