@@ -253,7 +253,7 @@ void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
     if (X.LowBits > 0) SortBuckets(X, nullptr, Threads);
     return;
   }
-  X.Added.Reserve(Total - X.Count);
+  X.Added.ReserveUnkept(Total - X.Count);
   CountingSort(X, DB, Reused, m, X.Added.Data(), X.AddedStart, Threads);
   MergeBuckets(X, X.Added.Data(), X.AddedStart);
   X.Count = Total;

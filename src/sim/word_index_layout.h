@@ -35,6 +35,10 @@ class GrowBuffer {
   ~GrowBuffer();
   // Room for n entries; the existing entries are kept.
   void Reserve(size_t n);
+  // Room for n entries whose old values are not needed: a larger block is
+  // taken fresh instead of copying the old one, whose pages may never have
+  // been touched.
+  void ReserveUnkept(size_t n);
   T *Data() { return m_Data; }
   const T *Data() const { return m_Data; }
   T &operator[](size_t i) { return m_Data[i]; }
@@ -111,13 +115,24 @@ GrowBuffer<T>::~GrowBuffer() {
 template <class T>
 void GrowBuffer<T>::Reserve(size_t n) {
   if (n <= m_Capacity) return;
-  // Room for a few more iterations of chimeras before the next move.
-  const size_t Capacity = n + n / 16 + 1024;
+  // Room for several more iterations of chimeras before the next move; a
+  // small block is copied when it moves, and the room past n is address
+  // space only until it is written.
+  const size_t Capacity = n + n / 2 + 1024;
   T *Larger = static_cast<T *>(realloc(m_Data, Capacity * sizeof(T)));
   if (Larger == nullptr)
     Die("Out of memory for a word index of %.0f positions", double(n));
   m_Data = Larger;
   m_Capacity = Capacity;
+}
+
+template <class T>
+void GrowBuffer<T>::ReserveUnkept(size_t n) {
+  if (n <= m_Capacity) return;
+  free(m_Data);
+  m_Data = nullptr;
+  m_Capacity = 0;
+  Reserve(n);
 }
 
 template <class F>

@@ -239,7 +239,7 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
   X.BuiltK = g_WordLength;
   X.BuiltFlank = opt_flank;
   X.OccWheelSearchable = OccurrenceWheelsSearchable(X.Layout, InAbs);
-  X.OccCum.Reserve(X.Layout.Count);
+  X.OccCum.ReserveUnkept(X.Layout.Count);
   X.OccFilled.clear();
   if (X.Layout.LowBits == 0) {
     WeighWords(X, InDB, InAbs, Reused);
