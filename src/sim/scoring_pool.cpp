@@ -1,5 +1,10 @@
 #include "sim/scoring_pool.h"
 
+#include <sched.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "align/align_workspace.h"
 #include "seq/seqdb.h"
 #include "util/options.h"
@@ -23,12 +28,29 @@ void StopActivePool() {
 
 }  // namespace
 
+unsigned AvailableCores() {
+  // The cores this process may run on (a batch scheduler's CPU set), not
+  // every core of the machine.
+  cpu_set_t Set;
+  if (sched_getaffinity(0, sizeof Set, &Set) == 0) {
+    const int n = CPU_COUNT(&Set);
+    if (n > 0) return unsigned(n);
+  }
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
 unsigned RunThreadCount() {
   if (opt_threads > kMaxThreads) Die("--threads must be at most %u", kMaxThreads);
   if (opt_logmemgrows) return 1;
-  unsigned N = opt_threads;
-  if (N == 0) N = std::thread::hardware_concurrency();
-  return N == 0 ? 1 : N;
+  const unsigned Cores = AvailableCores();
+  unsigned N = opt_threads == 0 ? Cores : opt_threads;
+  // Workers beyond the cores only take turns with the thread that draws and
+  // commits, which then stalls them all. The tests lift the cap to run the
+  // thread counts they ask for on any machine.
+  const char *Uncapped = getenv("MIVRA_THREADS_UNCAPPED");
+  if (N > Cores && !(Uncapped != nullptr && strcmp(Uncapped, "1") == 0)) N = Cores;
+  return N;
 }
 
 ScoringPool::ScoringPool(unsigned ThreadCount, const SeqDB &SpeciesDB)

@@ -5,13 +5,16 @@
 // a fatal error met by a worker in mid-iteration.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "sim/scoring_pool.h"
 #include "support/log_mask.h"
 #include "support/test_files.h"
+#include "util/options.h"
 
 namespace {
 
@@ -117,7 +120,13 @@ RunFiles RunAt(const ThreadsCase &c, const std::string &input, unsigned n) {
   return r;
 }
 
-class ThreadsRun : public ::testing::TestWithParam<ThreadsCase> {};
+// The runs ask for more threads than this machine may have cores: the cap
+// that keeps workers to the cores is lifted so that every count really runs.
+class ThreadsRun : public ::testing::TestWithParam<ThreadsCase> {
+ protected:
+  void SetUp() override { setenv("MIVRA_THREADS_UNCAPPED", "1", 1); }
+  void TearDown() override { unsetenv("MIVRA_THREADS_UNCAPPED"); }
+};
 
 TEST_P(ThreadsRun, SameBytesForEveryThreadCount) {
   const ThreadsCase &c = GetParam();
@@ -171,5 +180,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThreadsCase> &info) {
       return std::string(info.param.Name);
     });
+
+// More workers than cores only slow the run down: the count is capped at the
+// cores this process may use, unless the tests lift the cap.
+class ThreadCount : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    unsetenv("MIVRA_THREADS_UNCAPPED");
+    ParseOptionsForTest({"mivra"});
+  }
+};
+
+TEST_F(ThreadCount, CappedAtTheAvailableCores) {
+  const unsigned Cores = AvailableCores();
+  const std::string Above = std::to_string(Cores + 3);
+  ParseOptionsForTest({"mivra"});
+  EXPECT_EQ(RunThreadCount(), Cores);
+  ParseOptionsForTest({"mivra", "--threads", "1"});
+  EXPECT_EQ(RunThreadCount(), 1u);
+  ParseOptionsForTest({"mivra", "--threads", Above});
+  EXPECT_EQ(RunThreadCount(), Cores);
+  setenv("MIVRA_THREADS_UNCAPPED", "1", 1);
+  EXPECT_EQ(RunThreadCount(), Cores + 3);
+  ParseOptionsForTest({"mivra", "--threads", "8", "--logmemgrows"});
+  EXPECT_EQ(RunThreadCount(), 1u);
+}
 
 }  // namespace
