@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "util/log.h"
 
 class SeqDB;
@@ -24,8 +27,8 @@ class SeqDB;
 namespace sorted_index {
 
 // An array of plain values that keeps its storage from one build to the next
-// and grows in place (realloc moves large blocks by remapping their pages,
-// so growing never holds two copies).
+// and grows in place (its pages are remapped, never copied, so growing never
+// holds two copies).
 template <class T>
 class GrowBuffer {
  public:
@@ -46,6 +49,7 @@ class GrowBuffer {
 
  private:
   T *m_Data = nullptr;
+  size_t m_Bytes = 0;  // of the mapping
   size_t m_Capacity = 0;
 };
 
@@ -109,28 +113,34 @@ void RunSplit(unsigned Threads, F Work);
 
 template <class T>
 GrowBuffer<T>::~GrowBuffer() {
-  free(m_Data);
+  if (m_Data != nullptr) munmap(m_Data, m_Bytes);
 }
 
 template <class T>
 void GrowBuffer<T>::Reserve(size_t n) {
   if (n <= m_Capacity) return;
-  // Room for several more iterations of chimeras before the next move; a
-  // small block is copied when it moves, and the room past n is address
-  // space only until it is written.
-  const size_t Capacity = n + n / 2 + 1024;
-  T *Larger = static_cast<T *>(realloc(m_Data, Capacity * sizeof(T)));
-  if (Larger == nullptr)
+  // Room for several more iterations of chimeras before the next move. The
+  // block is mapped pages of its own: growing remaps them instead of
+  // copying, and the room past n is address space only until it is written.
+  const size_t Page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t Bytes = ((n + n / 2 + 1024) * sizeof(T) + Page - 1) / Page * Page;
+  void *Larger = m_Data == nullptr
+                     ? mmap(nullptr, Bytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                     : mremap(m_Data, m_Bytes, Bytes, MREMAP_MAYMOVE);
+  if (Larger == MAP_FAILED)
     Die("Out of memory for a word index of %.0f positions", double(n));
-  m_Data = Larger;
-  m_Capacity = Capacity;
+  m_Data = static_cast<T *>(Larger);
+  m_Bytes = Bytes;
+  m_Capacity = Bytes / sizeof(T);
 }
 
 template <class T>
 void GrowBuffer<T>::ReserveUnkept(size_t n) {
   if (n <= m_Capacity) return;
-  free(m_Data);
+  if (m_Data != nullptr) munmap(m_Data, m_Bytes);
   m_Data = nullptr;
+  m_Bytes = 0;
   m_Capacity = 0;
   Reserve(n);
 }
