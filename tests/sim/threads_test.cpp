@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sim/scoring_pool.h"
+#include "support/community_check.h"
 #include "support/log_mask.h"
 #include "support/test_files.h"
 #include "util/options.h"
@@ -20,34 +20,16 @@ namespace {
 
 using namespace testing_support;
 
-struct Record {
-  std::string Label;
-  std::string Seq;
-};
-
-std::vector<Record> ReadFasta(const std::string &path) {
-  std::vector<Record> records;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '>')
-      records.push_back(Record{line.substr(1), ""});
-    else if (!records.empty())
-      records.back().Seq += line;
-  }
-  return records;
-}
-
-std::string ToFasta(const std::vector<Record> &records) {
+std::string ToFasta(const std::vector<FastaRecord> &records) {
   std::string text;
-  for (const Record &r : records) text += ">" + r.Label + "\n" + r.Seq + "\n";
+  for (const FastaRecord &r : records) text += ">" + r.Label + "\n" + r.Seq + "\n";
   return text;
 }
 
 std::string WholeFile(const char *name) { return ReadFile(DataPath(name)); }
 
 std::string FirstRecords(const char *name, size_t n) {
-  std::vector<Record> records = ReadFasta(DataPath(name));
+  std::vector<FastaRecord> records = ParseFasta(ReadFile(DataPath(name)));
   records.resize(n);
   return ToFasta(records);
 }
@@ -56,7 +38,7 @@ std::string FirstRecords(const char *name, size_t n) {
 // another species, so nothing ever joins and the stuck-loop bound ends the
 // run.
 std::string IdenticalCommunity() {
-  const std::string seq = ReadFasta(DataPath("v4-200.fa"))[0].Seq;
+  const std::string seq = ParseFasta(ReadFile(DataPath("v4-200.fa")))[0].Seq;
   return ToFasta({{"sp0/ab=10/name=A", seq},
                   {"sp1/ab=20/name=B", seq},
                   {"sp2/ab=30/name=C", seq}});
@@ -67,10 +49,10 @@ std::string IdenticalCommunity() {
 // first candidate with a segment of it cannot be aligned, a fatal error met
 // while scoring in mid-iteration.
 std::string WithLongSpecies() {
-  std::vector<Record> records = ReadFasta(DataPath("species-12.fa"));
+  std::vector<FastaRecord> records = ParseFasta(ReadFile(DataPath("species-12.fa")));
   std::string joined;
   for (size_t i = 0; i < 36; ++i) joined += records[i % 12].Seq;
-  records.push_back(Record{"sp12/ab=1/name=Long", joined});
+  records.push_back(FastaRecord{"sp12/ab=1/name=Long", joined});
   return ToFasta(records);
 }
 
