@@ -105,9 +105,9 @@ void AddRunFeatures(RunHooks &hooks, ReadsListener on_reads) {
   std::shared_ptr<SimTruth> truth;
   if (WantsTruth()) {
     truth = std::make_shared<SimTruth>();
-    hooks.OnChimera = [truth](const CommittedChimera &record) {
+    hooks.AddChimeraSink([truth](const CommittedChimera &record) {
       truth->Add(record);
-    };
+    });
   }
   hooks.AddFinishingStep([truth, on_reads](const RunFinish &finish) {
     Finish(finish, truth.get(), on_reads);

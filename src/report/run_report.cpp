@@ -32,11 +32,8 @@ eval::ReadsListener RunReport::ReadsListener() const {
 void RunReport::Hook(RunHooks &hooks) const {
   if (!stats_) return;
   auto stats = stats_;
-  ChimeraSink before = hooks.OnChimera;
-  hooks.OnChimera = [stats, before](const CommittedChimera &record) {
-    if (before) before(record);
-    stats->Add(record);
-  };
+  hooks.AddChimeraSink(
+      [stats](const CommittedChimera &record) { stats->Add(record); });
   hooks.AddFinishingStep([stats](const RunFinish &finish) {
     stats->Finish(finish);
     if (!opt_report.empty())

@@ -36,6 +36,18 @@ struct RunHooks {
   void AddFinishingStep(FinishingStep Step) {
     FinishingSteps.push_back(std::move(Step));
   }
+  // Sinks added later see each record after the earlier ones.
+  void AddChimeraSink(ChimeraSink Sink) {
+    if (!OnChimera) {
+      OnChimera = std::move(Sink);
+      return;
+    }
+    OnChimera = [Earlier = std::move(OnChimera),
+                 Later = std::move(Sink)](const CommittedChimera &Record) {
+      Earlier(Record);
+      Later(Record);
+    };
+  }
 };
 
 // One simulation run with the given hooks; returns how it ended. Fatal
