@@ -3,7 +3,8 @@
 // result, and reads both the text and the gzip file with the same buffer
 // size. Intact gzip data must read exactly as the text, failures included;
 // truncated data and data with bytes after the last member must fail with
-// status 1; a changed byte must either fail with status 1 or change nothing
+// status 1 (unless the cut falls exactly between two members: what is left
+// is whole gzip data and must read as the text those members hold); a changed byte must either fail with status 1 or change nothing
 // (it may fall on a header field the format lets be anything).
 //
 // Input: byte 0 picks the buffer size, byte 1 the members and the level,
@@ -87,12 +88,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   // Members split the text at even shares, anywhere inside a record.
   std::string Gz;
   size_t From = 0;
+  std::vector<std::pair<size_t, size_t>> MemberEnds;  // (gzip end, text end)
   for (unsigned m = 1; m <= Members; ++m) {
     const size_t To = Text.size() * m / Members;
     Gz += GzipMember(Text.substr(From, To - From), Level);
+    MemberEnds.emplace_back(Gz.size(), To);
     From = To;
   }
   const size_t At = Gz.size() * Data[3] / 256;  // always inside
+  // A cut between two members leaves whole gzip data of the members before.
+  size_t WholeTextEnd = 0;
+  bool CutBetweenMembers = false;
+  for (const auto &End : MemberEnds)
+    if (End.first == At) {
+      CutBetweenMembers = true;
+      WholeTextEnd = End.second;
+    }
   if (Kind == kTruncate) Gz.resize(At);
   if (Kind == kChangeByte) Gz[At] = char(Gz[At] ^ (1 + Data[3] % 255));
   if (Kind == kAppendBytes) Gz += Text.empty() ? std::string("x") : Text.substr(0, 1);
@@ -100,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const std::string PlainPath = fuzzing::WorkDir() + "/input.fa";
   const std::string GzipPath = fuzzing::WorkDir() + "/input.fa.gz";
   fuzzing::WriteBytes(PlainPath, Data + 4, Size - 4);
+  const std::string KeptPath = fuzzing::WorkDir() + "/kept.fa";
+  fuzzing::WriteBytes(KeptPath, Data + 4, WholeTextEnd);
   fuzzing::WriteBytes(GzipPath, reinterpret_cast<const uint8_t *>(Gz.data()),
                       Gz.size());
   fuzzing::ResetProcessState();
@@ -118,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
         if (!(Gzip == Plain)) abort();
         break;
       case kTruncate:
+        if (CutBetweenMembers) {
+          if (!(Gzip == ReadUnfiltered(KeptPath, BufferBytes))) abort();
+        } else if (Gzip.Status != 1) {
+          abort();
+        }
+        break;
       case kAppendBytes:
         if (Gzip.Status != 1) abort();
         break;
