@@ -27,9 +27,11 @@
 namespace {
 
 // The look-ahead window holds at most this many uncommitted attempts per
-// worker: enough to keep every worker busy while the main thread commits,
-// few enough that memory and the work thrown away stay small.
-constexpr unsigned kAheadPerThread = 4;
+// scoring thread: enough that a thread rarely finds nothing queued while
+// the oldest attempt is still being scored (on two threads, 16 was
+// measurably faster than 4 or 8), few enough that memory and the work
+// thrown away stay small.
+constexpr unsigned kAheadPerThread = 16;
 // A batch never holds more attempts than this.
 constexpr unsigned kMaxBatch = 4;
 

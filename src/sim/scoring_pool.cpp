@@ -62,7 +62,10 @@ ScoringPool::ScoringPool(unsigned ThreadCount, const SeqDB &SpeciesDB)
   SetFatalPrelude(StopActivePool);
   for (unsigned i = 0; i < ThreadCount; ++i)
     m_Workspaces.push_back(std::make_unique<AlignWorkspace>());
-  for (unsigned i = 0; i < ThreadCount; ++i)
+  // The owner scores too while it waits for a commit (with the last
+  // workspace), so N threads score with N - 1 workers and no core is shared
+  // by more threads than it has.
+  for (unsigned i = 0; i + 1 < ThreadCount; ++i)
     m_Threads.emplace_back(&ScoringPool::WorkerMain, this, i);
 }
 
@@ -81,8 +84,17 @@ void ScoringPool::Submit(std::vector<ScoringSlot *> Batch) {
 }
 
 void ScoringPool::WaitDone(const ScoringSlot &Slot) {
+  AlignWorkspace &WS = *m_Workspaces.back();
   std::unique_lock<std::mutex> Lock(m_Lock);
-  m_SlotDone.wait(Lock, [&] { return Slot.Done; });
+  while (!Slot.Done) {
+    if (m_Queue.empty()) {
+      m_SlotDone.wait(Lock);
+      continue;
+    }
+    // Rather than idle, score the next queued batch (perhaps the one that
+    // holds Slot).
+    RunBatch(Lock, WS);
+  }
 }
 
 void ScoringPool::Discard() {
@@ -116,27 +128,32 @@ void ScoringPool::Score(ScoringSlot &Slot, AlignWorkspace &WS) {
   }
 }
 
+void ScoringPool::RunBatch(std::unique_lock<std::mutex> &Lock,
+                           AlignWorkspace &WS) {
+  std::vector<ScoringSlot *> Batch = std::move(m_Queue.front());
+  m_Queue.pop_front();
+  ++m_Busy;
+  Lock.unlock();
+  for (ScoringSlot *Slot : Batch) {
+    if (m_Cancel.load()) break;
+    Score(*Slot, WS);
+    {
+      std::lock_guard<std::mutex> Guard(m_Lock);
+      Slot->Done = true;
+    }
+    m_SlotDone.notify_all();
+  }
+  Lock.lock();
+  --m_Busy;
+  if (m_Busy == 0) m_SlotDone.notify_all();
+}
+
 void ScoringPool::WorkerMain(unsigned Index) {
   AlignWorkspace &WS = *m_Workspaces[Index];
   std::unique_lock<std::mutex> Lock(m_Lock);
   for (;;) {
     m_WorkReady.wait(Lock, [&] { return m_Stopping || !m_Queue.empty(); });
     if (m_Stopping) return;
-    std::vector<ScoringSlot *> Batch = std::move(m_Queue.front());
-    m_Queue.pop_front();
-    ++m_Busy;
-    Lock.unlock();
-    for (ScoringSlot *Slot : Batch) {
-      if (m_Cancel.load()) break;
-      Score(*Slot, WS);
-      {
-        std::lock_guard<std::mutex> Guard(m_Lock);
-        Slot->Done = true;
-      }
-      m_SlotDone.notify_all();
-    }
-    Lock.lock();
-    --m_Busy;
-    if (m_Busy == 0) m_SlotDone.notify_all();
+    RunBatch(Lock, WS);
   }
 }

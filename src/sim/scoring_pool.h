@@ -1,10 +1,12 @@
-// Worker threads that score planned candidates ahead of their commit. The
-// main thread plans attempts in order (every draw stays on it), hands the
+// Threads that score planned candidates ahead of their commit. The main
+// thread plans attempts in order (every draw stays on it), hands the
 // planned ones over in small batches, and commits them in order once they
-// are scored. A worker only runs ScoreCandidate, which reads its arguments
-// and nothing else, with an aligner workspace of its own; it never logs,
-// counts or writes. A fatal error met while scoring is kept in the slot as
-// data, for the main thread to report at that candidate's commit.
+// are scored; while it waits for a commit it scores queued batches itself,
+// so a pool of N threads has N - 1 workers. Scoring only runs
+// ScoreCandidate, which reads its arguments and nothing else, with an
+// aligner workspace per thread; it never logs, counts or writes. A fatal
+// error met while scoring is kept in the slot as data, for the main thread
+// to report at that candidate's commit.
 #pragma once
 
 #include <atomic>
@@ -46,7 +48,8 @@ class ScoringPool {
   // Queues slots of consecutive attempts, to be scored by one worker in
   // order.
   void Submit(std::vector<ScoringSlot *> Batch);
-  // Blocks until Slot has been scored.
+  // Returns once Slot has been scored, scoring queued batches on this
+  // thread meanwhile. Only the owner calls it.
   void WaitDone(const ScoringSlot &Slot);
   // Drops every queued batch and waits until no worker holds a slot: after
   // it the caller may free every slot it submitted.
@@ -57,6 +60,9 @@ class ScoringPool {
 
  private:
   void WorkerMain(unsigned Index);
+  // Takes the front batch off the queue (Lock held) and scores it with the
+  // lock released; returns with Lock held again.
+  void RunBatch(std::unique_lock<std::mutex> &Lock, AlignWorkspace &WS);
   void Score(ScoringSlot &Slot, AlignWorkspace &WS);
 
   const unsigned m_ThreadCount;
@@ -65,7 +71,7 @@ class ScoringPool {
   std::condition_variable m_WorkReady;  // workers wait here for batches
   std::condition_variable m_SlotDone;   // the main thread waits here
   std::deque<std::vector<ScoringSlot *>> m_Queue;
-  unsigned m_Busy = 0;         // workers holding a batch
+  unsigned m_Busy = 0;         // threads holding a batch
   bool m_Stopping = false;
   std::atomic<bool> m_Cancel{false};  // stop at the next slot of a batch
   std::vector<std::unique_ptr<AlignWorkspace>> m_Workspaces;

@@ -19,6 +19,15 @@ constexpr unsigned kBlockShift = 10;
 constexpr unsigned kMaxPrefixBits = 24;
 constexpr unsigned kMinPrefixBits = 16;
 
+// Threads for a counting sort of Positions positions: each thread adds a
+// pass over a count table of its own, which only pays when it has
+// PerThread positions or more to sort.
+unsigned SortThreads(size_t Positions, unsigned Threads, size_t PerThread) {
+  const size_t ByWork = Positions / PerThread;
+  if (Threads > ByWork) Threads = unsigned(ByWork);
+  return Threads == 0 ? 1u : Threads;
+}
+
 // The offsets of records Reused .. end, and the block table over all.
 void SetRecordOffsets(PositionLayout &X, const SeqDB &DB, unsigned Reused) {
   const unsigned m = DB.GetSeqCount();
@@ -86,12 +95,13 @@ std::vector<unsigned> SplitRecords(const PositionLayout &X, unsigned FirstRec,
 // [FirstRec, LastRec) into Dest, leaving the bucket starts in Start. Each
 // thread counts and places one run of records; within a bucket the runs
 // follow each other in record order, so any thread count gives one order.
-void CountingSort(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
+void CountingSort(PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
                   unsigned LastRec, uint32_t *Dest, std::vector<uint32_t> &Start,
                   unsigned Threads) {
   const size_t Buckets = size_t(1) << X.PrefixBits;
   const std::vector<unsigned> Cuts = SplitRecords(X, FirstRec, LastRec, Threads);
-  std::vector<std::vector<uint32_t>> Cursor(Threads);
+  std::vector<std::vector<uint32_t>> &Cursor = X.Cursors;
+  if (Cursor.size() < Threads) Cursor.resize(Threads);
   RunSplit(Threads, [&](unsigned t) {
     Cursor[t].assign(Buckets, 0u);
     uint32_t *Count = Cursor[t].data();
@@ -118,26 +128,74 @@ void CountingSort(const PositionLayout &X, const SeqDB &DB, unsigned FirstRec,
   });
 }
 
-// Merges the sorted new offsets into the sorted old ones, bucket by bucket
-// from the top, in place: every old entry moves up by the number of new
-// entries in lower buckets. New offsets are higher than old ones, so they
-// follow the old entries of their bucket.
-void MergeBuckets(PositionLayout &X, const uint32_t *Added,
-                  const std::vector<uint32_t> &AddedStart) {
-  uint32_t *S = X.Sorted.Data();
-  size_t OldHi = X.Count;
-  for (size_t b = X.BucketStart.size() - 1; b-- > 0;) {
-    if (AddedStart[b + 1] == 0) break;  // nothing new here or below
-    const size_t OldLo = X.BucketStart[b];
-    const size_t NewLo = OldLo + AddedStart[b];
-    const size_t OldN = OldHi - OldLo, AddN = AddedStart[b + 1] - AddedStart[b];
-    if (NewLo != OldLo && OldN > 0)
-      memmove(S + NewLo, S + OldLo, OldN * sizeof(uint32_t));
-    if (AddN > 0)
-      memcpy(S + NewLo + OldN, Added + AddedStart[b], AddN * sizeof(uint32_t));
-    X.BucketStart[b + 1] = uint32_t(NewLo + OldN + AddN);
-    OldHi = OldLo;
+// Moves n entries from Src up to Dst (Dst > Src, the ranges may overlap),
+// highest first. Runs are a few dozen entries: inline block copies beat a
+// library call each.
+inline void MoveUp(uint32_t *Dst, const uint32_t *Src, size_t n) {
+  // Each block is read before it is written, and later blocks are read below
+  // what has been written, so an overlap never reads a moved entry.
+  while (n >= 8) {
+    n -= 8;
+    uint32_t Block[8];
+    memcpy(Block, Src + n, sizeof Block);
+    memcpy(Dst + n, Block, sizeof Block);
   }
+  while (n > 0) {
+    --n;
+    Dst[n] = Src[n];
+  }
+}
+
+// Merges the sorted new offsets into the sorted old ones, in place, from
+// the top: an old entry of bucket c moves up by AddedStart[c], the number of
+// new entries in buckets below c, so the old entries between two buckets
+// that gain entries move up together, in one block. New offsets are higher
+// than old ones, so they follow the old entries of their bucket.
+//
+// Each thread merges one run of buckets. A run's entries only move up, so a
+// run overwrites nothing of its own that it has still to read, but its top
+// entries land on the bottom of the next run's old entries: those are set
+// aside before any thread starts, and the next run reads them from there.
+void MergeBuckets(PositionLayout &X, const uint32_t *Added,
+                  const std::vector<uint32_t> &AddedStart, unsigned Threads) {
+  uint32_t *S = X.Sorted.Data();
+  const uint32_t *Start = X.BucketStart.data();
+  const uint32_t *Shift = AddedStart.data();
+  const std::vector<size_t> Cuts = SplitBuckets(X, Threads);
+  // Run t's entries [Start[Cuts[t]], SetAsideEnd[t]) are read from
+  // SetAside[t].
+  std::vector<std::vector<uint32_t>> &SetAside = X.SetAside;
+  if (SetAside.size() < Threads) SetAside.resize(Threads);
+  std::vector<size_t> SetAsideEnd(Threads);
+  for (unsigned t = 0; t < Threads; ++t) {
+    const size_t Lo = Start[Cuts[t]], Hi = Start[Cuts[t + 1]];
+    SetAsideEnd[t] = t == 0 ? Lo : std::min(Hi, Lo + Shift[Cuts[t]]);
+    SetAside[t].assign(S + Lo, S + SetAsideEnd[t]);
+  }
+  RunSplit(Threads, [&](unsigned t) {
+    const size_t FirstBucket = Cuts[t], EndBucket = Cuts[t + 1];
+    const size_t RunLo = Start[FirstBucket], AsideEnd = SetAsideEnd[t];
+    const uint32_t *Aside = SetAside[t].data();
+    // Moves old entries [Lo, Hi) up by Up.
+    auto Move = [&](size_t Lo, size_t Hi, size_t Up) {
+      const size_t Mid = std::min(std::max(Lo, AsideEnd), Hi);
+      MoveUp(S + Mid + Up, S + Mid, Hi - Mid);
+      if (Mid > Lo) memcpy(S + Lo + Up, Aside + (Lo - RunLo), (Mid - Lo) * sizeof(uint32_t));
+    };
+    size_t OldHi = Start[EndBucket];  // old entries from here up are moved
+    for (size_t b = EndBucket; b-- > FirstBucket;) {
+      const uint32_t AddLo = Shift[b], AddHi = Shift[b + 1];
+      if (AddHi == 0) break;  // nothing new here or below
+      if (AddLo == AddHi) continue;
+      const size_t Above = Start[b + 1];
+      Move(Above, OldHi, AddHi);
+      memcpy(S + Above + AddLo, Added + AddLo, (AddHi - AddLo) * sizeof(uint32_t));
+      OldHi = Above;
+    }
+    if (Shift[FirstBucket] != 0) Move(RunLo, OldHi, Shift[FirstBucket]);
+  });
+  uint32_t *NewStart = X.BucketStart.data();
+  for (size_t b = 0, n = X.BucketStart.size(); b < n; ++b) NewStart[b] += Shift[b];
 }
 
 // Orders the entries of each bucket (those with new entries when Touched is
@@ -236,7 +294,8 @@ void PositionLayout::Group(uint32_t Word, size_t &First, size_t &Last) const {
 }
 
 void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
-                  unsigned PrefixBits, unsigned Threads) {
+                  unsigned PrefixBits, unsigned Threads,
+                  size_t SortPositionsPerThread) {
   X.DB = &DB;
   X.K = g_WordLength;
   X.Flank = opt_flank;
@@ -248,14 +307,16 @@ void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
   const size_t Total = X.RecStart.back();
   X.Sorted.Reserve(Total);
   if (Reused == 0) {
-    CountingSort(X, DB, 0, m, X.Sorted.Data(), X.BucketStart, Threads);
+    CountingSort(X, DB, 0, m, X.Sorted.Data(), X.BucketStart,
+                 SortThreads(Total, Threads, SortPositionsPerThread));
     X.Count = Total;
     if (X.LowBits > 0) SortBuckets(X, nullptr, Threads);
     return;
   }
   X.Added.ReserveUnkept(Total - X.Count);
-  CountingSort(X, DB, Reused, m, X.Added.Data(), X.AddedStart, Threads);
-  MergeBuckets(X, X.Added.Data(), X.AddedStart);
+  CountingSort(X, DB, Reused, m, X.Added.Data(), X.AddedStart,
+               SortThreads(Total - X.Count, Threads, SortPositionsPerThread));
+  MergeBuckets(X, X.Added.Data(), X.AddedStart, Threads);
   X.Count = Total;
   if (X.LowBits > 0) SortBuckets(X, &X.AddedStart, Threads);
 }

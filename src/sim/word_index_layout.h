@@ -33,6 +33,11 @@ template <class T>
 class GrowBuffer {
  public:
   GrowBuffer() = default;
+  // LargePages: for arrays that are filled from end to end. Each small page
+  // costs a fault on first touch, a large one a fault per 2 MB; but an array
+  // read and written here and there would take whole large pages for a few
+  // entries.
+  explicit GrowBuffer(bool LargePages) : m_LargePages(LargePages) {}
   GrowBuffer(const GrowBuffer &) = delete;
   GrowBuffer &operator=(const GrowBuffer &) = delete;
   ~GrowBuffer();
@@ -48,6 +53,7 @@ class GrowBuffer {
   const T &operator[](size_t i) const { return m_Data[i]; }
 
  private:
+  bool m_LargePages = false;
   T *m_Data = nullptr;
   size_t m_Bytes = 0;  // of the mapping
   size_t m_Capacity = 0;
@@ -62,15 +68,22 @@ struct PositionLayout {
   // The record holding offset b << kBlockShift, for each block b: bounds the
   // search in RecordOf to a record or two.
   std::vector<uint32_t> BlockRec;
-  GrowBuffer<uint32_t> Sorted;
+  GrowBuffer<uint32_t> Sorted{true};
   size_t Count = 0;
   // Bucket of prefix p: Sorted[BucketStart[p] .. BucketStart[p + 1]).
   std::vector<uint32_t> BucketStart;
   unsigned PrefixBits = 0, LowBits = 0;
   // The offsets of the records new in a build, sorted apart before they are
   // merged in, with their bucket starts.
-  GrowBuffer<uint32_t> Added;
+  GrowBuffer<uint32_t> Added{true};
   std::vector<uint32_t> AddedStart;
+  // Each sorting thread's count table, one entry per bucket: kept from one
+  // build to the next, since taking megabytes of fresh pages every
+  // iteration costs more than clearing them.
+  std::vector<std::vector<uint32_t>> Cursors;
+  // Entries each merging thread reads from a copy (see MergeBuckets), kept
+  // like the count tables.
+  std::vector<std::vector<uint32_t>> SetAside;
 
   unsigned RecordOf(uint32_t Offset) const;
   // The word at Offset (read from DB).
@@ -87,9 +100,12 @@ struct PositionLayout {
 unsigned ChoosePrefixBits(unsigned K, size_t Positions);
 
 // Extends X over the records Reused .. end of DB (all of them when Reused
-// is 0, which starts afresh), with Threads threads for the sorting pass.
+// is 0, which starts afresh), with up to Threads threads: all of them for
+// the passes over every entry, one per SortPositionsPerThread positions
+// for sorting the new ones.
 void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
-                  unsigned PrefixBits, unsigned Threads);
+                  unsigned PrefixBits, unsigned Threads,
+                  size_t SortPositionsPerThread);
 
 // Adds Abs[i] to Weight[prefix] for every position of records [FirstRec,
 // LastRec), in indexing order: each prefix's sum is formed in the order its
@@ -130,6 +146,7 @@ void GrowBuffer<T>::Reserve(size_t n) {
                      : mremap(m_Data, m_Bytes, Bytes, MREMAP_MAYMOVE);
   if (Larger == MAP_FAILED)
     Die("Out of memory for a word index of %.0f positions", double(n));
+  if (m_LargePages) madvise(Larger, Bytes, MADV_HUGEPAGE);
   m_Data = static_cast<T *>(Larger);
   m_Bytes = Bytes;
   m_Capacity = Bytes / sizeof(T);

@@ -28,7 +28,10 @@ namespace {
 
 // A thread takes part in a build only for this many positions: below it,
 // starting threads costs more than it saves.
-constexpr size_t kPositionsPerThread = 4000000;
+constexpr size_t kPositionsPerThread = 250000;
+// A sorting thread needs this many positions to sort: each adds a pass
+// over a count table of its own.
+constexpr size_t kSortPositionsPerThread = 1000000;
 // The threads' count tables of a build stay under this many bytes together.
 constexpr size_t kMaxCountTableBytes = size_t(256) << 20;
 
@@ -229,7 +232,9 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
   uint64_t Hash = 0;
   const unsigned Reused = ReusableRecords(X, InDB, PrefixBits, Hash);
   const unsigned Threads = BuildThreads(Positions, PrefixBits);
-  ExtendLayout(X.Layout, InDB, Reused, PrefixBits, Threads);
+  // A test's thread count holds for the sort too, however small the input.
+  ExtendLayout(X.Layout, InDB, Reused, PrefixBits, Threads,
+               g_TestThreads != 0 ? 1 : kSortPositionsPerThread);
   for (unsigned i = 0; i < InSeqCount; ++i) {
     OutDB.AddSeq(InDB.GetLabel(i), InDB.GetSeq(i), InDB.GetSeqLength(i));
     OutAbs.push_back(InAbs[i]);
