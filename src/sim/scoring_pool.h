@@ -83,9 +83,9 @@ class ScoringPool {
 // The cores this process may run on.
 unsigned AvailableCores();
 
-// Number of worker threads for this run: --threads, 0 or absent meaning
+// Number of scoring threads for this run: --threads, 0 or absent meaning
 // one per available core, and never more than the available cores (unless
-// MIVRA_THREADS_UNCAPPED=1, for tests). 1 means the plain serial loop. --logmemgrows keeps the run
-// on one thread, since the matrices then log as they grow and only the main
-// thread may write the log.
+// MIVRA_THREADS_UNCAPPED=1, for tests). 1 means the plain serial loop.
+// --logmemgrows keeps the run on one thread, since the matrices then log as
+// they grow and only the main thread may write the log.
 unsigned RunThreadCount();

@@ -180,7 +180,8 @@ void MergeBuckets(PositionLayout &X, const uint32_t *Added,
     auto Move = [&](size_t Lo, size_t Hi, size_t Up) {
       const size_t Mid = std::min(std::max(Lo, AsideEnd), Hi);
       MoveUp(S + Mid + Up, S + Mid, Hi - Mid);
-      if (Mid > Lo) memcpy(S + Lo + Up, Aside + (Lo - RunLo), (Mid - Lo) * sizeof(uint32_t));
+      if (Mid > Lo)
+        memcpy(S + Lo + Up, Aside + (Lo - RunLo), (Mid - Lo) * sizeof(uint32_t));
     };
     size_t OldHi = Start[EndBucket];  // old entries from here up are moved
     for (size_t b = EndBucket; b-- > FirstBucket;) {

@@ -16,9 +16,7 @@ bool ReadLineStdioFile(FILE *f, std::string &line) {
     int c = getc(f);
     if (c == EOF) {
       if (feof(f)) return !line.empty();
-      int error = errno;
-      Die("Cannot read %s: %s", StdioFileName(f).c_str(),
-          SystemReason(error).c_str());
+      DieOnStream("read", f, errno);
     }
     if (c == '\r') continue;
     if (c == '\n') return true;
@@ -31,11 +29,7 @@ bool ReadLineStdioFile(FILE *f, char *buffer, int bytes) {
   char *result = fgets(buffer, bytes, f);
   if (result == nullptr) {
     if (feof(f)) return false;
-    if (ferror(f)) {
-      int error = errno;
-      Die("Cannot read %s: %s", StdioFileName(f).c_str(),
-          SystemReason(error).c_str());
-    }
+    if (ferror(f)) DieOnStream("read", f, errno);
     Die("ReadLineStdioFile: fgets=0, feof=0, ferror=0");
   }
   if (result != buffer) Die("ReadLineStdioFile: fgets != Buffer");
@@ -55,9 +49,7 @@ void ReadStdioFile(FILE *f, void *buffer, int bytes) {
     int error = errno;
     bool failed = ferror(f) != 0;
     LogStdioFileState(f);
-    if (failed)
-      Die("Cannot read %s: %s", StdioFileName(f).c_str(),
-          SystemReason(error).c_str());
+    if (failed) DieOnStream("read", f, error);
     Die("Cannot read %s: it ended after %d of the %d bytes expected",
         StdioFileName(f).c_str(), bytes_read, bytes);
   }
@@ -69,8 +61,7 @@ size_t ReadStdioFileUpTo(FILE *f, void *buffer, size_t bytes) {
   if (bytes_read != bytes && ferror(f)) {
     int error = errno;
     LogStdioFileState(f);
-    Die("Cannot read %s: %s", StdioFileName(f).c_str(),
-        SystemReason(error).c_str());
+    DieOnStream("read", f, error);
   }
   return bytes_read;
 }
@@ -81,8 +72,7 @@ void WriteStdioFile(FILE *f, const void *buffer, int bytes) {
   if (bytes_written != bytes) {
     int error = errno;
     LogStdioFileState(f);
-    Die("Cannot write %s: %s", StdioFileName(f).c_str(),
-        SystemReason(error).c_str());
+    DieOnStream("write", f, error);
   }
 }
 
@@ -108,27 +98,19 @@ void SetStdioFilePos(FILE *f, int64_t pos) {
   }
 }
 
-namespace {
-
-[[noreturn]] void NoPosition(FILE *f, int error) {
-  Die("Cannot find the position in %s: %s", StdioFileName(f).c_str(),
-      SystemReason(error).c_str());
-}
-
-}  // namespace
-
 int64_t GetStdioFilePos(FILE *f) {
   off_t pos = ftello(f);
-  if (pos < 0) NoPosition(f, errno);
+  if (pos < 0) DieOnStream("find the position in", f, errno);
   return int64_t(pos);
 }
 
 int64_t GetFileSize(FILE *f) {
   off_t saved_pos = ftello(f);
-  if (saved_pos < 0) NoPosition(f, errno);
-  if (fseeko(f, 0, SEEK_END) < 0) NoPosition(f, errno);
+  if (saved_pos < 0) DieOnStream("find the position in", f, errno);
+  if (fseeko(f, 0, SEEK_END) < 0)
+    DieOnStream("find the position in", f, errno);
   off_t size = ftello(f);
-  if (size < 0) NoPosition(f, errno);
+  if (size < 0) DieOnStream("find the position in", f, errno);
   SetStdioFilePos(f, int64_t(saved_pos));
   return int64_t(size);
 }

@@ -112,6 +112,11 @@ std::string SystemReason(int error) {
   return error == 0 ? "input/output error" : strerror(error);
 }
 
+void DieOnStream(const char *Action, FILE *f, int error) {
+  Die("Cannot %s %s: %s", Action, StdioFileName(f).c_str(),
+      SystemReason(error).c_str());
+}
+
 void CloseStdioFile(FILE *f) {
   if (f == nullptr) return;
   int fd = fileno(f);
@@ -136,11 +141,7 @@ void CloseStdioFile(FILE *f) {
 
 void FlushStdioFile(FILE *f) {
   errno = 0;
-  if (fflush(f) != 0) {
-    int error = errno;
-    Die("Cannot write %s: %s", StdioFileName(f).c_str(),
-        SystemReason(error).c_str());
-  }
+  if (fflush(f) != 0) DieOnStream("write", f, errno);
 }
 
 void RenameStdioFile(const std::string &old_name, const std::string &new_name) {

@@ -15,6 +15,8 @@ void CloseStdioFile(FILE *f);                         // null is ignored
 std::string StdioFileName(FILE *f);
 // strerror's text, or a plain "input/output error" when errno was 0.
 std::string SystemReason(int error);
+// Ends the run with "Cannot <Action> <file>: <reason>" for stream f.
+[[noreturn]] void DieOnStream(const char *Action, FILE *f, int error);
 
 // One line without its line-end characters ('\r' dropped anywhere); false at
 // end of file with nothing read.
