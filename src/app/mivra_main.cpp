@@ -1,0 +1,47 @@
+#include "app/mivra_main.h"
+
+#include <cstdio>
+
+#include "app/run_features.h"
+#include "truth/score_mode.h"
+#include "prep/prepare.h"
+#include "app/run_report.h"
+#include "sim/run.h"
+#include "util/log.h"
+#include "util/options.h"
+
+int MivraMain(int argc, char **argv) {
+  // Nothing at all given: a first-time user gets the main commands rather
+  // than only "Missing --input". Still a run without input, so status 1.
+  if (argc <= 1) {
+    fputs(UsageText().c_str(), stderr);
+    return 1;
+  }
+  ParseCommandLine(argc, argv);
+  if (opt_version) {
+    printf("mivra v1.0.%s\n", kRevisionText);
+    return 0;
+  }
+  if (opt_svnmods) {
+    printf("Revision %s\n", kRevisionText);
+    printf("%s\n", kLocalModsText);
+    return 0;
+  }
+  app::CheckReportOption();
+  if (truth::ScoreModeRequested())
+    return truth::RunScore(app::ScoreReportWriter());
+  if (!opt_prepare.empty()) {
+    RunPrepare();
+    LogFinished();
+    return 0;
+  }
+  app::CheckRunFeatureOptions();
+  RunHooks Hooks;
+  const app::RunReport Report;
+  app::AddRunFeatures(Hooks, Report.ReadsListener());
+  Report.Hook(Hooks);
+  RunSimulation(Hooks);
+  LogFinished();
+  Report.PrintSummary();
+  return 0;
+}
