@@ -1,0 +1,27 @@
+// A simulation run: the core run with the features the options ask for,
+// wired in one visible order.
+#include "app/command_options.h"
+#include "app/commands.h"
+#include "app/run_features.h"
+#include "app/run_report.h"
+#include "sim/run.h"
+#include "util/log.h"
+
+namespace app {
+
+int RunSimulateCommand() {
+  CheckRunFeatureOptions();
+  RefuseForeignOptions(Command::kSimulate);
+  // The order matters: the truth and reads features set the chimera sink
+  // first, and the report wraps it, so that it sees the reads they drew.
+  RunHooks hooks;
+  const RunReport report;
+  AddRunFeatures(hooks, report.ReadsListener());
+  report.Hook(hooks);
+  RunSimulation(hooks);
+  LogFinished();
+  report.PrintSummary();
+  return 0;
+}
+
+}  // namespace app
