@@ -147,9 +147,10 @@ void ExpectSameGroups(const std::set<std::string> &table,
       continue;
     }
     auto in_help = help.find(name);
-    if (in_help != help.end())
+    if (in_help != help.end()) {
       EXPECT_EQ(found->second, in_help->second)
           << "--" << name << " sits in another group in " << where;
+    }
   }
   for (const auto &entry : other)
     EXPECT_EQ(table.count(entry.first), 1u)
