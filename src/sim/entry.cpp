@@ -4,6 +4,7 @@
 
 #include "eval/run_features.h"
 #include "eval/score_mode.h"
+#include "prep/amplicon_prepare.h"
 #include "prep/prepare.h"
 #include "report/run_report.h"
 #include "sim/run.h"
@@ -28,6 +29,7 @@ int MivraMain(int argc, char **argv) {
     return 0;
   }
   report::CheckReportOption();
+  CheckAmpliconOptionsHavePrepare();
   if (eval::ScoreModeRequested())
     return eval::RunScore(report::ScoreReportWriter());
   if (!opt_prepare.empty()) {
