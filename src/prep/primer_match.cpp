@@ -25,6 +25,8 @@ PrimerPattern MakePattern(const std::string &Code, bool ThreePrimeLast,
 void PackPatterns(const PrimerPattern &First, PatternRole FirstRole,
                   const PrimerPattern &Second, PatternRole SecondRole,
                   PackedPatterns &Packed) {
+  uint8_t BaseOfByte[256];
+  for (unsigned c = 0; c < 256; ++c) BaseOfByte[c] = ReferenceBase(char(c));
   const PrimerPattern *Patterns[2] = {&First, &Second};
   Packed.Roles[0] = FirstRole;
   Packed.Roles[1] = SecondRole;
@@ -38,8 +40,10 @@ void PackPatterns(const PrimerPattern &First, PatternRole FirstRole,
     for (unsigned i = 0; i < L; ++i) {
       const uint64_t Bit = uint64_t(1) << (Offset + i);
       if (i < P.ExactBegin || i >= P.ExactEnd) Packed.SubstitutableBits |= Bit;
+      const uint8_t Bases = IupacBases(P.Code[i]);
+      const bool Any = P.Code[i] == 'N';
       for (unsigned c = 0; c < 256; ++c)
-        if (PrimerCodeFits(P.Code[i], char(c))) Packed.LetterBits[c] |= Bit;
+        if (Any || (Bases & BaseOfByte[c]) != 0) Packed.LetterBits[c] |= Bit;
     }
   }
 }

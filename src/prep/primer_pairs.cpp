@@ -34,6 +34,10 @@ const std::vector<PrimerPair> &Pairs() {
   return pairs;
 }
 
+// Without the C library's toupper: the plain primer search asks this for
+// every letter it compares.
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c; }
+
 bool SameNameIgnoringCase(const std::string &a, const std::string &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -76,7 +80,7 @@ std::string CheckPrimer(const std::string &Text, const char *Which,
 }  // namespace
 
 uint8_t IupacBases(char Code) {
-  switch (toupper((unsigned char)Code)) {
+  switch (UpperCase(Code)) {
     case 'A': return kBaseA;
     case 'C': return kBaseC;
     case 'G': return kBaseG;
@@ -97,7 +101,7 @@ uint8_t IupacBases(char Code) {
 }
 
 uint8_t ReferenceBase(char Letter) {
-  switch (toupper((unsigned char)Letter)) {
+  switch (UpperCase(Letter)) {
     case 'A': return kBaseA;
     case 'C': return kBaseC;
     case 'G': return kBaseG;
