@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(g++ cmake make zlib1g-dev libgtest-dev libbenchmark-dev)
 # The --score tests score calls made by the real chimera detector.
 packages+=(vsearch)
+# The --primers tests compare the amplicons with cutadapt's.
+packages+=(cutadapt)
 # The benchmark grid (scripts/run-grid.sh) runs on Snakemake.
 packages+=(snakemake)
 # The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.
