@@ -9,10 +9,10 @@ namespace {
 // The IUPAC nucleotide codes a primer may hold.
 const char *const kIupacCodes = "ACGTRYSWKMBDHVN";
 
-// Windows of the named pairs: the product with both primers, about 30%
-// either side of its length in E. coli, wide enough for every bacterial
-// and archaeal variant of the region and narrow enough to drop a product
-// from the wrong place.
+// Windows of the named pairs, on the product with both primers: its length
+// in E. coli (about 292, 465, 412 and 1,466) with 90 to 330 letters either
+// side, wide enough for every bacterial and archaeal variant of the region
+// and narrow enough to drop a product from the wrong place.
 const std::vector<PrimerPair> &Pairs() {
   static const std::vector<PrimerPair> pairs = {
       {"V4", "GTGYCAGCMGCCGCGGTAA", "GGACTACNVGGGTWTCTAAT", "515F", "806R",
