@@ -50,7 +50,7 @@ for n in 25000 50000; do
   [ -s "$work/refs-$n.fa" ] || head -n $((2 * n)) "$large" > "$work/refs-$n.fa"
 done
 
-# measure NAME INPUT [ENV=VALUE] -- ARGS...
+# measure NAME INPUT ENV -- ARGS...: ENV is VAR=VALUE for the run, or empty.
 measure() {
   local name="$1" input="$2" env_set="$3"
   shift 4
