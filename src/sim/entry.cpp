@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/core_params.h"
 #include "eval/run_features.h"
 #include "eval/score_mode.h"
 #include "prep/prepare.h"
@@ -18,6 +19,7 @@ int MivraMain(int argc, char **argv) {
     return 1;
   }
   ParseCommandLine(argc, argv);
+  ApplyProcessSettings();
   if (opt_version) {
     printf("mivra v1.0.%s\n", kRevisionText);
     return 0;
@@ -40,7 +42,8 @@ int MivraMain(int argc, char **argv) {
   const report::RunReport Report;
   eval::AddRunFeatures(Hooks, Report.ReadsListener());
   Report.Hook(Hooks);
-  RunSimulation(Hooks);
+  CheckSimulationOptions();
+  RunSimulation(SimParamsFromOptions(), Hooks);
   LogFinished();
   Report.PrintSummary();
   return 0;
