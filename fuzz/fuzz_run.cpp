@@ -93,7 +93,8 @@ Outcome RunOnce(const std::vector<std::string> &Words, bool Reference,
   Outcome O;
   O.Status = fuzzing::RunCatchingExit([&] {
     fuzzing::SetOptions(Words);
-    RunDriver();
+    CheckSimulationOptions();
+    RunSimulation(SimParamsFromOptions(), RunHooks());
     LogFinished();
   });
   fuzzing::ResetProcessState();

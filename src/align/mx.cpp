@@ -145,7 +145,9 @@ void MxBase::LogCounts() {
   Log(" Max bytes  %10.10s\n", BytesToStr(m_MaxBytes));
 }
 
-void SetMxGrowthLog(bool On) { g_LogGrowth.store(On, std::memory_order_relaxed); }
+void SetMxGrowthLog(bool On) {
+  g_LogGrowth.store(On, std::memory_order_relaxed);
+}
 
 bool MxGrowthLogged() { return g_LogGrowth.load(std::memory_order_relaxed); }
 

@@ -47,7 +47,8 @@ struct CommunityPair {
 
 struct IterationsResult {
   RunEnd End = RunEnd::kCompleted;
-  // The output of the last iteration, or the species when no iteration ran.
+  // The output of the last iteration that ran to its end (the species when
+  // none did); no finished community when the accept limit ended the run.
   const SeqDB *FinalDB = nullptr;
   const std::vector<float> *FinalAbs = nullptr;
 };

@@ -86,7 +86,8 @@ RunEnd RunSimulation(const SimParams &Params, const RunHooks &Hooks) {
   } else {
     Finish.FinalDB = Result.FinalDB;
     Finish.FinalAbs = Result.FinalAbs;
-    WriteFinalOutput(Out.Get(), *Finish.FinalDB, *Finish.FinalAbs, State.IsParent);
+    WriteFinalOutput(Out.Get(), *Finish.FinalDB, *Finish.FinalAbs,
+                     State.IsParent);
   }
   for (const FinishingStep &Step : Hooks.FinishingSteps) Step(Finish);
   Out.Close();

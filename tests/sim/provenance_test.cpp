@@ -44,7 +44,8 @@ TEST(GetParentRangeSegs, Assertions) {
   EXPECT_EXIT(GetParentRangeSegs("sp5/ab=1", 0, 1, F.DB, Out),
               ::testing::ExitedWithCode(1),
               "assert failed: Id < g_ptrSpeciesDB->GetSeqCount\\(\\)");
-  EXPECT_EXIT(GetParentRangeSegs("sp3", 0, 1, F.DB, Out), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(GetParentRangeSegs("sp3", 0, 1, F.DB, Out),
+              ::testing::ExitedWithCode(1),
               "Missing or invalid abundance field: sp3");
 }
 

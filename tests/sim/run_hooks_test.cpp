@@ -68,7 +68,8 @@ class RunHooksTest : public ::testing::Test {
     H.OnChimera = [this](const CommittedChimera &R) { Records.push_back(R); };
     H.AddFinishingStep([this](const RunFinish &Finish) {
       StepsSeen.push_back(Finish.End);
-      OutputsOpenAtStep = HeldOpen(Dir + "/out.fa") && HeldOpen(Dir + "/acc.fa");
+      OutputsOpenAtStep =
+          HeldOpen(Dir + "/out.fa") && HeldOpen(Dir + "/acc.fa");
       FinalCommunitySeen = Finish.FinalDB != nullptr;
       EXPECT_EQ(Finish.FinalAbs != nullptr, FinalCommunitySeen);
       EXPECT_EQ(Finish.SpeciesCount, 12u);

@@ -96,7 +96,8 @@ struct IndexFixture {
   bool SavedReference = UseReferencePaths();
   SeqDB In, Out;
   std::vector<float> InAbs, OutAbs;
-  IndexFixture(const WordIndexParams &Words, const std::vector<std::string> &Seqs,
+  IndexFixture(const WordIndexParams &Words,
+               const std::vector<std::string> &Seqs,
                const std::vector<float> &Abs) {
     In.Init(true);
     Out.Init(true);
@@ -260,7 +261,8 @@ TEST_F(WordIndexesTest, AgreeOnRealData) {
   std::vector<std::string> Seqs;
   std::vector<float> Abs;
   RealRecords(1.0f, Seqs, Abs);
-  for (const unsigned k : {10u, 6u, 1u, 0u}) ExpectIndexesAgree({k, 10}, Seqs, Abs);
+  for (const unsigned k : {10u, 6u, 1u, 0u})
+    ExpectIndexesAgree({k, 10}, Seqs, Abs);
   ExpectIndexesAgree({3, 0}, {"ACGTNACGTa", "acgtACGT", "AC", "", "NNNNNNNN"},
                      {1.0f, 2.5f, 1.0f, 3.0f, 1e-3f});
 }
@@ -305,7 +307,8 @@ TEST_F(WordIndexesTest, ReuseOnlyAnExtendedInput) {
   BuildSorted(Prefix, PrefixAbs);
   std::vector<float> Reweighed = Abs;
   Reweighed[2] = 7.5f;
-  ExpectIndexesAgree(Words, Seqs, Reweighed);  // extends it, an old abundance differs
+  // Extends it, an old abundance differs.
+  ExpectIndexesAgree(Words, Seqs, Reweighed);
 
   BuildSorted(Prefix, PrefixAbs);
   std::vector<std::string> Changed = Seqs;
@@ -313,7 +316,8 @@ TEST_F(WordIndexesTest, ReuseOnlyAnExtendedInput) {
   ExpectIndexesAgree(Words, Changed, Abs);  // same length, one letter differs
 
   BuildSorted(Seqs, Abs);
-  ExpectIndexesAgree(Words, Prefix, PrefixAbs);  // shorter than the previous input
+  // Shorter than the previous input.
+  ExpectIndexesAgree(Words, Prefix, PrefixAbs);
   ExpectIndexesAgree({5, 2}, Seqs, Abs);  // other word length
 }
 
