@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "eval/reads_derep.h"
-#include "eval/reads_random.h"
-#include "eval/reads_sample.h"
+#include "reads/reads_derep.h"
+#include "reads/reads_random.h"
+#include "reads/reads_sample.h"
+
+using namespace reads;
 
 namespace {
 

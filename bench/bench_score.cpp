@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "eval/calls.h"
-#include "eval/match.h"
-#include "eval/score_table.h"
-#include "eval/truth_table.h"
+#include "truth/calls.h"
+#include "truth/match.h"
+#include "truth/score_table.h"
+#include "truth/truth_table.h"
 #include "util/options.h"
 #include "util/progress.h"
 
@@ -43,13 +43,13 @@ std::string Letters(uint32_t &state) {
   return letters;
 }
 
-eval::TruthRow MakeRow(unsigned index, uint32_t &state) {
-  eval::TruthRow row;
+truth::TruthRow MakeRow(unsigned index, uint32_t &state) {
+  truth::TruthRow row;
   row.file = "output";
   row.index = index;
   const bool chimera = index >= kSpecies;
   const std::string name = "sp" + std::to_string(index % kSpecies);
-  row.kind = chimera ? eval::TruthKind::kChimera : eval::TruthKind::kSpecies;
+  row.kind = chimera ? truth::TruthKind::kChimera : truth::TruthKind::kSpecies;
   row.abundance = "12.5";
   row.sequence = Letters(state);
   row.length = kLetters;
@@ -87,18 +87,18 @@ void MakeInput() {
   g_Truth = Path("truth.tsv");
   g_Table = Path("calls.uchime");
   g_Kept = Path("kept.fa");
-  std::vector<eval::TruthRow> rows;
+  std::vector<truth::TruthRow> rows;
   uint32_t state = 12345;
   for (unsigned i = 0; i < kRows; ++i) rows.push_back(MakeRow(i, state));
-  eval::WriteTruthTable(g_Truth, rows);
+  truth::WriteTruthTable(g_Truth, rows);
   FILE *table = fopen(g_Table.c_str(), "wb");
   FILE *kept = fopen(g_Kept.c_str(), "wb");
   if (table == nullptr || kept == nullptr) {
     perror(g_Dir.c_str());
     exit(1);
   }
-  for (const eval::TruthRow &row : rows) {
-    const bool flagged = row.kind == eval::TruthKind::kChimera
+  for (const truth::TruthRow &row : rows) {
+    const bool flagged = row.kind == truth::TruthKind::kChimera
                              ? row.index % 3 != 0
                              : row.index % 50 == 0;
     fprintf(table,
@@ -122,7 +122,7 @@ void RemoveInput() {
 
 void BM_ReadTruthTable(benchmark::State &state) {
   for (auto _ : state) {
-    const std::vector<eval::TruthRow> rows = eval::ReadTruthTable(g_Truth);
+    const std::vector<truth::TruthRow> rows = truth::ReadTruthTable(g_Truth);
     benchmark::DoNotOptimize(rows.data());
   }
   state.counters["rows"] = kRows;
@@ -130,18 +130,18 @@ void BM_ReadTruthTable(benchmark::State &state) {
 
 // The whole mode but for its output streams.
 void Score(benchmark::State &state, const std::string &calls_path,
-           eval::FastaMeaning meaning) {
+           truth::FastaMeaning meaning) {
   size_t scored = 0;
   for (auto _ : state) {
-    const eval::CallsFile calls = eval::ReadCalls(calls_path);
-    const std::vector<eval::TruthRow> truth = eval::ReadTruthTable(
-        g_Truth, calls.shape == eval::CallsShape::kFasta
-                     ? eval::TruthLetters::kKeep
-                     : eval::TruthLetters::kSkip);
-    const std::vector<eval::ScoredRecord> records =
-        eval::MatchCalls(truth, calls, meaning, calls_path);
+    const truth::CallsFile calls = truth::ReadCalls(calls_path);
+    const std::vector<truth::TruthRow> truth = truth::ReadTruthTable(
+        g_Truth, calls.shape == truth::CallsShape::kFasta
+                     ? truth::TruthLetters::kKeep
+                     : truth::TruthLetters::kSkip);
+    const std::vector<truth::ScoredRecord> records =
+        truth::MatchCalls(truth, calls, meaning, calls_path);
     const std::string tsv =
-        eval::FormatScoreTsv(eval::TallyScores(truth, records));
+        truth::FormatScoreTsv(truth::TallyScores(truth, records));
     benchmark::DoNotOptimize(tsv.data());
     scored = records.size();
   }
@@ -149,11 +149,11 @@ void Score(benchmark::State &state, const std::string &calls_path,
 }
 
 void BM_ScoreUchimeTableByLabel(benchmark::State &state) {
-  Score(state, g_Table, eval::FastaMeaning::kKept);
+  Score(state, g_Table, truth::FastaMeaning::kKept);
 }
 
 void BM_ScoreKeptFastaByLetters(benchmark::State &state) {
-  Score(state, g_Kept, eval::FastaMeaning::kKept);
+  Score(state, g_Kept, truth::FastaMeaning::kKept);
 }
 
 BENCHMARK(BM_ReadTruthTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "eval/calls.h"
-#include "eval/match.h"
-#include "eval/score_table.h"
+#include "truth/calls.h"
+#include "truth/match.h"
+#include "truth/score_table.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -23,12 +23,12 @@ namespace {
 // for every input under the sanitizers; longer records are refused.
 constexpr unsigned kReaderBuffer = 1u << 16;
 
-eval::TruthRow Row(unsigned Index, bool Chimera, const std::string &Seq,
+truth::TruthRow Row(unsigned Index, bool Chimera, const std::string &Seq,
                    const std::string &Label) {
-  eval::TruthRow R;
+  truth::TruthRow R;
   R.file = Index < 4 ? "output" : "accout";
   R.index = Index < 4 ? Index : Index - 4;
-  R.kind = Chimera ? eval::TruthKind::kChimera : eval::TruthKind::kSpecies;
+  R.kind = Chimera ? truth::TruthKind::kChimera : truth::TruthKind::kSpecies;
   if (Chimera) {
     R.iteration = 0;
     R.segments = 2;
@@ -43,13 +43,13 @@ eval::TruthRow Row(unsigned Index, bool Chimera, const std::string &Seq,
 
 // Labels with white space, a ";size=" inside and a repeated sequence, an
 // accepted chimera, and (with reads) two rows in one dereplicated record.
-std::vector<eval::TruthRow> Truth(bool WithReads) {
-  std::vector<eval::TruthRow> T = {
+std::vector<truth::TruthRow> Truth(bool WithReads) {
+  std::vector<truth::TruthRow> T = {
       Row(0, false, "ACGT", "a"), Row(1, false, "GGCC", "b c"),
       Row(2, true, "ACCC", "x;size=2"), Row(3, true, "ACGT", "d"),
       Row(4, true, "TTTT", "e")};
   if (WithReads) {
-    for (eval::TruthRow &R : T) R.reads = 1;
+    for (truth::TruthRow &R : T) R.reads = 1;
     T[0].derep = "a";
     T[1].derep = "b_c";
     T[3].derep = "a";
@@ -58,7 +58,7 @@ std::vector<eval::TruthRow> Truth(bool WithReads) {
 }
 
 // The table reader's answer, line by line, written out plainly.
-void CheckTable(const std::string &Text, const eval::CallsFile &Calls) {
+void CheckTable(const std::string &Text, const truth::CallsFile &Calls) {
   size_t Next = 0;
   size_t Begin = 0;
   while (Begin < Text.size()) {
@@ -79,13 +79,13 @@ void CheckTable(const std::string &Text, const eval::CallsFile &Calls) {
   if (Next != Calls.calls.size()) abort();
 }
 
-void CheckScores(const std::vector<eval::TruthRow> &T,
-                 const std::vector<eval::ScoredRecord> &Scored) {
-  const std::vector<eval::ScoreLine> Lines = eval::TallyScores(T, Scored);
-  const eval::ScoreCounts &All = Lines.at(0).counts;
+void CheckScores(const std::vector<truth::TruthRow> &T,
+                 const std::vector<truth::ScoredRecord> &Scored) {
+  const std::vector<truth::ScoreLine> Lines = truth::TallyScores(T, Scored);
+  const truth::ScoreCounts &All = Lines.at(0).counts;
   if (All.tp + All.fp + All.fn + All.tn + All.unsure != Scored.size()) abort();
-  (void)eval::FormatScoreTsv(Lines);
-  (void)eval::FormatScoreText(Lines);
+  (void)truth::FormatScoreTsv(Lines);
+  (void)truth::FormatScoreText(Lines);
 }
 
 }  // namespace
@@ -93,40 +93,40 @@ void CheckScores(const std::vector<eval::TruthRow> &T,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size < 1) return 0;
   const bool WholeFile = Data[0] & 1;
-  const eval::FastaMeaning Meaning = (Data[0] & 2) ? eval::FastaMeaning::kFlagged
-                                                   : eval::FastaMeaning::kKept;
-  const std::vector<eval::TruthRow> T = Truth(Data[0] & 4);
+  const truth::FastaMeaning Meaning = (Data[0] & 2) ? truth::FastaMeaning::kFlagged
+                                                   : truth::FastaMeaning::kKept;
+  const std::vector<truth::TruthRow> T = Truth(Data[0] & 4);
   const std::string Text(reinterpret_cast<const char *>(Data + 1), Size - 1);
   const std::string Path = fuzzing::WorkDir() + "/calls";
 
   fuzzing::ResetProcessState();
   SetSFastaBufferSizeForTest(kReaderBuffer);
-  eval::CallsFile Calls;
+  truth::CallsFile Calls;
   int Status;
   if (WholeFile) {
     fuzzing::WriteBytes(Path, Data + 1, Size - 1);
-    Status = fuzzing::RunCatchingExit([&] { Calls = eval::ReadCalls(Path); });
+    Status = fuzzing::RunCatchingExit([&] { Calls = truth::ReadCalls(Path); });
   } else {
     Status = fuzzing::RunCatchingExit(
-        [&] { Calls = eval::ParseUchimeTable(Text, "calls"); });
+        [&] { Calls = truth::ParseUchimeTable(Text, "calls"); });
   }
   fuzzing::ResetProcessState();
   if (Status != -1) {
     if (Status != 1) abort();
     return 0;
   }
-  if (Calls.shape != eval::CallsShape::kFasta) CheckTable(Text, Calls);
+  if (Calls.shape != truth::CallsShape::kFasta) CheckTable(Text, Calls);
 
-  std::vector<eval::ScoredRecord> Scored;
+  std::vector<truth::ScoredRecord> Scored;
   Status = fuzzing::RunCatchingExit(
-      [&] { Scored = eval::MatchCalls(T, Calls, Meaning, "calls"); });
+      [&] { Scored = truth::MatchCalls(T, Calls, Meaning, "calls"); });
   fuzzing::ResetProcessState();
   if (Status != -1) {
     if (Status != 1) abort();
     return 0;
   }
-  const size_t Expected = Calls.shape == eval::CallsShape::kFasta
-                              ? eval::DetectorInputRows(T).size()
+  const size_t Expected = Calls.shape == truth::CallsShape::kFasta
+                              ? truth::DetectorInputRows(T).size()
                               : Calls.calls.size();
   if (Scored.size() != Expected) abort();
   CheckScores(T, Scored);

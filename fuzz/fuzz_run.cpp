@@ -93,8 +93,8 @@ Outcome RunOnce(const std::vector<std::string> &Words, bool Reference,
   Outcome O;
   O.Status = fuzzing::RunCatchingExit([&] {
     fuzzing::SetOptions(Words);
-    CheckSimulationOptions();
-    RunSimulation(SimParamsFromOptions(), RunHooks());
+    app::CheckSimulationOptions();
+    RunSimulation(app::SimParamsFromOptions(), RunHooks());
     LogFinished();
   });
   fuzzing::ResetProcessState();

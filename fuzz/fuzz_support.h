@@ -67,7 +67,7 @@ inline std::string ReadBytes(const std::string &path) {
 inline void SetOptions(std::vector<std::string> words) {
   words.insert(words.begin(), "mivra");
   ParseOptionsForTest(words);
-  ApplyProcessSettings();
+  app::ApplyProcessSettings();
 }
 
 // Puts back every piece of process-wide state that a run (finished or cut

@@ -9,24 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "eval/truth_table.h"
+#include "truth/truth_table.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const std::string Text(reinterpret_cast<const char *>(Data), Size);
   fuzzing::ResetProcessState();
-  std::vector<eval::TruthRow> Rows;
+  std::vector<truth::TruthRow> Rows;
   int Status = fuzzing::RunCatchingExit(
-      [&] { Rows = eval::ParseTruthTable(Text, "fuzz.tsv"); });
+      [&] { Rows = truth::ParseTruthTable(Text, "fuzz.tsv"); });
   fuzzing::ResetProcessState();
   if (Status != -1) {
     if (Status != 1) abort();
     return 0;
   }
   // Leaving the letters out changes nothing else.
-  std::vector<eval::TruthRow> Skipped;
+  std::vector<truth::TruthRow> Skipped;
   Status = fuzzing::RunCatchingExit([&] {
-    Skipped = eval::ParseTruthTable(Text, "fuzz.tsv", eval::TruthLetters::kSkip);
+    Skipped = truth::ParseTruthTable(Text, "fuzz.tsv", truth::TruthLetters::kSkip);
   });
   fuzzing::ResetProcessState();
   if (Status != -1 || Skipped.size() != Rows.size()) abort();
@@ -35,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Skipped[i].sequence = Rows[i].sequence;
     if (!(Skipped[i] == Rows[i])) abort();
   }
-  std::string Written = eval::TruthHeaderLine();
-  for (const eval::TruthRow &Row : Rows) Written += eval::FormatTruthRow(Row);
-  std::vector<eval::TruthRow> Again;
+  std::string Written = truth::TruthHeaderLine();
+  for (const truth::TruthRow &Row : Rows) Written += truth::FormatTruthRow(Row);
+  std::vector<truth::TruthRow> Again;
   Status = fuzzing::RunCatchingExit(
-      [&] { Again = eval::ParseTruthTable(Written, "again.tsv"); });
+      [&] { Again = truth::ParseTruthTable(Written, "again.tsv"); });
   fuzzing::ResetProcessState();
   if (Status != -1 || !(Again == Rows)) abort();
-  std::string Rewritten = eval::TruthHeaderLine();
-  for (const eval::TruthRow &Row : Again) Rewritten += eval::FormatTruthRow(Row);
+  std::string Rewritten = truth::TruthHeaderLine();
+  for (const truth::TruthRow &Row : Again) Rewritten += truth::FormatTruthRow(Row);
   if (Rewritten != Written) abort();
   return 0;
 }

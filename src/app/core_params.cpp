@@ -5,6 +5,7 @@
 #include "util/options.h"
 #include "util/progress.h"
 
+namespace app {
 namespace {
 
 constexpr unsigned kDefaultWordLength = 10;
@@ -17,15 +18,15 @@ constexpr double kMaxIdentityPct = 100.0;
 // grows a community.)
 void WarnIfAcceptWindowEmpty() {
   // A chimera has at least one segment.
-  const bool NoSegmentCount =
+  const bool no_segment_count =
       (optgiven_mivra_minm || optgiven_mivra_maxm) &&
       (opt_mivra_minm > opt_mivra_maxm || opt_mivra_maxm == 0);
   // Accepted: divlo <= top < divhi, top in 0..100 (a NaN bound fails too).
-  const bool NoIdentity = (optgiven_mivra_divlo || optgiven_mivra_divhi) &&
-                          (!(opt_mivra_divlo < opt_mivra_divhi) ||
-                           opt_mivra_divlo > kMaxIdentityPct ||
-                           !(opt_mivra_divhi > 0.0));
-  if (!NoSegmentCount && !NoIdentity) return;
+  const bool no_identity = (optgiven_mivra_divlo || optgiven_mivra_divhi) &&
+                           (!(opt_mivra_divlo < opt_mivra_divhi) ||
+                            opt_mivra_divlo > kMaxIdentityPct ||
+                            !(opt_mivra_divhi > 0.0));
+  if (!no_segment_count && !no_identity) return;
   Warning("No chimera can be accepted with --mivra_minm %u --mivra_maxm %u "
           "--mivra_divlo %g --mivra_divhi %g: accepted chimeras have minm to "
           "maxm segments and a top identity of at least divlo and below "
@@ -41,10 +42,10 @@ void ApplyProcessSettings() {
 }
 
 AlignScores AlignScoresFromOptions() {
-  AlignScores Scores;
-  Scores.Match = float(opt_match);
-  Scores.Mismatch = float(opt_mismatch);
-  return Scores;
+  AlignScores scores;
+  scores.Match = float(opt_match);
+  scores.Mismatch = float(opt_mismatch);
+  return scores;
 }
 
 void CheckSimulationOptions() {
@@ -59,29 +60,31 @@ void CheckSimulationOptions() {
 
 SimParams SimParamsFromOptions() {
   SetKIfNotGiven(kDefaultWordLength);
-  SimParams P;
-  P.InputPath = opt_input;
-  P.OutputPath = opt_output;
-  P.AccOutPath = opt_accout;
-  P.SpeciesRead.MinLength = opt_minlen;
-  P.SpeciesRead.MaxLength = opt_maxlen;
-  P.SpeciesRead.TruncLabels = opt_trunclabels;
-  P.RandSeed = opt_randseed;
-  P.Iterations = opt_mivra_iters;
-  P.ChimerasPerIteration = opt_mivra_nperiter;
-  P.Words.WordLength = opt_k;
-  P.Words.Flank = opt_flank;
-  P.Abundance.Factor = opt_mivra_abfactor;
-  P.Abundance.FixedChimera = opt_mivra_chab;
-  P.Abundance.NoisePct = opt_mivra_abnoisepct;
-  P.Abundance.ExpectedAbundance = opt_mivra_expab;
-  P.Accept.MinSegments = opt_mivra_minm;
-  P.Accept.MaxSegments = opt_mivra_maxm;
-  P.Accept.IdentityLow = opt_mivra_divlo;
-  P.Accept.IdentityHigh = opt_mivra_divhi;
-  P.Accept.AcceptLimit = opt_mivra_acc;
-  P.Accept.AcceptLimitGiven = optgiven_mivra_acc;
-  P.Scores = AlignScoresFromOptions();
-  P.Threads = opt_threads;
-  return P;
+  SimParams params;
+  params.InputPath = opt_input;
+  params.OutputPath = opt_output;
+  params.AccOutPath = opt_accout;
+  params.SpeciesRead.MinLength = opt_minlen;
+  params.SpeciesRead.MaxLength = opt_maxlen;
+  params.SpeciesRead.TruncLabels = opt_trunclabels;
+  params.RandSeed = opt_randseed;
+  params.Iterations = opt_mivra_iters;
+  params.ChimerasPerIteration = opt_mivra_nperiter;
+  params.Words.WordLength = opt_k;
+  params.Words.Flank = opt_flank;
+  params.Abundance.Factor = opt_mivra_abfactor;
+  params.Abundance.FixedChimera = opt_mivra_chab;
+  params.Abundance.NoisePct = opt_mivra_abnoisepct;
+  params.Abundance.ExpectedAbundance = opt_mivra_expab;
+  params.Accept.MinSegments = opt_mivra_minm;
+  params.Accept.MaxSegments = opt_mivra_maxm;
+  params.Accept.IdentityLow = opt_mivra_divlo;
+  params.Accept.IdentityHigh = opt_mivra_divhi;
+  params.Accept.AcceptLimit = opt_mivra_acc;
+  params.Accept.AcceptLimitGiven = optgiven_mivra_acc;
+  params.Scores = AlignScoresFromOptions();
+  params.Threads = opt_threads;
+  return params;
 }
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "align/alnparams.h"
 #include "sim/sim_params.h"
 
+namespace app {
+
 // Sets the process-wide switches from the options: --quiet for the progress
 // display, --logmemgrows for the aligner's matrices. Once, right after the
 // command line is parsed, whatever the command.
@@ -25,3 +27,5 @@ void CheckSimulationOptions();
 // A simulation's parameters. The default --k is settled in the option first
 // (SetKIfNotGiven), so that the run and whatever reads the option agree.
 SimParams SimParamsFromOptions();
+
+}  // namespace app

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "eval/score_table.h"
-#include "eval/sim_truth.h"
+#include "truth/score_table.h"
+#include "truth/sim_truth.h"
 #include "seq/seqdb.h"
 #include "sim/run.h"
 #include "util/options.h"
@@ -57,8 +57,8 @@ void RunStatsCollector::Finish(const RunFinish &finish) {
   for (unsigned i = 0; i < count; ++i) {
     // The abundance as the --output label states it, so that every figure
     // can be checked against that file.
-    const std::string text = eval::AbundanceText(
-        FinalOutputLabel(finish, i));
+    const std::string text =
+        truth::AbundanceText(FinalOutputLabel(finish, i));
     stats_.community.push_back(
         {i >= finish.SpeciesCount, strtod(text.c_str(), nullptr)});
   }
@@ -84,8 +84,8 @@ std::vector<uint64_t> CountBySegments(const std::vector<ChimeraFacts> &chimeras)
 
 std::vector<uint64_t> CountByIdentityBin(
     const std::vector<ChimeraFacts> &chimeras) {
-  std::vector<uint64_t> counts(eval::IdentityBins().size(), 0);
-  for (const ChimeraFacts &c : chimeras) ++counts[eval::IdentityBinIndex(c.top)];
+  std::vector<uint64_t> counts(truth::IdentityBins().size(), 0);
+  for (const ChimeraFacts &c : chimeras) ++counts[truth::IdentityBinIndex(c.top)];
   return counts;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "eval/score_table.h"
+#include "truth/score_table.h"
 #include "util/options.h"
 
 namespace report {
@@ -36,7 +36,7 @@ std::string IdentityCounts(const std::vector<ChimeraFacts> &chimeras) {
   std::string text;
   for (size_t i = 0; i < counts.size(); ++i) {
     if (i > 0) text += "  ";
-    text += eval::IdentityBins()[i] + ":" + Number(counts[i]);
+    text += truth::IdentityBins()[i] + ":" + Number(counts[i]);
   }
   return text;
 }

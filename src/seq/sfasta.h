@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "seq/byte_source.h"
+#include "io/byte_source.h"
 #include "seq/seqinfo.h"
 
 // What a reader keeps and how it cuts labels. The defaults are those of the

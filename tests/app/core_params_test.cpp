@@ -24,114 +24,115 @@ class CoreParams : public ::testing::Test {
   }
 };
 
-void ParseWords(std::vector<std::string> Words) {
-  Words.insert(Words.begin(), "mivra");
-  ParseOptionsForTest(Words);
+void ParseWords(std::vector<std::string> words) {
+  words.insert(words.begin(), "mivra");
+  ParseOptionsForTest(words);
 }
 
 TEST_F(CoreParams, DefaultsAreTheStructsOwn) {
   ParseWords({});
-  const SimParams P = SimParamsFromOptions();
-  const SimParams D;
-  EXPECT_EQ(P.InputPath, D.InputPath);
-  EXPECT_EQ(P.SpeciesRead.MinLength, D.SpeciesRead.MinLength);
-  EXPECT_EQ(P.SpeciesRead.MaxLength, D.SpeciesRead.MaxLength);
-  EXPECT_EQ(P.SpeciesRead.TruncLabels, D.SpeciesRead.TruncLabels);
-  EXPECT_EQ(P.RandSeed, D.RandSeed);
-  EXPECT_EQ(P.Iterations, D.Iterations);
-  EXPECT_EQ(P.ChimerasPerIteration, D.ChimerasPerIteration);
-  EXPECT_EQ(P.Words.WordLength, D.Words.WordLength);
-  EXPECT_EQ(P.Words.Flank, D.Words.Flank);
-  EXPECT_EQ(P.Abundance.Factor, D.Abundance.Factor);
-  EXPECT_EQ(P.Abundance.FixedChimera, D.Abundance.FixedChimera);
-  EXPECT_EQ(P.Abundance.NoisePct, D.Abundance.NoisePct);
-  EXPECT_EQ(P.Abundance.ExpectedAbundance, D.Abundance.ExpectedAbundance);
-  EXPECT_EQ(P.Accept.MinSegments, D.Accept.MinSegments);
-  EXPECT_EQ(P.Accept.MaxSegments, D.Accept.MaxSegments);
-  EXPECT_EQ(P.Accept.IdentityLow, D.Accept.IdentityLow);
-  EXPECT_EQ(P.Accept.IdentityHigh, D.Accept.IdentityHigh);
-  EXPECT_EQ(P.Accept.AcceptLimit, D.Accept.AcceptLimit);
-  EXPECT_EQ(P.Accept.AcceptLimitGiven, D.Accept.AcceptLimitGiven);
-  EXPECT_TRUE(P.Scores == D.Scores);
-  EXPECT_TRUE(AlignScoresFromOptions() == AlignScores());
-  EXPECT_EQ(P.Threads, D.Threads);
+  const SimParams params = app::SimParamsFromOptions();
+  const SimParams defaults;
+  EXPECT_EQ(params.InputPath, defaults.InputPath);
+  EXPECT_EQ(params.SpeciesRead.MinLength, defaults.SpeciesRead.MinLength);
+  EXPECT_EQ(params.SpeciesRead.MaxLength, defaults.SpeciesRead.MaxLength);
+  EXPECT_EQ(params.SpeciesRead.TruncLabels, defaults.SpeciesRead.TruncLabels);
+  EXPECT_EQ(params.RandSeed, defaults.RandSeed);
+  EXPECT_EQ(params.Iterations, defaults.Iterations);
+  EXPECT_EQ(params.ChimerasPerIteration, defaults.ChimerasPerIteration);
+  EXPECT_EQ(params.Words.WordLength, defaults.Words.WordLength);
+  EXPECT_EQ(params.Words.Flank, defaults.Words.Flank);
+  EXPECT_EQ(params.Abundance.Factor, defaults.Abundance.Factor);
+  EXPECT_EQ(params.Abundance.FixedChimera, defaults.Abundance.FixedChimera);
+  EXPECT_EQ(params.Abundance.NoisePct, defaults.Abundance.NoisePct);
+  EXPECT_EQ(params.Abundance.ExpectedAbundance,
+            defaults.Abundance.ExpectedAbundance);
+  EXPECT_EQ(params.Accept.MinSegments, defaults.Accept.MinSegments);
+  EXPECT_EQ(params.Accept.MaxSegments, defaults.Accept.MaxSegments);
+  EXPECT_EQ(params.Accept.IdentityLow, defaults.Accept.IdentityLow);
+  EXPECT_EQ(params.Accept.IdentityHigh, defaults.Accept.IdentityHigh);
+  EXPECT_EQ(params.Accept.AcceptLimit, defaults.Accept.AcceptLimit);
+  EXPECT_EQ(params.Accept.AcceptLimitGiven, defaults.Accept.AcceptLimitGiven);
+  EXPECT_TRUE(params.Scores == defaults.Scores);
+  EXPECT_TRUE(app::AlignScoresFromOptions() == AlignScores());
+  EXPECT_EQ(params.Threads, defaults.Threads);
 }
 
 TEST_F(CoreParams, EachOptionLandsInItsField) {
   const struct {
-    std::vector<std::string> Words;
-    std::function<bool(const SimParams &)> Holds;
-  } Cases[] = {
+    std::vector<std::string> words;
+    std::function<bool(const SimParams &)> holds;
+  } cases[] = {
       {{"--input", "in.fa", "--output", "out.fa", "--accout", "acc.fa"},
-       [](const SimParams &P) {
-         return P.InputPath == "in.fa" && P.OutputPath == "out.fa" &&
-                P.AccOutPath == "acc.fa";
+       [](const SimParams &p) {
+         return p.InputPath == "in.fa" && p.OutputPath == "out.fa" &&
+                p.AccOutPath == "acc.fa";
        }},
       {{"--minlen", "20", "--maxlen", "900", "--trunclabels"},
-       [](const SimParams &P) {
-         return P.SpeciesRead.MinLength == 20 &&
-                P.SpeciesRead.MaxLength == 900 && P.SpeciesRead.TruncLabels;
+       [](const SimParams &p) {
+         return p.SpeciesRead.MinLength == 20 &&
+                p.SpeciesRead.MaxLength == 900 && p.SpeciesRead.TruncLabels;
        }},
       {{"--randseed", "7", "--threads", "3"},
-       [](const SimParams &P) { return P.RandSeed == 7 && P.Threads == 3; }},
+       [](const SimParams &p) { return p.RandSeed == 7 && p.Threads == 3; }},
       {{"--mivra_iters", "3", "--mivra_nperiter", "40"},
-       [](const SimParams &P) {
-         return P.Iterations == 3 && P.ChimerasPerIteration == 40;
+       [](const SimParams &p) {
+         return p.Iterations == 3 && p.ChimerasPerIteration == 40;
        }},
       {{"--k", "4", "--flank", "3"},
-       [](const SimParams &P) {
-         return P.Words.WordLength == 4 && P.Words.Flank == 3;
+       [](const SimParams &p) {
+         return p.Words.WordLength == 4 && p.Words.Flank == 3;
        }},
       {{"--mivra_abfactor", "0.5", "--mivra_chab", "7.5"},
-       [](const SimParams &P) {
-         return P.Abundance.Factor == 0.5 && P.Abundance.FixedChimera == 7.5;
+       [](const SimParams &p) {
+         return p.Abundance.Factor == 0.5 && p.Abundance.FixedChimera == 7.5;
        }},
       {{"--mivra_abnoisepct", "30", "--mivra_expab", "64"},
-       [](const SimParams &P) {
-         return P.Abundance.NoisePct == 30 &&
-                P.Abundance.ExpectedAbundance == 64;
+       [](const SimParams &p) {
+         return p.Abundance.NoisePct == 30 &&
+                p.Abundance.ExpectedAbundance == 64;
        }},
       {{"--mivra_minm", "2", "--mivra_maxm", "3"},
-       [](const SimParams &P) {
-         return P.Accept.MinSegments == 2 && P.Accept.MaxSegments == 3;
+       [](const SimParams &p) {
+         return p.Accept.MinSegments == 2 && p.Accept.MaxSegments == 3;
        }},
       {{"--mivra_divlo", "80", "--mivra_divhi", "97"},
-       [](const SimParams &P) {
-         return P.Accept.IdentityLow == 80.0 && P.Accept.IdentityHigh == 97.0;
+       [](const SimParams &p) {
+         return p.Accept.IdentityLow == 80.0 && p.Accept.IdentityHigh == 97.0;
        }},
       // Given at the default value still counts as given.
       {{"--mivra_acc", "4294967295"},
-       [](const SimParams &P) {
-         return P.Accept.AcceptLimit == 4294967295u &&
-                P.Accept.AcceptLimitGiven;
+       [](const SimParams &p) {
+         return p.Accept.AcceptLimit == 4294967295u &&
+                p.Accept.AcceptLimitGiven;
        }},
       {{"--mivra_acc", "5"},
-       [](const SimParams &P) {
-         return P.Accept.AcceptLimit == 5 && P.Accept.AcceptLimitGiven;
+       [](const SimParams &p) {
+         return p.Accept.AcceptLimit == 5 && p.Accept.AcceptLimitGiven;
        }},
       {{"--match", "2", "--mismatch", "-3"},
-       [](const SimParams &P) {
-         return P.Scores.Match == 2.0f && P.Scores.Mismatch == -3.0f;
+       [](const SimParams &p) {
+         return p.Scores.Match == 2.0f && p.Scores.Mismatch == -3.0f;
        }},
   };
-  for (const auto &Case : Cases) {
-    std::string Replay;
-    for (const std::string &w : Case.Words) Replay += w + " ";
-    ParseWords(Case.Words);
-    EXPECT_TRUE(Case.Holds(SimParamsFromOptions())) << Replay;
+  for (const auto &c : cases) {
+    std::string replay;
+    for (const std::string &w : c.words) replay += w + " ";
+    ParseWords(c.words);
+    EXPECT_TRUE(c.holds(app::SimParamsFromOptions())) << replay;
   }
 }
 
 TEST_F(CoreParams, SwitchesReachTheirModules) {
   ParseWords({"--quiet", "--logmemgrows"});
-  ApplyProcessSettings();
+  app::ApplyProcessSettings();
   EXPECT_TRUE(MxGrowthLogged());
   testing::internal::CaptureStderr();
   Progress("hidden\n");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
   ParseWords({});
-  ApplyProcessSettings();
+  app::ApplyProcessSettings();
   EXPECT_FALSE(MxGrowthLogged());
   testing::internal::CaptureStderr();
   Progress("shown\n");

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "eval/plain_truth.h"
+#include "truth/plain_truth.h"
 #include "support/test_files.h"
 
 namespace report_test {

@@ -85,7 +85,7 @@ class RunHooksTest : public ::testing::Test {
 
 TEST_F(RunHooksTest, FinishingStepsRunOnTheEarlyStop) {
   Options({"--mivra_divlo", "80", "--mivra_divhi", "97", "--mivra_acc", "3"});
-  EXPECT_EQ(RunSimulation(SimParamsFromOptions(), Hooks()),
+  EXPECT_EQ(RunSimulation(app::SimParamsFromOptions(), Hooks()),
             RunEnd::kAcceptLimit);
   EXPECT_EQ(StepsSeen, (std::vector<RunEnd>{RunEnd::kAcceptLimit,
                                             RunEnd::kAcceptLimit}));
@@ -110,7 +110,7 @@ TEST_F(RunHooksTest, FinishingStepsRunOnTheEarlyStop) {
 TEST_F(RunHooksTest, CompletedRunHandsEveryChimeraToTheSink) {
   Options({"--mivra_divlo", "90", "--mivra_divhi", "99", "--mivra_minm", "2",
            "--mivra_maxm", "2"});
-  EXPECT_EQ(RunSimulation(SimParamsFromOptions(), Hooks()),
+  EXPECT_EQ(RunSimulation(app::SimParamsFromOptions(), Hooks()),
             RunEnd::kCompleted);
   EXPECT_EQ(StepsSeen,
             (std::vector<RunEnd>{RunEnd::kCompleted, RunEnd::kCompleted}));

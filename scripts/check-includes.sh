@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fails when a file in one room of src/ includes a header of a room it does
+# not depend on: a lower room never includes a higher one. The rooms and
+# what each may include are the MIVRA_DEPS_<room> lines of CMakeLists.txt,
+# so the build and this check cannot drift apart.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed
+while read -r room deps; do
+  allowed[$room]="$room $deps"
+done < <(sed -n 's/^set(MIVRA_DEPS_\([a-z]*\)\(.*\))$/\1\2/p' CMakeLists.txt | tr -d '"')
+
+status=0
+for dir in src/*/; do
+  room=$(basename "$dir")
+  if [ -z "${allowed[$room]+x}" ]; then
+    echo "src/$room: a room with no MIVRA_DEPS_$room line in CMakeLists.txt"
+    status=1
+    continue
+  fi
+  while IFS=: read -r file line text; do
+    target=$(sed -n 's/^#include "\([a-z_]*\)\/.*/\1/p' <<<"$text")
+    [ -z "$target" ] && continue
+    case " ${allowed[$room]} " in
+      *" $target "*) ;;
+      *)
+        echo "$file:$line: $room includes $target (allowed: ${allowed[$room]})"
+        status=1
+        ;;
+    esac
+  done < <(grep -Hn '^#include "' "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
+done
+if [ "$status" -eq 0 ]; then
+  echo "Includes follow the rooms' order."
+fi
+exit "$status"

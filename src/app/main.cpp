@@ -1,0 +1,3 @@
+#include "app/mivra_main.h"
+
+int main(int argc, char **argv) { return MivraMain(argc, argv); }

@@ -1,0 +1,47 @@
+#include "app/mivra_main.h"
+
+#include <cstdio>
+
+#include "app/commands.h"
+#include "app/core_params.h"
+#include "app/run_report.h"
+#include "truth/score_mode.h"
+#include "util/log.h"
+#include "util/options.h"
+
+namespace app {
+
+Command ChosenCommand() {
+  if (truth::ScoreModeRequested()) return Command::kScore;
+  if (!opt_prepare.empty()) return Command::kPrepare;
+  return Command::kSimulate;
+}
+
+}  // namespace app
+
+int MivraMain(int argc, char **argv) {
+  // Nothing at all given: a first-time user gets the main commands rather
+  // than only "Missing --input". Still a run without input, so status 1.
+  if (argc <= 1) {
+    fputs(UsageText().c_str(), stderr);
+    return 1;
+  }
+  ParseCommandLine(argc, argv);
+  app::ApplyProcessSettings();
+  if (opt_version) {
+    printf("mivra v1.0.%s\n", kRevisionText);
+    return 0;
+  }
+  if (opt_svnmods) {
+    printf("Revision %s\n", kRevisionText);
+    printf("%s\n", kLocalModsText);
+    return 0;
+  }
+  app::CheckReportOption();
+  switch (app::ChosenCommand()) {
+    case app::Command::kScore: return app::RunScoreCommand();
+    case app::Command::kPrepare: return app::RunPrepareCommand();
+    case app::Command::kSimulate: break;
+  }
+  return app::RunSimulateCommand();
+}

@@ -1,0 +1,125 @@
+#include "truth/calls.h"
+
+#include <cstdio>
+
+#include "io/line_reader.h"
+#include "seq/sfasta.h"
+#include "util/files.h"
+#include "util/log.h"
+
+namespace truth {
+
+namespace {
+
+constexpr unsigned kUchimeOutColumns = 18;
+constexpr unsigned kUchimeOut5Columns = 17;  // without the top parent
+constexpr unsigned kQueryColumn = 1;
+
+bool ParseVerdict(std::string_view text, Verdict &verdict) {
+  if (text == "Y")
+    verdict = Verdict::kChimera;
+  else if (text == "N")
+    verdict = Verdict::kNotChimera;
+  else if (text == "?")
+    verdict = Verdict::kUnsure;
+  else
+    return false;
+  return true;
+}
+
+[[noreturn]] void DieUnknownShape(const std::string &source) {
+  Die("%s is neither a vsearch --uchimeout table (%u tab-separated columns, "
+      "or %u with --uchimeout5, the last Y, N or ?) nor a FASTA file",
+      source.c_str(), kUchimeOutColumns, kUchimeOut5Columns);
+}
+
+CallsFile ReadFastaCalls(const std::string &path) {
+  CallsFile file;
+  file.shape = CallsShape::kFasta;
+  SFasta reader;
+  // Every record the detector wrote is a call: no length filter, labels whole.
+  FastaReadOptions options;
+  options.MinLength = 0;
+  options.MaxLength = 0;
+  options.TruncLabels = false;
+  reader.Open(path, options);
+  while (const char *letters = reader.GetNextSeqLo()) {
+    Call call;
+    call.label = reader.m_Label;
+    call.sequence.assign(letters, reader.m_SeqLength);
+    call.position = unsigned(file.calls.size() + 1);
+    file.calls.push_back(std::move(call));
+  }
+  return file;
+}
+
+CallsFile ReadUchimeLines(io::LineReader &lines, const std::string &source) {
+  CallsFile file;
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  size_t columns = 0;
+  while (lines.Next(line)) {
+    // A blank line (one left by hand at the end, say) says nothing.
+    if (line.empty()) continue;
+    io::SplitTabs(line, fields);
+    Call call;
+    const bool verdict_ok = ParseVerdict(fields.back(), call.verdict);
+    if (columns == 0) {
+      // The first row decides the shape; the others must follow it.
+      if (!verdict_ok || (fields.size() != kUchimeOutColumns &&
+                          fields.size() != kUchimeOut5Columns))
+        DieUnknownShape(source);
+      columns = fields.size();
+      file.shape = columns == kUchimeOutColumns ? CallsShape::kUchimeOut
+                                                : CallsShape::kUchimeOut5;
+    }
+    if (fields.size() != columns)
+      Die("Calls table %s, line %u: %u columns, the first row has %u",
+          source.c_str(), lines.LineNumber(), unsigned(fields.size()),
+          unsigned(columns));
+    if (!verdict_ok)
+      Die("Calls table %s, line %u: last column '%.20s' is not Y, N or ?",
+          source.c_str(), lines.LineNumber(),
+          std::string(fields.back()).c_str());
+    call.label = std::string(fields[kQueryColumn]);
+    call.position = lines.LineNumber();
+    file.calls.push_back(std::move(call));
+  }
+  if (columns == 0) DieUnknownShape(source);
+  return file;
+}
+
+}  // namespace
+
+const char *CallsShapeName(CallsShape shape) {
+  switch (shape) {
+    case CallsShape::kUchimeOut:
+      return "vsearch --uchimeout table";
+    case CallsShape::kUchimeOut5:
+      return "vsearch --uchimeout5 table";
+    case CallsShape::kFasta:
+      break;
+  }
+  return "FASTA file";
+}
+
+const char *CallsPositionName(CallsShape shape) {
+  return shape == CallsShape::kFasta ? "record" : "line";
+}
+
+CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
+  io::LineReader lines = io::LineReader::OfText(text);
+  return ReadUchimeLines(lines, source);
+}
+
+CallsFile ReadCalls(const std::string &path) {
+  // The first byte tells the shapes apart.
+  FILE *f = OpenStdioFile(path);
+  const int first = getc(f);
+  CloseStdioFile(f);
+  if (first == EOF || first == '>') return ReadFastaCalls(path);
+  io::LineReader lines = io::LineReader::OfFile(path);
+  return ReadUchimeLines(lines, path);
+}
+
+}  // namespace truth

@@ -1,0 +1,135 @@
+#include "truth/score_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace truth {
+
+namespace {
+
+constexpr const char *kColumns[] = {"scope",  "bin",         "tp",
+                                    "fp",     "fn",          "tn",
+                                    "unsure", "sensitivity", "precision",
+                                    "f1"};
+constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+// Upper ends of the identity bins but the last, in percent.
+constexpr double kIdentityBinEnds[] = {80, 90, 95, 97, 99};
+
+std::string Ratio(uint64_t numerator, uint64_t denominator) {
+  if (denominator == 0) return "NA";
+  char text[32];
+  snprintf(text, sizeof text, "%.4f", double(numerator) / double(denominator));
+  return text;
+}
+
+// The columns of one line as text.
+std::vector<std::string> LineFields(const ScoreLine &line) {
+  const ScoreCounts &c = line.counts;
+  return {line.scope,
+          line.bin,
+          std::to_string(c.tp),
+          std::to_string(c.fp),
+          std::to_string(c.fn),
+          std::to_string(c.tn),
+          std::to_string(c.unsure),
+          Ratio(c.tp, c.tp + c.fn),
+          Ratio(c.tp, c.tp + c.fp),
+          Ratio(2 * c.tp, 2 * c.tp + c.fp + c.fn)};
+}
+
+}  // namespace
+
+void ScoreCounts::Add(TruthKind kind, Verdict verdict) {
+  const bool chimera = kind == TruthKind::kChimera;
+  switch (verdict) {
+    case Verdict::kChimera:
+      ++(chimera ? tp : fp);
+      break;
+    case Verdict::kNotChimera:
+      ++(chimera ? fn : tn);
+      break;
+    case Verdict::kUnsure:
+      ++unsure;
+      break;
+  }
+}
+
+const std::vector<std::string> &IdentityBins() {
+  static const std::vector<std::string> bins = {"<80",   "80-90", "90-95",
+                                                "95-97", "97-99", ">=99"};
+  return bins;
+}
+
+size_t IdentityBinIndex(double top_identity) {
+  size_t bin = 0;
+  for (double end : kIdentityBinEnds) {
+    if (top_identity < end) break;
+    ++bin;
+  }
+  return bin;
+}
+
+const std::string &IdentityBin(double top_identity) {
+  return IdentityBins()[IdentityBinIndex(top_identity)];
+}
+
+std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
+                                   const std::vector<ScoredRecord> &scored) {
+  ScoreCounts all;
+  std::map<unsigned, ScoreCounts> by_segments;
+  std::vector<ScoreCounts> by_identity(IdentityBins().size());
+  for (const ScoredRecord &record : scored) {
+    const TruthRow &row = truth[record.row];
+    all.Add(row.kind, record.verdict);
+    by_segments[row.segments].Add(row.kind, record.verdict);
+    if (row.kind == TruthKind::kChimera)
+      by_identity[IdentityBinIndex(row.top_identity)].Add(row.kind,
+                                                          record.verdict);
+  }
+  std::vector<ScoreLine> lines = {{"all", "all", all}};
+  for (const auto &[segments, counts] : by_segments)
+    lines.push_back({"segments", std::to_string(segments), counts});
+  for (size_t i = 0; i < by_identity.size(); ++i)
+    lines.push_back({"identity", IdentityBins()[i], by_identity[i]});
+  return lines;
+}
+
+std::string FormatScoreTsv(const std::vector<ScoreLine> &lines) {
+  std::string text;
+  for (size_t i = 0; i < kColumnCount; ++i)
+    text += std::string(i == 0 ? "" : "\t") + kColumns[i];
+  text += '\n';
+  for (const ScoreLine &line : lines) {
+    const std::vector<std::string> fields = LineFields(line);
+    for (size_t i = 0; i < fields.size(); ++i)
+      text += (i == 0 ? "" : "\t") + fields[i];
+    text += '\n';
+  }
+  return text;
+}
+
+std::string FormatScoreText(const std::vector<ScoreLine> &lines) {
+  std::vector<std::vector<std::string>> table = {
+      std::vector<std::string>(kColumns, kColumns + kColumnCount)};
+  for (const ScoreLine &line : lines) table.push_back(LineFields(line));
+  std::vector<size_t> widths(kColumnCount, 0);
+  for (const auto &fields : table)
+    for (size_t i = 0; i < kColumnCount; ++i)
+      widths[i] = std::max(widths[i], fields[i].size());
+  // Names to the left, figures to the right, two spaces between columns.
+  constexpr size_t kNameColumns = 2;
+  std::string text;
+  for (const auto &fields : table) {
+    std::string row;
+    for (size_t i = 0; i < kColumnCount; ++i) {
+      const std::string pad(widths[i] - fields[i].size(), ' ');
+      if (i > 0) row += "  ";
+      row += i < kNameColumns ? fields[i] + pad : pad + fields[i];
+    }
+    text += row + '\n';
+  }
+  return text;
+}
+
+}  // namespace truth

@@ -1,0 +1,47 @@
+// Counts of a detector's verdicts against the truth, for the whole set and
+// by segment count and by top-identity bin, and the two forms they are
+// written in: a TSV for programs and an aligned table for people.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "truth/match.h"
+#include "truth/truth_table.h"
+
+namespace truth {
+
+// tp: chimera called Y; fp: species called Y; fn: chimera called N;
+// tn: species called N; a '?' counts as unsure and in none of the four.
+struct ScoreCounts {
+  uint64_t tp = 0, fp = 0, fn = 0, tn = 0, unsure = 0;
+  void Add(TruthKind kind, Verdict verdict);
+};
+
+struct ScoreLine {
+  std::string scope;  // "all", "segments" or "identity"
+  std::string bin;
+  ScoreCounts counts;
+};
+
+// The top-identity bins in percent, half-open [low, high): "<80",
+// "80-90", "90-95", "95-97", "97-99", ">=99".
+const std::vector<std::string> &IdentityBins();
+size_t IdentityBinIndex(double top_identity);
+const std::string &IdentityBin(double top_identity);
+
+// The line "all all", the lines by segment count (ascending, species being
+// one segment) and the six identity lines (chimeras only, by the truth's
+// top_identity), always all six so that tables of runs line up.
+std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
+                                   const std::vector<ScoredRecord> &scored);
+
+// The TSV: header "scope bin tp fp fn tn unsure sensitivity precision f1",
+// ratios with four decimals, NA where a ratio has no denominator.
+std::string FormatScoreTsv(const std::vector<ScoreLine> &lines);
+// The same figures in columns aligned with spaces.
+std::string FormatScoreText(const std::vector<ScoreLine> &lines);
+
+}  // namespace truth

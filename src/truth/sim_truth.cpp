@@ -1,0 +1,138 @@
+#include "truth/sim_truth.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "seq/seqdb.h"
+#include "sim/labels.h"
+#include "util/log.h"
+
+static constexpr const char *kAssertModule = "sim_truth";
+
+namespace truth {
+
+namespace {
+
+constexpr std::string_view kAbundanceField = "ab=";
+constexpr double kWholeIdentity = 100.0;
+
+std::string SpeciesName(unsigned species) {
+  return FormatShortLabel(true, species);
+}
+
+// The top identity as the accept window saw it, not the label's one-decimal
+// rounding: a chimera accepted below --mivra_divhi 97 at 96.96% must land
+// in the 95-97 bin, not in 97-99.
+double WindowTopIdentity(float top) { return double(top); }
+
+TruthRow SpeciesRow(unsigned species, const std::string &label,
+                    const char *letters, unsigned length) {
+  TruthRow row;
+  row.file = "output";
+  row.index = species;
+  row.kind = TruthKind::kSpecies;
+  row.abundance = AbundanceText(label);
+  row.length = length;
+  row.segments = 1;
+  const std::string name = SpeciesName(species);
+  row.segs = FormatSeg(species, 0, length - 1);
+  row.parents = {name};
+  row.top = name;
+  row.top_identity = kWholeIdentity;
+  row.parent_identity = {{name, kWholeIdentity}};
+  row.sequence.assign(letters, length);
+  row.label = label;
+  return row;
+}
+
+}  // namespace
+
+std::string AbundanceText(const std::string &label) {
+  std::string text;
+  WalkLabelFields(label, 0, [&text](const std::string &field) {
+    if (field.compare(0, kAbundanceField.size(), kAbundanceField) != 0)
+      return true;
+    text = field.substr(kAbundanceField.size());
+    return false;
+  });
+  return text;
+}
+
+void SimTruth::Add(const CommittedChimera &record) {
+  if (record.Destination == ChimeraDestination::kDiscardedTop100) return;
+  Chimera chimera;
+  chimera.iteration = record.Iter;
+  chimera.label = record.Label;
+  chimera.segs = record.Segs;
+  chimera.identities = record.Identities;
+  chimera.top = record.Top;
+  chimera.top_species = record.TopSpecies;
+  if (record.Destination == ChimeraDestination::kJoined) {
+    // Its letters stay in the community, where the rows take them from.
+    joined_.push_back(std::move(chimera));
+  } else {
+    chimera.sequence = record.Seq;
+    accepted_.push_back(std::move(chimera));
+  }
+}
+
+TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
+                              unsigned index) {
+  asserta(!chimera.segs.empty() &&
+          chimera.identities.size() == chimera.segs.size());
+  TruthRow row;
+  row.file = file;
+  row.index = index;
+  row.kind = TruthKind::kChimera;
+  row.iteration = chimera.iteration;
+  row.abundance = AbundanceText(chimera.label);
+  row.length = unsigned(chimera.sequence.size());
+  row.segments = unsigned(chimera.segs.size());
+  row.segs = FormatSegs(chimera.segs);
+  for (size_t i = 0; i < chimera.segs.size(); ++i) {
+    const Seg &seg = chimera.segs[i];
+    if (i > 0) row.breakpoints.push_back(seg.ChPos);
+    const std::string name = SpeciesName(seg.SpecIndex);
+    bool seen = false;
+    for (const std::string &parent : row.parents) seen = seen || parent == name;
+    if (seen) continue;
+    // A species met again in a later segment was aligned to the same
+    // chimera: the same identity.
+    row.parents.push_back(name);
+    row.parent_identity.push_back({name, chimera.identities[i]});
+  }
+  row.top = SpeciesName(chimera.top_species);
+  row.top_identity = WindowTopIdentity(chimera.top);
+  row.sequence = chimera.sequence;
+  row.label = chimera.label;
+  return row;
+}
+
+std::vector<TruthRow> SimTruth::Rows(
+    const RunFinish &finish, const std::vector<std::string> &output_labels,
+    bool with_accout) const {
+  std::vector<TruthRow> rows;
+  if (!output_labels.empty()) {
+    const SeqDB &db = *finish.FinalDB;
+    const unsigned count = db.GetSeqCount();
+    asserta(output_labels.size() == count);
+    asserta(count == finish.SpeciesCount + joined_.size());
+    rows.reserve(count + (with_accout ? accepted_.size() : 0));
+    for (unsigned i = 0; i < finish.SpeciesCount; ++i)
+      rows.push_back(SpeciesRow(i, output_labels[i], db.GetSeq(i),
+                                db.GetSeqLength(i)));
+    for (unsigned i = finish.SpeciesCount; i < count; ++i) {
+      Chimera chimera = joined_[i - finish.SpeciesCount];
+      asserta(chimera.label == output_labels[i]);
+      chimera.sequence.assign(db.GetSeq(i), db.GetSeqLength(i));
+      rows.push_back(ChimeraRow(chimera, "output", i));
+    }
+  }
+  if (with_accout)
+    for (size_t i = 0; i < accepted_.size(); ++i)
+      rows.push_back(ChimeraRow(accepted_[i], "accout", unsigned(i)));
+  return rows;
+}
+
+}  // namespace truth

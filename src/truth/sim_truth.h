@@ -1,0 +1,51 @@
+// The truth of a simulation run: every record it wrote to --output and
+// --accout as a truth-table row, built from the chimeras the run committed
+// and the final community, never by re-reading labels or files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "truth/truth_table.h"
+#include "sim/committed_chimera.h"
+#include "sim/run.h"
+
+namespace truth {
+
+// The first "ab=" field of a label, as written there ("" when none).
+std::string AbundanceText(const std::string &label);
+
+// Keeps what the truth needs of each committed chimera: the joined ones (in
+// order, the chimeras of --output after the species) and the accepted ones
+// (in order, the records of --accout). Discarded ones appear nowhere.
+class SimTruth {
+ public:
+  void Add(const CommittedChimera &record);
+
+  // The rows of the run's files: the final community's records in order
+  // under the labels in `output_labels` (empty on the accept-limit stop,
+  // or without --output), then, with `with_accout`, the accepted chimeras.
+  // Reads and derep columns are left for the caller.
+  std::vector<TruthRow> Rows(const RunFinish &finish,
+                             const std::vector<std::string> &output_labels,
+                             bool with_accout) const;
+
+ private:
+  struct Chimera {
+    unsigned iteration = 0;
+    std::string label;
+    std::string sequence;
+    std::vector<Seg> segs;
+    std::vector<double> identities;  // one per segment
+    float top = 0.0f;
+    unsigned top_species = 0;
+  };
+
+  static TruthRow ChimeraRow(const Chimera &chimera, const std::string &file,
+                             unsigned index);
+
+  std::vector<Chimera> joined_;
+  std::vector<Chimera> accepted_;
+};
+
+}  // namespace truth

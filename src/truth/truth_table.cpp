@@ -1,0 +1,347 @@
+#include "truth/truth_table.h"
+
+#include <cstdlib>
+
+#include "io/line_reader.h"
+#include "util/files.h"
+#include "util/log.h"
+
+static constexpr const char *kAssertModule = "truth_table";
+
+namespace truth {
+
+namespace {
+
+constexpr const char *kHeader =
+    "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
+    "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
+    "sequence\tlabel\n";
+constexpr unsigned kColumnCount = 18;
+constexpr const char *kColumnNames[kColumnCount] = {
+    "key",      "file",         "index",           "kind",  "iteration",
+    "abundance", "length",      "segments",        "segs",  "parents",
+    "breakpoints", "top",       "top_identity",    "parent_identity",
+    "reads",    "derep",        "sequence",        "label"};
+enum Column : unsigned {
+  kKey, kFile, kIndex, kKind, kIteration, kAbundance, kLength, kSegments,
+  kSegs, kParents, kBreakpoints, kTop, kTopIdentity, kParentIdentity, kReads,
+  kDerep, kSequence, kLabel
+};
+constexpr const char *kMissing = "NA";
+constexpr double kMaxPercent = 100.0;
+// Identities are written with three decimals; a value that rounds to
+// 100.000 is still a valid percentage.
+constexpr double kPercentSlack = 0.0005;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool ParseWhole(std::string_view text, unsigned &value) {
+  constexpr size_t kMaxDigits = 10;
+  if (text.empty() || text.size() > kMaxDigits) return false;
+  unsigned long long v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+    v = v * 10 + unsigned(c - '0');
+  }
+  if (v > 0xffffffffull) return false;
+  value = unsigned(v);
+  return true;
+}
+
+// Exactly what "%.3f" writes for a value in [0, 100].
+bool ParsePercent(std::string_view text, double &value) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot > 3 ||
+      text.size() != dot + 4)
+    return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (i != dot && !IsDigit(text[i])) return false;
+  value = strtod(std::string(text).c_str(), nullptr);
+  return value <= kMaxPercent;
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view text) {
+  std::vector<std::string_view> items;
+  if (text.empty()) return items;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string_view::npos
+                                           ? std::string_view::npos
+                                           : comma - start));
+    if (comma == std::string_view::npos) return items;
+    start = comma + 1;
+  }
+}
+
+std::string UpperCase(std::string_view letters) {
+  std::string upper(letters);
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return upper;
+}
+
+std::string JoinCommas(const std::vector<std::string> &items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : ",") + items[i];
+  return text;
+}
+
+std::string FormatPercent(double value) {
+  // Adding zero turns -0.0 into 0.0, which would otherwise print a sign.
+  value += 0.0;
+  asserta(value >= 0.0 && value < kMaxPercent + kPercentSlack);
+  char text[16];
+  snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+// A text column must not break the line into other columns or lines.
+const std::string &CheckedText(const std::string &text) {
+  asserta(text.find_first_of("\t\n\r") == std::string::npos);
+  return text;
+}
+
+// Parses the columns of one row; every failure names the file, line and
+// column.
+class RowParser {
+ public:
+  RowParser(const std::string &source, unsigned line_number,
+            const std::vector<std::string_view> &fields, TruthLetters letters)
+      : source_(source), line_(line_number), fields_(fields),
+        letters_(letters) {}
+
+  TruthRow Parse() const;
+
+ private:
+  [[noreturn]] void Bad(Column column, const char *expected) const {
+    Die("Truth table %s, line %u, column %s: '%.60s' is not %s",
+        source_.c_str(), line_, kColumnNames[column],
+        std::string(fields_[column]).c_str(), expected);
+  }
+  std::string Text(Column column) const { return std::string(fields_[column]); }
+  unsigned Whole(Column column) const {
+    unsigned value = 0;
+    if (!ParseWhole(fields_[column], value)) Bad(column, "a whole number");
+    return value;
+  }
+  std::optional<unsigned> WholeOrMissing(Column column) const {
+    if (fields_[column] == kMissing) return std::nullopt;
+    unsigned value = 0;
+    if (!ParseWhole(fields_[column], value))
+      Bad(column, "NA or a whole number");
+    return value;
+  }
+  std::vector<ParentIdentity> ParentIdentities() const;
+  void CheckKindColumns(const TruthRow &row) const;
+
+  const std::string &source_;
+  unsigned line_;
+  const std::vector<std::string_view> &fields_;
+  TruthLetters letters_;
+};
+
+std::vector<ParentIdentity> RowParser::ParentIdentities() const {
+  std::vector<ParentIdentity> identities;
+  for (std::string_view item : SplitCommas(fields_[kParentIdentity])) {
+    const size_t colon = item.rfind(':');
+    ParentIdentity parent;
+    if (colon == std::string_view::npos ||
+        !ParsePercent(item.substr(colon + 1), parent.identity))
+      Bad(kParentIdentity, "a list of species:percent");
+    parent.species = std::string(item.substr(0, colon));
+    identities.push_back(std::move(parent));
+  }
+  return identities;
+}
+
+// Species and chimeras fill different columns; a row that mixes them was
+// not written by us.
+void RowParser::CheckKindColumns(const TruthRow &row) const {
+  if (row.kind == TruthKind::kSpecies) {
+    if (row.iteration) Bad(kIteration, "NA (the row is a species)");
+    if (fields_[kBreakpoints] != kMissing)
+      Bad(kBreakpoints, "NA (the row is a species)");
+    if (row.segments != 1) Bad(kSegments, "1 (the row is a species)");
+    return;
+  }
+  if (!row.iteration) Bad(kIteration, "a whole number (the row is a chimera)");
+  if (row.segments < 2) Bad(kSegments, "2 or more (the row is a chimera)");
+  if (row.breakpoints.size() + 1 != row.segments)
+    Bad(kBreakpoints, "one position per segment after the first");
+}
+
+TruthRow RowParser::Parse() const {
+  TruthRow row;
+  row.file = Text(kFile);
+  if (row.file != "output" && row.file != "accout")
+    Bad(kFile, "output or accout");
+  row.index = Whole(kIndex);
+  if (fields_[kKey] != TruthKey(row)) Bad(kKey, "<file>:<index> of its row");
+  if (fields_[kKind] == "species")
+    row.kind = TruthKind::kSpecies;
+  else if (fields_[kKind] == "chimera")
+    row.kind = TruthKind::kChimera;
+  else
+    Bad(kKind, "species or chimera");
+  row.iteration = WholeOrMissing(kIteration);
+  row.abundance = Text(kAbundance);
+  row.length = Whole(kLength);
+  row.segments = Whole(kSegments);
+  row.segs = Text(kSegs);
+  for (std::string_view parent : SplitCommas(fields_[kParents]))
+    row.parents.emplace_back(parent);
+  if (fields_[kBreakpoints] != kMissing) {
+    for (std::string_view item : SplitCommas(fields_[kBreakpoints])) {
+      unsigned position = 0;
+      if (!ParseWhole(item, position))
+        Bad(kBreakpoints, "NA or whole numbers separated by commas");
+      row.breakpoints.push_back(position);
+    }
+  }
+  CheckKindColumns(row);
+  row.top = Text(kTop);
+  if (!ParsePercent(fields_[kTopIdentity], row.top_identity))
+    Bad(kTopIdentity, "a percentage with three decimals");
+  row.parent_identity = ParentIdentities();
+  row.reads = WholeOrMissing(kReads);
+  if (fields_[kDerep] != kMissing) row.derep = Text(kDerep);
+  // Upper case is part of the format; a table edited by hand may not keep
+  // it, and sequences are compared ignoring case anyway.
+  if (letters_ == TruthLetters::kKeep)
+    row.sequence = UpperCase(fields_[kSequence]);
+  if (fields_[kSequence].size() != row.length)
+    Bad(kLength, "the length of the row's sequence");
+  row.label = Text(kLabel);
+  return row;
+}
+
+std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
+                                     const std::string &source,
+                                     TruthLetters letters) {
+  std::string_view line;
+  const std::string_view header(kHeader,
+                                std::char_traits<char>::length(kHeader) - 1);
+  if (!lines.Next(line) || line != header)
+    Die("%s is not a truth table written by mivra --truthout (its first "
+        "line is not the truth table header)",
+        source.c_str());
+  std::vector<TruthRow> rows;
+  std::vector<std::string_view> fields;
+  while (lines.Next(line)) {
+    // Only the line end may hold one: inside, it would not survive a
+    // rewrite of the row.
+    if (line.find('\r') != std::string_view::npos)
+      Die("Truth table %s, line %u: a carriage return inside the line",
+          source.c_str(), lines.LineNumber());
+    io::SplitTabs(line, fields);
+    if (fields.size() != kColumnCount)
+      Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
+          lines.LineNumber(), unsigned(fields.size()), kColumnCount);
+    rows.push_back(
+        RowParser(source, lines.LineNumber(), fields, letters).Parse());
+  }
+  return rows;
+}
+
+}  // namespace
+
+bool TruthRow::operator==(const TruthRow &other) const {
+  auto same_identities = [](const std::vector<ParentIdentity> &a,
+                            const std::vector<ParentIdentity> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].species != b[i].species || a[i].identity != b[i].identity)
+        return false;
+    return true;
+  };
+  return file == other.file && index == other.index && kind == other.kind &&
+         iteration == other.iteration && abundance == other.abundance &&
+         length == other.length && segments == other.segments &&
+         segs == other.segs && parents == other.parents &&
+         breakpoints == other.breakpoints && top == other.top &&
+         top_identity == other.top_identity &&
+         same_identities(parent_identity, other.parent_identity) &&
+         reads == other.reads && derep == other.derep &&
+         sequence == other.sequence && label == other.label;
+}
+
+std::string TruthKey(const TruthRow &row) {
+  return row.file + ":" + std::to_string(row.index);
+}
+
+const char *TruthHeaderLine() { return kHeader; }
+
+std::string FormatTruthRow(const TruthRow &row) {
+  const bool species = row.kind == TruthKind::kSpecies;
+  std::string line = TruthKey(row);
+  auto add = [&line](const std::string &field) {
+    line += '\t';
+    line += field;
+  };
+  add(CheckedText(row.file));
+  add(std::to_string(row.index));
+  add(species ? "species" : "chimera");
+  add(row.iteration ? std::to_string(*row.iteration) : kMissing);
+  add(CheckedText(row.abundance));
+  add(std::to_string(row.length));
+  add(std::to_string(row.segments));
+  add(CheckedText(row.segs));
+  std::vector<std::string> items;
+  for (const std::string &parent : row.parents)
+    items.push_back(CheckedText(parent));
+  add(JoinCommas(items));
+  items.clear();
+  for (unsigned position : row.breakpoints)
+    items.push_back(std::to_string(position));
+  add(row.breakpoints.empty() ? kMissing : JoinCommas(items));
+  add(CheckedText(row.top));
+  add(FormatPercent(row.top_identity));
+  items.clear();
+  for (const ParentIdentity &parent : row.parent_identity)
+    items.push_back(CheckedText(parent.species) + ":" +
+                    FormatPercent(parent.identity));
+  add(JoinCommas(items));
+  add(row.reads ? std::to_string(*row.reads) : kMissing);
+  add(row.derep ? CheckedText(*row.derep) : kMissing);
+  add(CheckedText(UpperCase(row.sequence)));
+  std::string label = row.label;
+  for (char &c : label)
+    if (c == '\t') c = ' ';
+  add(CheckedText(label));
+  line += '\n';
+  return line;
+}
+
+void WriteTruthHeader(FILE *f) {
+  WriteStdioFile(f, kHeader, int(std::char_traits<char>::length(kHeader)));
+}
+
+void WriteTruthRow(FILE *f, const TruthRow &row) {
+  const std::string line = FormatTruthRow(row);
+  WriteStdioFile(f, line.data(), int(line.size()));
+}
+
+void WriteTruthTable(const std::string &path,
+                     const std::vector<TruthRow> &rows) {
+  FILE *f = CreateStdioFile(path);
+  WriteTruthHeader(f);
+  for (const TruthRow &row : rows) WriteTruthRow(f, row);
+  CloseStdioFile(f);
+}
+
+std::vector<TruthRow> ReadTruthTable(const std::string &path,
+                                     TruthLetters letters) {
+  io::LineReader lines = io::LineReader::OfFile(path);
+  return ReadTruthLines(lines, path, letters);
+}
+
+std::vector<TruthRow> ParseTruthTable(std::string_view text,
+                                      const std::string &source,
+                                      TruthLetters letters) {
+  io::LineReader lines = io::LineReader::OfText(text);
+  return ReadTruthLines(lines, source, letters);
+}
+
+}  // namespace truth

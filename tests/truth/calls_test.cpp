@@ -1,0 +1,122 @@
+// The calls reader: both table shapes, FASTA and empty files, the label key
+// used to match calls to the truth, and the refusal of unknown shapes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "truth/calls.h"
+#include "truth/match.h"
+#include "truth_test_support.h"
+#include "support/test_files.h"
+
+namespace {
+
+using truth::CallsFile;
+using truth::CallsShape;
+using truth::Verdict;
+using truth_test::FatalEnding;
+
+// A row as vsearch writes it for a query without parents; `five` drops the
+// top parent column, as --uchimeout5 does.
+std::string UchimeRow(const std::string &query, const char *verdict,
+                      bool five = false) {
+  std::string row = "0.0000\t" + query + "\t*\t*\t";
+  if (!five) row += "*\t";
+  row += "*\t*\t*\t*\t*\t0\t0\t0\t0\t0\t0\t*\t";
+  return row + verdict + "\n";
+}
+
+std::vector<std::string> Labels(const CallsFile &file) {
+  std::vector<std::string> labels;
+  for (const truth::Call &call : file.calls) labels.push_back(call.label);
+  return labels;
+}
+
+TEST(CallsTable, BothShapesGiveQueriesAndVerdictsInOrder) {
+  for (bool five : {false, true}) {
+    const std::string text = UchimeRow("a;size=3", "Y", five) +
+                             UchimeRow("b", "N", five) + "\n" +
+                             UchimeRow("c d", "?", five);
+    const CallsFile file = truth::ParseUchimeTable(text, "u.tsv");
+    EXPECT_EQ(file.shape, five ? CallsShape::kUchimeOut5
+                               : CallsShape::kUchimeOut);
+    EXPECT_EQ(Labels(file), (std::vector<std::string>{"a;size=3", "b", "c d"}));
+    ASSERT_EQ(file.calls.size(), 3u);
+    EXPECT_EQ(file.calls[0].verdict, Verdict::kChimera);
+    EXPECT_EQ(file.calls[1].verdict, Verdict::kNotChimera);
+    EXPECT_EQ(file.calls[2].verdict, Verdict::kUnsure);
+    EXPECT_EQ(file.calls[2].position, 4u);  // the blank line is counted
+  }
+}
+
+struct BadTable {
+  const char *name;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const BadTable &c, std::ostream *os) { *os << c.name; }
+
+const std::string kUnknownShape =
+    "u.tsv is neither a vsearch --uchimeout table (18 tab-separated columns, "
+    "or 17 with --uchimeout5, the last Y, N or ?) nor a FASTA file";
+
+class CallsTableRefuses : public ::testing::TestWithParam<BadTable> {};
+
+TEST_P(CallsTableRefuses, WithAMessage) {
+  EXPECT_EXIT(truth::ParseUchimeTable(GetParam().text, "u.tsv"),
+              ::testing::ExitedWithCode(1), FatalEnding(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CallsTableRefuses,
+    ::testing::Values(
+        BadTable{"BlankOnly", "\n\n", kUnknownShape},
+        BadTable{"FiveColumns", "q\tY\tN\t1\tY\n", kUnknownShape},
+        BadTable{"NoVerdictInFirstRow",
+                 UchimeRow("a", "Y").replace(UchimeRow("a", "Y").size() - 2, 1,
+                                             "yes"),
+                 kUnknownShape},
+        BadTable{"ShapesMixed", UchimeRow("a", "Y") + UchimeRow("b", "N", true),
+                 "Calls table u.tsv, line 2: 17 columns, the first row has 18"},
+        BadTable{"BadVerdictLater", UchimeRow("a", "Y") + UchimeRow("b", "y"),
+                 "Calls table u.tsv, line 2: last column 'y' is not Y, N or ?"}),
+    [](const ::testing::TestParamInfo<BadTable> &info) {
+      return std::string(info.param.name);
+    });
+
+TEST(CallsFile, FastaAndEmptyFilesAreReadAsFasta) {
+  const std::string dir = testing_support::MakeTempDir();
+  testing_support::WriteFile(dir + "/kept.fa",
+                             ">a;size=3\nacgt\nAC\n>b desc\nGG\n");
+  const CallsFile fasta = truth::ReadCalls(dir + "/kept.fa");
+  EXPECT_EQ(fasta.shape, CallsShape::kFasta);
+  EXPECT_EQ(Labels(fasta), (std::vector<std::string>{"a;size=3", "b desc"}));
+  EXPECT_EQ(fasta.calls[0].sequence, "acgtAC");
+  EXPECT_EQ(fasta.calls[1].position, 2u);
+
+  testing_support::WriteFile(dir + "/none.fa", "");
+  const CallsFile empty = truth::ReadCalls(dir + "/none.fa");
+  EXPECT_EQ(empty.shape, CallsShape::kFasta);
+  EXPECT_TRUE(empty.calls.empty());
+
+  testing_support::WriteFile(dir + "/u.tsv", UchimeRow("q;size=1", "N"));
+  EXPECT_EQ(truth::ReadCalls(dir + "/u.tsv").shape, CallsShape::kUchimeOut);
+}
+
+TEST(CallLabelKey, StopsAtSizeOrWhiteSpace) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"sp1/ab=3/name=x;size=10", "sp1/ab=3/name=x"},
+      {"sp1 desc;size=3", "sp1"},
+      {"a;size=3 b", "a"},
+      {"x\ty", "x"},
+      {"plain", "plain"},
+      {"tail;size=", "tail"},
+      {"", ""}};
+  for (const auto &[label, key] : cases)
+    EXPECT_EQ(truth::CallLabelKey(label), key) << label;
+  EXPECT_EQ(truth::TruthLabelKey("sp1/name=E coli K\t12"), "sp1/name=E_coli_K_12");
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The truth table: what the writer puts in each column, that the reader gives
+// back exactly what was written, and that the reader refuses, with a message
+// naming the file, line and column, anything the writer would not write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "truth/truth_table.h"
+#include "truth_test_support.h"
+#include "support/test_files.h"
+
+namespace {
+
+using truth::TruthRow;
+using truth_test::ChimeraRow;
+using truth_test::FatalEnding;
+using truth_test::SpeciesRow;
+
+const std::string kHeader =
+    "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
+    "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
+    "sequence\tlabel\n";
+
+// One of each kind of row: a species, a chimera of three segments that got
+// reads, an accepted chimera, and a species whose label holds a tab.
+std::vector<TruthRow> SampleRows() {
+  TruthRow species = SpeciesRow(0, "sp3", "ACGTACGT", "sp3/ab=10/name=E coli");
+  TruthRow chimera = ChimeraRow(1, {"sp10", "sp9"}, {4, 7}, 99.1,
+                                "ACGTTTGCAA", "ch0/ab=1.5/sp10:0-3/sp9:4-6");
+  chimera.iteration = 2;
+  chimera.reads = 17;
+  chimera.derep = chimera.label;
+  TruthRow accepted = ChimeraRow(0, {"sp1", "sp2"}, {3}, 85.2, "GGGCCC",
+                                 "ch4/ab=2/sp1:0-2/sp2:3-5");
+  accepted.file = "accout";
+  TruthRow tabbed = SpeciesRow(2, "sp4", "TTTT", "sp4/ab=1/name=a\tb");
+  tabbed.reads = 0;
+  return {species, chimera, accepted, tabbed};
+}
+
+TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
+  TruthRow row = ChimeraRow(17, {"sp10", "sp9"}, {2}, 99.1234, "ACGT",
+                            "ch3/ab=1.5/N=2/top=sp10:99.1");
+  row.parent_identity = {{"sp10", 99.123}, {"sp9", 89.2}};
+  row.iteration = 3;
+  EXPECT_EQ(truth::FormatTruthRow(row),
+            "output:17\toutput\t17\tchimera\t3\t1.5\t4\t2\t"
+            "sp10:0-1/sp9:2-3\tsp10,sp9\t2\tsp10\t99.123\t"
+            "sp10:99.123,sp9:89.200\tNA\tNA\tACGT\t"
+            "ch3/ab=1.5/N=2/top=sp10:99.1\n");
+  EXPECT_EQ(truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3 x")),
+            "output:0\toutput\t0\tspecies\tNA\t10\t2\t1\tsp3:0-1\tsp3\tNA\t"
+            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\n");
+}
+
+TEST(TruthTable, ReadGivesBackWhatWasWritten) {
+  const std::string path = testing_support::MakeTempDir() + "/truth.tsv";
+  std::vector<TruthRow> rows = SampleRows();
+  truth::WriteTruthTable(path, rows);
+  const std::string text = testing_support::ReadFile(path);
+  EXPECT_EQ(text.substr(0, kHeader.size()), kHeader);
+
+  rows[3].label = "sp4/ab=1/name=a b";  // the one change: tab to space
+  EXPECT_EQ(truth::ReadTruthTable(path), rows);
+  std::string again = truth::TruthHeaderLine();
+  for (const TruthRow &row : truth::ReadTruthTable(path))
+    again += truth::FormatTruthRow(row);
+  EXPECT_EQ(again, text);
+}
+
+TEST(TruthTable, LettersAreUpperCaseAndMayBeLeftOut) {
+  std::vector<TruthRow> rows = SampleRows();
+  std::string text = kHeader;
+  for (const TruthRow &row : rows) text += truth::FormatTruthRow(row);
+  std::string lower = text;
+  const size_t at = lower.find("ACGTACGT");
+  lower.replace(at, 8, "acgtACgt");
+  EXPECT_EQ(truth::ParseTruthTable(lower, "t.tsv"),
+            truth::ParseTruthTable(text, "t.tsv"));
+
+  const std::vector<TruthRow> skipped =
+      truth::ParseTruthTable(text, "t.tsv", truth::TruthLetters::kSkip);
+  ASSERT_EQ(skipped.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(skipped[i].sequence, "");
+    EXPECT_EQ(skipped[i].length, rows[i].length);
+  }
+  lower.replace(at, 8, "ACGTACG");
+  EXPECT_EXIT(truth::ParseTruthTable(lower, "t.tsv", truth::TruthLetters::kSkip),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2, column length: '8' is "
+                          "not the length of the row's sequence"));
+}
+
+TEST(TruthTable, WindowsLineEndsReadTheSame) {
+  std::string text = kHeader;
+  for (const TruthRow &row : SampleRows()) text += truth::FormatTruthRow(row);
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(truth::ParseTruthTable(crlf, "t.tsv"),
+            truth::ParseTruthTable(text, "t.tsv"));
+}
+
+struct BadCase {
+  const char *name;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
+
+// The columns of a good chimera row (2 segments), to be spoiled one at a time.
+std::vector<std::string> GoodColumns() {
+  return {"output:1", "output", "1",     "chimera", "0",      "2",
+          "4",        "2",      "s1:0-1/s2:2-3",    "s1,s2",  "2",
+          "s1",       "91.500", "s1:91.500,s2:80.000", "NA",  "NA",
+          "ACGT",     "ch1/ab=2"};
+}
+
+std::string RowWith(size_t column, const std::string &value) {
+  std::vector<std::string> columns = GoodColumns();
+  columns[column] = value;
+  std::string line;
+  for (size_t i = 0; i < columns.size(); ++i)
+    line += (i == 0 ? "" : "\t") + columns[i];
+  return line + "\n";
+}
+
+std::string ColumnMessage(const char *column, const std::string &value,
+                          const std::string &expected) {
+  return std::string("Truth table t.tsv, line 2, column ") + column + ": '" +
+         value + "' is not " + expected;
+}
+
+class TruthTableRefuses : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(TruthTableRefuses, WithAMessageNamingWhere) {
+  EXPECT_EXIT(truth::ParseTruthTable(GetParam().text, "t.tsv"),
+              ::testing::ExitedWithCode(1), FatalEnding(GetParam().message));
+}
+
+const std::string kNotOurs =
+    "t.tsv is not a truth table written by mivra --truthout (its first line "
+    "is not the truth table header)";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, TruthTableRefuses,
+    ::testing::Values(
+        BadCase{"Empty", "", kNotOurs},
+        BadCase{"CallsTableInstead",
+                "0.0000\tsp0;size=9\t*\t*\t*\t*\t*\t*\t*\t*\t0\t0\t0\t0\t0\t0\t*\tN\n",
+                kNotOurs},
+        BadCase{"HeaderWithoutLabel",
+                kHeader.substr(0, kHeader.size() - 7) + "\n", kNotOurs},
+        BadCase{"ShortRowOnLine3",
+                kHeader + RowWith(1, "output") + "output:2\toutput\t2\n",
+                "Truth table t.tsv, line 3: 3 columns, a row has 18"},
+        BadCase{"TabInLabel", kHeader + RowWith(17, "a\tb"),
+                "Truth table t.tsv, line 2: 19 columns, a row has 18"},
+        BadCase{"IndexNotANumber", kHeader + RowWith(2, "1x"),
+                ColumnMessage("index", "1x", "a whole number")},
+        BadCase{"IndexTooLarge", kHeader + RowWith(2, "4294967296"),
+                ColumnMessage("index", "4294967296", "a whole number")},
+        BadCase{"KeyOfAnotherRow", kHeader + RowWith(0, "output:2"),
+                ColumnMessage("key", "output:2", "<file>:<index> of its row")},
+        BadCase{"UnknownFile", kHeader + RowWith(1, "input"),
+                ColumnMessage("file", "input", "output or accout")},
+        BadCase{"UnknownKind", kHeader + RowWith(3, "Chimera"),
+                ColumnMessage("kind", "Chimera", "species or chimera")},
+        BadCase{"ChimeraWithoutIteration", kHeader + RowWith(4, "NA"),
+                ColumnMessage("iteration", "NA",
+                              "a whole number (the row is a chimera)")},
+        BadCase{"BreakpointsDoNotFitSegments", kHeader + RowWith(10, "1,2"),
+                ColumnMessage("breakpoints", "1,2",
+                              "one position per segment after the first")},
+        BadCase{"IdentityWithOneDecimal", kHeader + RowWith(12, "91.5"),
+                ColumnMessage("top_identity", "91.5",
+                              "a percentage with three decimals")},
+        BadCase{"IdentityAbove100", kHeader + RowWith(12, "100.001"),
+                ColumnMessage("top_identity", "100.001",
+                              "a percentage with three decimals")},
+        BadCase{"ParentIdentityWithoutColon",
+                kHeader + RowWith(13, "s1=91.500"),
+                ColumnMessage("parent_identity", "s1=91.500",
+                              "a list of species:percent")},
+        BadCase{"NegativeReads", kHeader + RowWith(14, "-3"),
+                ColumnMessage("reads", "-3", "NA or a whole number")},
+        BadCase{"LengthOfAnotherSequence", kHeader + RowWith(6, "5"),
+                ColumnMessage("length", "5",
+                              "the length of the row's sequence")}),
+    [](const ::testing::TestParamInfo<BadCase> &info) {
+      return std::string(info.param.name);
+    });
+
+TEST(TruthTable, SpeciesRowsMustLeaveChimeraColumnsEmpty) {
+  const std::string line =
+      truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3"));
+  std::string with_iteration = line;
+  with_iteration.replace(with_iteration.find("\tNA\t"), 4, "\t0\t");
+  EXPECT_EXIT(truth::ParseTruthTable(kHeader + with_iteration, "t.tsv"),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2, column iteration: '0' "
+                          "is not NA (the row is a species)"));
+}
+
+}  // namespace
