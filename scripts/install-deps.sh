@@ -3,10 +3,16 @@
 set -euo pipefail
 
 packages=(g++ cmake make zlib1g-dev libgtest-dev libbenchmark-dev)
+# The sequencing run's FASTQ files are compressed with libdeflate.
+packages+=(libdeflate-dev pkg-config)
 # The --score tests score calls made by the real chimera detector.
 packages+=(vsearch)
 # The benchmark grid (scripts/run-grid.sh) runs on Snakemake.
 packages+=(snakemake)
+# bench/fastq_speed.sh compares the FASTQ writer with ART.
+if [ "${MIVRA_BENCH_DEPS:-0}" = 1 ]; then
+  packages+=(art-nextgen-simulation-tools)
+fi
 # The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.
 if [ "${MIVRA_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
