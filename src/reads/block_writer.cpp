@@ -74,7 +74,8 @@ void BlockWriter::Ship() {
 
 void BlockWriter::Finish() {
   // A gzip file with no member at all is not a valid gzip file.
-  if (!shipped_any_ && compression_ == Compression::kGzip)
+  if (!shipped_any_ && pending_.empty() &&
+      compression_ == Compression::kGzip)
     WriteCompressed(Compress(compressor_, pending_));
   Ship();
   if (in_flight_.valid()) WriteCompressed(in_flight_.get());

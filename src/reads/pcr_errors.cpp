@@ -1,6 +1,7 @@
 #include "reads/pcr_errors.h"
 
 #include <algorithm>
+#include <map>
 
 #include "reads/reads_binomial.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 constexpr const char *kBases = "ACGT";
 
+using Changes = std::vector<std::pair<uint32_t, char>>;
+
 struct Amplification {
   std::string_view record;
   double rate;
@@ -17,6 +20,9 @@ struct Amplification {
   ReadRandom &random;
   uint64_t error_free_reads = 0;
   std::vector<PcrVariant> variants;
+  // Where each change list is in `variants`: the copies of one molecule
+  // that made no further error are one variant, not one per strand.
+  std::map<Changes, size_t> index;
 };
 
 // The letter at `position` after the changes made so far.
@@ -47,10 +53,15 @@ void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
              const std::vector<std::pair<uint32_t, char>> &changes) {
   if (reads == 0) return;
   if (cycle == amp.cycles) {
-    if (changes.empty())
+    if (changes.empty()) {
       amp.error_free_reads += reads;
-    else
+      return;
+    }
+    const auto found = amp.index.emplace(changes, amp.variants.size());
+    if (found.second)
       amp.variants.push_back({changes, reads});
+    else
+      amp.variants[found.first->second].reads += reads;
     return;
   }
   const uint64_t stay = Binomial(reads, 0.5, amp.random);
@@ -65,7 +76,7 @@ void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
 std::vector<PcrVariant> PcrVariants(std::string_view record, uint64_t reads,
                                     double rate, unsigned cycles,
                                     ReadRandom &random) {
-  Amplification amp{record, rate, cycles, random, 0, {}};
+  Amplification amp{record, rate, cycles, random, 0, {}, {}};
   if (!record.empty()) {
     // Sequential binomials share the reads evenly among the molecules.
     uint64_t left = reads;
