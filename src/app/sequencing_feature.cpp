@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
@@ -48,9 +49,12 @@ void CheckNeedsFastqout() {
       Die("--%s needs --fastqout", option.name);
 }
 
-// The folder can be used as it is, or made: every existing part of the path
-// is a folder, and the deepest existing one lets us create entries.
+// The folder can be used as it is, or made. Permissions are not predicted
+// (root passes any access check, and some file systems refuse regardless):
+// the missing folders are made for a moment and removed again, so the
+// check leaves nothing behind and the run does not find out at its end.
 void CheckFastqFolder(const std::string &dir) {
+  namespace fs = std::filesystem;
   struct stat st;
   if (stat(dir.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode))
@@ -60,23 +64,28 @@ void CheckFastqFolder(const std::string &dir) {
           strerror(errno));
     return;
   }
-  namespace fs = std::filesystem;
-  fs::path parent = fs::path(dir).lexically_normal().parent_path();
-  if (parent.empty()) parent = ".";
-  while (stat(parent.c_str(), &st) != 0) {
-    if (errno != ENOENT || !parent.has_parent_path() ||
-        parent.parent_path() == parent)
-      Die("--fastqout: cannot make the folder %s: %s", dir.c_str(),
-          strerror(errno));
-    parent = parent.parent_path();
-    if (parent.empty()) parent = ".";
+  std::vector<fs::path> missing;  // deepest first
+  for (fs::path part = fs::path(dir).lexically_normal();
+       !part.empty() && stat(part.c_str(), &st) != 0;
+       part = part.parent_path()) {
+    missing.push_back(part);
+    if (part == part.parent_path()) break;
   }
-  if (!S_ISDIR(st.st_mode))
-    Die("--fastqout: cannot make the folder %s: %s is not a folder",
-        dir.c_str(), parent.c_str());
-  if (access(parent.c_str(), W_OK | X_OK) != 0)
+  std::vector<fs::path> made;
+  std::string reason;
+  for (size_t i = missing.size(); i-- > 0;) {
+    if (mkdir(missing[i].c_str(), 0777) != 0) {
+      reason = errno == ENOTDIR && !missing[i].parent_path().empty()
+                   ? missing[i].parent_path().string() + " is not a folder"
+                   : strerror(errno);
+      break;
+    }
+    made.push_back(missing[i]);
+  }
+  for (size_t i = made.size(); i-- > 0;) rmdir(made[i].c_str());
+  if (!reason.empty())
     Die("--fastqout: cannot make the folder %s: %s", dir.c_str(),
-        strerror(errno));
+        reason.c_str());
 }
 
 const reads::SeqProfile *ChosenProfile() {
