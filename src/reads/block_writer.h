@@ -19,9 +19,11 @@ namespace reads {
 // and the restart of the deflate window cost under 1% of the size.
 constexpr size_t kBlockBytes = size_t(1) << 20;
 
-// libdeflate's level 6 compresses about as tightly as gzip -6 at several
-// times its speed.
-constexpr int kDeflateLevel = 6;
+// On simulated FASTQ (measured on 2x250 MiSeq-profile reads, 1 MiB
+// blocks) libdeflate's level 3 gives 30.5% of the text at 89 MB/s of one
+// core, as tight as gzip -6 (30.6%, 17 MB/s); level 6 gains 2 points for
+// 1.7 times the time, and the compression is most of a run's cost.
+constexpr int kDeflateLevel = 3;
 
 enum class Compression { kPlain, kGzip };
 

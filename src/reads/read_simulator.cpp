@@ -13,6 +13,8 @@ namespace reads {
 namespace {
 
 constexpr char kPhredOffset = 33;
+// Larger than any distance of a quality below 0 (noise reaches 3 sd).
+constexpr int kRoundingShift = 1024;
 constexpr const char *kBases = "ACGT";
 
 // Standard normal quantiles at the midpoints (i + 0.5) / 256: one byte of a
@@ -141,9 +143,13 @@ void MateSimulator::DrawQualities(ReadRandom &random, char *qualities) const {
     if ((x & 3) == 0) bits = random.Next32();
     const float z = noise[bits & 0xFF];
     bits >>= 8;
-    const long q = std::lround(mean_[x] + offset + base_sd_[x] * z);
+    // Rounds half up: the shift makes every value positive, so truncation
+    // is the floor (lround's call was a tenth of the run).
+    const int q = int(mean_[x] + offset + base_sd_[x] * z + 0.5f +
+                      kRoundingShift) -
+                  kRoundingShift;
     int quality = q < kMinQuality ? kMinQuality
-                                  : (q > kMaxQuality ? kMaxQuality : int(q));
+                                  : (q > kMaxQuality ? kMaxQuality : q);
     if (profile_->binned) quality = BinQuality(quality);
     qualities[x] = char(quality + kPhredOffset);
   }
@@ -160,6 +166,7 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
                                          ReadRandom &random,
                                          char *letters) const {
   MateErrors errors;
+  const std::array<uint32_t, kMaxQuality + 1> &thresholds = ThresholdTable();
   const double indel_rate = insertion_rate_ + deletion_rate_;
   uint64_t next_indel = GeometricGap(random, indel_rate);
   size_t from = 0;
@@ -182,7 +189,7 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
       continue;
     }
     const int quality = qualities[x] - kPhredOffset;
-    if (random.Next32() < ThresholdTable()[quality]) {
+    if (random.Next32() < thresholds[quality]) {
       ++errors.subs;
       letters[x] = kBases[(base + 1 + Below(random, 3)) & 3];
     } else {
