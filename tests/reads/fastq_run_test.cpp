@@ -161,6 +161,7 @@ TEST(FastqRun, SubstitutionRateMatchesTheWrittenQuality) {
                   5 * std::sqrt(expected * (1 - p)) + 1.0)
           << "Q" << q << " over " << n.bases << " bases";
     }
+    fflush(stdout);  // before the next run forks
     EXPECT_GT(total, 1000000);
   }
 }
