@@ -16,6 +16,7 @@
 #include "seq/seqdb.h"
 #include "sim/scoring_pool.h"
 #include "truth/truth_table.h"
+#include "util/file_roles.h"
 #include "util/log.h"
 #include "util/options.h"
 
@@ -88,6 +89,19 @@ void CheckFastqFolder(const std::string &dir) {
         reason.c_str());
 }
 
+// The FASTQ files' names are made, not given: no file option may name one.
+void CheckFastqNamesFree() {
+  const std::vector<FileRole> written = WrittenFileRoles();
+  for (int mate = 1; mate <= (opt_paired ? 2 : 1); ++mate) {
+    const std::string path =
+        reads::FastqPath(opt_fastqout, opt_sample_name, mate);
+    for (const FileRole &role : written)
+      if (SameRegularFile(role.Name, path))
+        Die("%s names the R%d file of --fastqout (%s)", role.Role.c_str(),
+            mate, role.Name.c_str());
+  }
+}
+
 const reads::SeqProfile *ChosenProfile() {
   return reads::FindSeqProfile(opt_seq_profile);
 }
@@ -117,6 +131,7 @@ void CheckSequencingOptions() {
     Die("--pcr_cycles must be at most %u, not %u", kMaxPcrCycles,
         opt_pcr_cycles);
   CheckFastqFolder(opt_fastqout);
+  CheckFastqNamesFree();
 }
 
 void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads) {

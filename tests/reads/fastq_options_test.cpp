@@ -141,6 +141,11 @@ const BadCase kBadCases[] = {
     {"ReadTruthOverOutput",
      {"--depth", "9", "--fastqout", "fq", "--readtruth", "out.fa"},
      "--output and --readtruth name the same file (out.fa)"},
+    {"ReadTruthOverR2",
+     {"--depth", "9", "--fastqout", "fq", "--readtruth",
+      "fq/mivra_S1_L001_R2_001.fastq.gz"},
+     "--readtruth names the R2 file of --fastqout "
+     "(fq/mivra_S1_L001_R2_001.fastq.gz)"},
     // Not even root can make a folder there.
     {"FastqoutUnmakeable",
      {"--depth", "9", "--fastqout", "/proc/mivra-fq/deep"},
