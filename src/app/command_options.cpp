@@ -48,7 +48,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
-      {"scoreout", kScore},
+      {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
+      {"score_partial", kScore},
   };
   return table;
 }

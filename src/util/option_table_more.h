@@ -17,5 +17,8 @@ MIVRA_STR(score, "", "Score a detector's calls (uchimeout table or FASTA) agains
 MIVRA_STR(truth, "", "With --score: the --truthout table of the simulation.")
 MIVRA_STR(score_as, "", "With --score on a FASTA: kept (non-chimeras) or flagged (chimeras).")
 MIVRA_STR(scoreout, "", "With --score: write the score table as TSV.")
+MIVRA_STR(score_input, "", "With --score: the records the detector read, output, accout or derep (default: derep with --depth, else output).")
+MIVRA_STR(score_unsure, "", "With --score: how unsure calls (vsearch's ?) count: apart (default), chimera or nonchimera.")
+MIVRA_FLAG(score_partial, "-", "With --score: a calls table may leave records the detector read without a line.")
 MIVRA_UINT(threads, 0u, "Worker threads that align candidates (0: one per core; at most the cores available). Output is identical for every count.")
 MIVRA_STR(report, "", "Write an HTML report of the run (simulation or --score): figures as inline SVG, no script.")
