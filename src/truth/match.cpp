@@ -42,15 +42,24 @@ class TruthIndex {
     for (size_t row = 0; row < truth.size(); ++row)
       if (!in_input[row]) order_.push_back(row);
     for (size_t row : order_) {
-      labels_.emplace(TruthLabelKey(truth[row].label), row);
+      const std::string key = TruthLabelKey(truth[row].label);
+      labels_.emplace(key, row);
       if (IsDerepRepresentative(truth[row]))
         labels_.emplace(*truth[row].derep, row);
+      const size_t size_field = key.find(kSizeField);
+      if (size_field != std::string::npos)
+        labels_before_size_.emplace(key.substr(0, size_field), row);
     }
   }
 
+  // A label that carried ";size=" before the run drew its own (a clustered
+  // reference prepared whole) is cut there by a call: the truth's label,
+  // cut there too, names it.
   size_t ByLabel(const std::string &key) const {
-    const auto found = labels_.find(key);
-    return found == labels_.end() ? kNoRow : found->second;
+    auto found = labels_.find(key);
+    if (found != labels_.end()) return found->second;
+    found = labels_before_size_.find(key);
+    return found == labels_before_size_.end() ? kNoRow : found->second;
   }
 
   // Built on first use: most calls files match by label alone.
@@ -68,6 +77,7 @@ class TruthIndex {
   const std::vector<TruthRow> &truth_;
   std::vector<size_t> order_;
   std::unordered_map<std::string, size_t> labels_;
+  std::unordered_map<std::string, size_t> labels_before_size_;
   // Views of the truth's own sequences, which are upper case.
   std::unordered_map<std::string_view, size_t> sequences_;
   std::string upper_;
@@ -212,12 +222,11 @@ size_t CountMissing(const std::vector<TruthRow> &truth,
     if (scored_at[groups.GroupOf(row)] == kNoRow && missing++ == 0)
       first = row;
   if (missing > 0 && !partial)
-    Die("%s calls %zu of the %zu records the detector read (%s): %zu have "
-        "no line, the first %s ('%.200s'); --score_partial scores the "
+    Die("%s leaves %zu of the %zu records the detector read (%s) without a "
+        "call, the first %s ('%.200s'); --score_partial scores only the "
         "records it calls",
-        source.c_str(), input_rows.size() - missing, input_rows.size(),
-        DetectorInputText(input), missing, TruthKey(truth[first]).c_str(),
-        truth[first].label.c_str());
+        source.c_str(), missing, input_rows.size(), DetectorInputText(input),
+        TruthKey(truth[first]).c_str(), truth[first].label.c_str());
   return missing;
 }
 

@@ -54,9 +54,10 @@ std::string ScoreHeading(const ScoreHeadingFacts &facts,
                                                  : ", records flagged";
   text += ") against " + facts.truth_path + "; " + UnsureClause(facts);
   if (match.missing > 0)
-    text += "; " + Count(match.missing, "record", "records") + " of the " +
+    text += "; " + std::to_string(match.missing) + " of the " +
             std::to_string(match.input_records) +
-            " the detector read not called, not scored (--score_partial)";
+            " records the detector read not called and not scored "
+            "(--score_partial)";
   return text;
 }
 

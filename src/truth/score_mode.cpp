@@ -118,8 +118,9 @@ int RunScore(const ScoreListener &on_scores) {
   // A detector that stopped before writing looks like one that kept or
   // flagged nothing; neither can be scored as a success.
   if (calls.calls.empty())
-    Die("%s is empty: a detector's calls name at least one record (one that "
-        "failed may leave an empty file)",
+    Die("%s is empty: no call shows that the detector ran to the end (one "
+        "that failed may leave an empty file); score its table or its other "
+        "FASTA instead",
         opt_score.c_str());
   const FastaMeaning meaning = MeaningOf(calls);
   CheckFastaOptions(calls, meaning);
