@@ -1,5 +1,7 @@
 // A simulation run: the core run with the features the options ask for,
 // wired in one visible order.
+#include <memory>
+
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/run_features.h"
@@ -13,11 +15,14 @@ int RunSimulateCommand() {
   CheckRunFeatureOptions();
   RefuseForeignOptions(Command::kSimulate);
   // The order matters: the truth and reads features set the chimera sink
-  // first, and the report wraps it, so that it sees the reads they drew.
+  // first, and the report wraps it, so that it sees the reads they drew;
+  // their files are renamed into place last, once the report is written.
   RunHooks hooks;
   const RunReport report;
-  AddRunFeatures(hooks, report.ReadsListener());
+  auto staged = std::make_shared<StagedOutputs>();
+  AddRunFeatures(hooks, staged, report.ReadsListener());
   report.Hook(hooks);
+  AddStagedOutputsStep(hooks, staged);
   RunSimulation(hooks);
   LogFinished();
   report.PrintSummary();

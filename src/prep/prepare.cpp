@@ -41,6 +41,9 @@ PrepareSettings CheckPrepareOptions() {
   S.Param = optgiven_abparam ? opt_abparam : DefaultAbParam(S.Model);
   if (AbModelHasParam(S.Model)) CheckAbParam(S.Model, S.Param);
   if (S.Model == AbModel::kFile) S.Profile = ReadAbundanceTable(opt_abfile);
+  // Found now rather than after a large reference file has been read.
+  CheckCanCreate(opt_output);
+  if (!opt_mapout.empty()) CheckCanCreate(opt_mapout);
   return S;
 }
 

@@ -1,5 +1,6 @@
-// Which --help group each option is listed under. The groups follow the
-// README's option reference, so the two read the same way.
+// Which --help group each option is listed under. The manual page takes the
+// same groups, and docs/options.md has a section per group (tests/app
+// checks that all three agree with the option table).
 #include <string>
 #include <vector>
 

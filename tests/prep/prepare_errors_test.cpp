@@ -118,10 +118,10 @@ std::vector<ErrorRow> Rows() {
        "Input is not FASTA file"},
       {"OutputInMissingFolder", FiveReferences,
        {"--output", "nodir/sp.fa", "--mapout", "map.tsv"},
-       "Cannot create nodir/sp.fa.tmp" + kNoSuchFile},
+       "Cannot create nodir/sp.fa: No such file or directory"},
       {"MapInMissingFolder", FiveReferences,
        {"--output", "sp.fa", "--mapout", "nodir/map.tsv"},
-       "Cannot create nodir/map.tsv.tmp" + kNoSuchFile},
+       "Cannot create nodir/map.tsv: No such file or directory"},
   };
 }
 
