@@ -46,6 +46,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // --prepare.
       {"prepare", kPrep}, {"sample", kPrep}, {"abmodel", kPrep},
       {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
+      {"primers", kPrep}, {"primer_maxdiffs", kPrep}, {"trim_primers", kPrep},
+      {"amplicon_minlen", kPrep}, {"amplicon_maxlen", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
       {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},

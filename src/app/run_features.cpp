@@ -33,7 +33,7 @@ std::vector<std::string> FinalLabels(const RunFinish &finish) {
   const unsigned count = finish.FinalDB->GetSeqCount();
   labels.reserve(count);
   for (unsigned i = 0; i < count; ++i)
-    labels.push_back(FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i));
+    labels.push_back(FinalOutputLabel(finish, i));
   return labels;
 }
 

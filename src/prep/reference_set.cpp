@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "util/options.h"
 #include "util/random.h"
@@ -19,10 +19,10 @@ void ReadReferences(const std::string &FileName, SeqDB &DB) {
   DB.FromFasta(FileName, false, Options);
 }
 
-std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
-  std::vector<unsigned> Kept;
-  std::unordered_set<std::string> Seen;
+std::vector<unsigned> FirstWithSameLetters(const SeqDB &DB) {
   const unsigned N = DB.GetSeqCount();
+  std::vector<unsigned> First(N);
+  std::unordered_map<std::string, unsigned> Seen;
   Seen.reserve(N);
   std::string Key;
   for (unsigned i = 0; i < N; ++i) {
@@ -30,8 +30,16 @@ std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
     const unsigned L = DB.GetSeqLength(i);
     Key.resize(L);
     for (unsigned p = 0; p < L; ++p) Key[p] = char(toupper((unsigned char)Seq[p]));
-    if (Seen.insert(Key).second) Kept.push_back(i);
+    First[i] = Seen.emplace(Key, i).first->second;
   }
+  return First;
+}
+
+std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
+  const std::vector<unsigned> First = FirstWithSameLetters(DB);
+  std::vector<unsigned> Kept;
+  for (unsigned i = 0; i < First.size(); ++i)
+    if (First[i] == i) Kept.push_back(i);
   return Kept;
 }
 

@@ -272,7 +272,7 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Output"}));
-  EXPECT_EQ(names.size(), 51u);  // 32 of the simulation, 19 of the benchmark tools
+  EXPECT_EQ(names.size(), 56u);  // 32 of the simulation, 24 of the benchmark tools
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
