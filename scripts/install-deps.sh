@@ -7,6 +7,8 @@ packages=(g++ cmake make zlib1g-dev libgtest-dev libbenchmark-dev)
 packages+=(vsearch)
 # The benchmark grid (scripts/run-grid.sh) runs on Snakemake.
 packages+=(snakemake)
+# The grid on a one-node SLURM cluster (scripts/run-grid-slurm.sh).
+packages+=(slurm-wlm munge)
 # The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.
 if [ "${MIVRA_FUZZ_DEPS:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)
