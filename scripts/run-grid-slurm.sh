@@ -15,8 +15,9 @@
 #    as a SLURM job with that partition, time and memory;
 #  - local/: the same grid with `snakemake --cores 2`; both grid.tsv must be
 #    equal byte for byte;
-#  - fail/: a grid whose binary always fails: it must fail after one retry,
-#    with the SLURM log of the failed job named.
+#  - fail/: a grid whose binary always fails, and cancelled/: one whose
+#    jobs SLURM cancels: each must fail after one retry, with the SLURM log
+#    of the last attempt named.
 # Every daemon it started is stopped by the process id it recorded, and its
 # state removed, also when a step fails or the script is interrupted; the
 # logs stay in out_dir/cluster/logs. Exits 77 (skipped) only when the
@@ -59,6 +60,7 @@ cluster_init "$out/cluster"
 cluster_stop
 
 child=
+canceller=
 # On any exit: stop the grid, cancel its jobs, stop the daemons, remove
 # their state. INT and TERM exit through here too.
 on_exit() {
@@ -71,6 +73,7 @@ on_exit() {
     kill -TERM "$child" 2>/dev/null || true
     wait_gone "$child" 5 || kill -KILL "$child" 2>/dev/null || true
   fi
+  [ -z "$canceller" ] || kill "$canceller" 2>/dev/null || true
   cluster_stop
   exit "$status"
 }
@@ -79,12 +82,26 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Runs a command in the background and waits for it, so that INT and TERM
-# reach on_exit at once instead of after the command; its status is returned.
-run_child() { # log file, command...
-  local log=$1 status=0
-  shift
+# reach on_exit at once instead of after the command; its status is
+# returned. With a limit (seconds, 0 for none) a command still running then
+# is stopped (TERM, then KILL) and TIMED_OUT returned.
+readonly TIMED_OUT=124
+run_child() { # log file, limit, command...
+  local log=$1 limit=$2 status=0 tries
+  shift 2
   "$@" > "$log" 2>&1 &
   child=$!
+  if ((limit > 0)); then
+    tries=$((limit * 2))
+    while alive "$child" && ((tries-- > 0)); do sleep 0.5; done
+    if alive "$child"; then
+      kill -TERM "$child"
+      wait_gone "$child" 5 || kill -KILL "$child" 2>/dev/null || true
+      wait "$child" 2>/dev/null || true
+      child=
+      return "$TIMED_OUT"
+    fi
+  fi
   wait "$child" || status=$?
   child=
   return "$status"
@@ -116,7 +133,7 @@ small_grid_config "$slurm_dir/config.yaml" "$mivra" 99 4
 planned=$(cluster_jobs_planned "$slurm_dir")
 start=$(date +%s.%N)
 slurm_grid_cmd "$slurm_dir"
-run_child "$slurm_dir/snakemake.log" "${cmd[@]}" ||
+run_child "$slurm_dir/snakemake.log" 0 "${cmd[@]}" ||
   { tail -30 "$slurm_dir/snakemake.log" >&2
     fail "the grid failed on SLURM (log: $slurm_dir/snakemake.log)"; }
 slurm_wall=$(elapsed "$start")
@@ -133,7 +150,7 @@ mkdir -p "$local_dir"
 small_grid_config "$local_dir/config.yaml" "$mivra" 99 4
 start=$(date +%s.%N)
 grid_cmd "$local_dir"
-run_child "$local_dir/snakemake.log" "${cmd[@]}" --cores 2 ||
+run_child "$local_dir/snakemake.log" 0 "${cmd[@]}" --cores 2 ||
   { tail -30 "$local_dir/snakemake.log" >&2
     fail "the local grid failed (log: $local_dir/snakemake.log)"; }
 local_wall=$(elapsed "$start")
@@ -142,27 +159,57 @@ cmp "$local_dir/grid/grid.tsv" "$slurm_dir/grid/grid.tsv" ||
   fail "grid.tsv on SLURM differs from the local one"
 echo "grid.tsv: $(($(wc -l < "$slurm_dir/grid/grid.tsv") - 1)) rows, equal byte for byte"
 
-# A job that fails on the cluster: submitted twice (restart-times: 1), then
-# the grid fails and names the SLURM log of the failed job.
-fail_dir=$out/fail
-rm -rf "$fail_dir"
-mkdir -p "$fail_dir"
-small_grid_config "$fail_dir/config.yaml" /bin/false 99 4
-before=$(cluster_jobs_done | grep -c . || true)
-slurm_grid_cmd "$fail_dir"
-if run_child "$fail_dir/snakemake.log" "${cmd[@]}"; then
-  fail "a grid whose binary fails succeeded on SLURM"
-fi
-failed=$(cluster_jobs_done | tail -n +"$((before + 1))")
-attempts=$(grep -c "Name=prepare JobState=FAILED" <<< "$failed" || true)
-[ "$attempts" -eq 2 ] && [ "$(wc -l <<< "$failed")" -eq 2 ] ||
-  fail "the failing job ran as $(wc -l <<< "$failed") SLURM jobs," \
-    "not 2 failed prepare jobs: $failed"
-named=$(sed -n 's/.* its log: //p' "$fail_dir/snakemake.log" | tail -n 1)
-[ -n "$named" ] ||
-  fail "the failed grid's log names no SLURM log ($fail_dir/snakemake.log)"
-[ -f "$named" ] && grep -q "Error in rule prepare" "$named" ||
-  fail "the named SLURM log $named does not hold the job's error"
-echo "failing job: 2 attempts, the grid failed naming $named"
+# Grids that fail on their first job (prepare). Each must run it twice on
+# SLURM (restart-times: 1), both ending in the given state, then fail,
+# naming the SLURM log of the last attempt, which holds the given text.
+# A grid that misses a job's end would wait for ever: it gets this many
+# seconds.
+readonly FAILING_GRID_WAIT=300
+failing_grid() { # name, stand-in for the binary, SLURM state, text
+  local dir=$out/$1 before ended named
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  small_grid_config "$dir/config.yaml" "$2" 99 4
+  before=$(cluster_jobs_done | grep -c . || true)
+  slurm_grid_cmd "$dir"
+  local status=0
+  run_child "$dir/snakemake.log" "$FAILING_GRID_WAIT" "${cmd[@]}" || status=$?
+  [ "$status" -ne 0 ] || fail "$1: the grid succeeded on SLURM"
+  [ "$status" -ne "$TIMED_OUT" ] ||
+    fail "$1: the grid still ran after $FAILING_GRID_WAIT s ($dir/snakemake.log)"
+  ended=$(cluster_jobs_done | tail -n +"$((before + 1))")
+  [ "$(grep -c "Name=prepare JobState=$3 " <<< "$ended")" -eq 2 ] &&
+    [ "$(wc -l <<< "$ended")" -eq 2 ] ||
+    fail "$1: not 2 prepare jobs ending $3 on SLURM: $ended"
+  named=$(sed -n 's/.* its log: //p' "$dir/snakemake.log" | tail -n 1)
+  [ -n "$named" ] ||
+    fail "$1: the grid's log names no SLURM log ($dir/snakemake.log)"
+  [ -f "$named" ] && grep -q "$4" "$named" ||
+    fail "$1: the named SLURM log $named does not hold '$4'"
+  echo "$1: 2 attempts ended $3, the grid failed naming $named"
+}
+
+# A job that fails by itself.
+failing_grid fail /bin/false FAILED "Error in rule prepare"
+
+# A job SLURM ends (here scancel; a time limit or a lost node alike) never
+# reports back itself: slurm-status.py must see it, or Snakemake waits for
+# ever. The stand-in binary hangs; every job that starts is cancelled.
+hang=$out/hang.sh
+printf '#!/bin/sh\nexec sleep 600\n' > "$hang"
+chmod +x "$hang"
+cancel_started_jobs() {
+  local running
+  while sleep 0.5; do
+    running=$(squeue -h -t RUNNING -o %i)
+    [ -z "$running" ] || scancel $running
+  done
+}
+cancel_started_jobs &
+canceller=$!
+failing_grid cancelled "$hang" CANCELLED "CANCELLED AT"
+kill "$canceller"
+wait "$canceller" 2>/dev/null || true
+canceller=
 
 echo "PASS"

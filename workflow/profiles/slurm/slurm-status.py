@@ -21,11 +21,11 @@ import sys
 
 RUNNING = {"PENDING", "CONFIGURING", "RUNNING", "COMPLETING", "SUSPENDED",
            "REQUEUED", "REQUEUE_FED", "REQUEUE_HOLD", "RESIZING", "SIGNALING",
-           "STAGE_OUT", "RESV_DEL_HOLD", "SPECIAL_EXIT"}
+           "STAGE_OUT", "RESV_DEL_HOLD"}
 SUCCESS = {"COMPLETED"}
 # Everything else (FAILED, CANCELLED, TIMEOUT, OUT_OF_MEMORY, NODE_FAIL,
-# PREEMPTED, BOOT_FAIL, DEADLINE, ...) is a failure; restart-times in the
-# profile resubmits it.
+# PREEMPTED, BOOT_FAIL, DEADLINE, SPECIAL_EXIT held for the user, ...) is a
+# failure; restart-times in the profile resubmits it.
 
 
 def run(command):
