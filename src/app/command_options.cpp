@@ -54,7 +54,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"amplicon_minlen", kPrep}, {"amplicon_maxlen", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
-      {"scoreout", kScore},
+      {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
+      {"score_partial", kScore},
   };
   return table;
 }

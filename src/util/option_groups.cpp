@@ -27,7 +27,7 @@ const std::vector<GroupRow> &GroupRows() {
        {"prepare", "sample", "abmodel", "abparam", "abfile", "primers",
         "primer_maxdiffs", "trim_primers", "amplicon_minlen", "amplicon_maxlen",
         "mapout", "truthout", "depth", "derepout", "chimera_share", "score", "truth",
-        "score_as", "scoreout"}},
+        "score_as", "scoreout", "score_input", "score_unsure", "score_partial"}},
       {"Sequencing",
        {"fastqout", "sample_name", "seq_profile", "read_length", "paired",
         "readtruth", "pcr_errors", "pcr_cycles"}},
