@@ -272,8 +272,8 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Sequencing", "Output"}));
-  // 32 of the simulation, 24 of the benchmark tools, 8 of the sequencer
-  EXPECT_EQ(names.size(), 64u);
+  // 32 of the simulation, 26 of the benchmark tools, 8 of the sequencer
+  EXPECT_EQ(names.size(), 66u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
