@@ -28,11 +28,12 @@ rule prepare:
 
 
 # The simulation's own options, the same for the cell and for its reads.
+# The size goes in as a parameter, so that changing it reruns the jobs.
 SIM_OPTIONS = (
     " --depth {wildcards.depth} --chimera_share {wildcards.share}"
     " --mivra_divlo {wildcards.divlo} --mivra_divhi {wildcards.divhi}"
-    " --randseed {wildcards.seed}"
-    f" --mivra_iters {config['mivra_iters']} --mivra_nperiter {config['mivra_nperiter']}")
+    " --randseed {wildcards.seed} {params.size}")
+SIM_SIZE = f"--mivra_iters {config['mivra_iters']} --mivra_nperiter {config['mivra_nperiter']}"
 
 
 rule simulate:
@@ -44,6 +45,8 @@ rule simulate:
         accepted=CELL + "/accepted.fa",
         truth=CELL + "/truth.tsv",
         derep=CELL + "/derep.fa",
+    params:
+        size=SIM_SIZE,
     log:
         CELL + "/simulate.log",
     shell:
@@ -67,6 +70,7 @@ rule sequence:
         r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
         readtruth=READS + "/readtruth.tsv.gz",
     params:
+        size=SIM_SIZE,
         dir=READS,
         read_length=config.get("read_length", 250),
     log:
