@@ -11,9 +11,33 @@ def prepare_options(wildcards):
     return " ".join(options)
 
 
-rule prepare:
+# With same_references, only the references every primer pair amplifies
+# (each into an amplicon of its own), so that the pairs compare detectors on
+# the same species.
+CUT_PAIRS = [p for p in PRIMERS if p != "none"]
+SAME_REFERENCES = bool(config.get("same_references", False)) and len(CUT_PAIRS) > 0
+
+
+rule common_references:
     input:
         reference=REFERENCE,
+        mivra=MIVRA,
+    output:
+        OUT + "/references-common.fa",
+    params:
+        script=os.path.join(SCRIPTS, "common_references.py"),
+        work=OUT + "/common-references",
+        pairs=" ".join(CUT_PAIRS),
+    log:
+        OUT + "/logs/common-references.log",
+    shell:
+        "python3 {params.script} --mivra {input.mivra} --reference {input.reference}"
+        " --out {output} --work {params.work} {params.pairs} > {log} 2>&1"
+
+
+rule prepare:
+    input:
+        reference=OUT + "/references-common.fa" if SAME_REFERENCES else REFERENCE,
         mivra=MIVRA,
     output:
         species=SPECIES,
