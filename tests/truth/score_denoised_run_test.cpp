@@ -332,4 +332,18 @@ TEST_F(ScoreDenoisedRun, WholeTableOfThePipeline) {
   EXPECT_EQ(ReadFile(Path("whole.tsv")), expected);
 }
 
+// The denoised sequences are a file the run reads: the score may not be
+// written over them.
+TEST_F(ScoreDenoisedRun, ScoreoutMayNotOverwriteTheDenoisedSequences) {
+  const std::string before = ReadFile(Path("denoised.fa"));
+  const RunResult run = RunMivra(
+      Scored({"--score", "calls.tsv", "--scoreout", "denoised.fa"}), *dir_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("--scoreout would overwrite --score_denoised "
+                         "(denoised.fa)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(Path("denoised.fa")), before);
+}
+
 }  // namespace
