@@ -57,7 +57,13 @@ seqs <- character()
 sizes <- integer()
 kept <- character()
 if (any(passed)) {
-  errF <- learnErrors(filtFs, multithread = multithread)
+  # Error-free reads (mivra --seq_profile none) leave learnErrors nothing to
+  # estimate; say so rather than leave its "Error matrix is NULL".
+  errF <- tryCatch(learnErrors(filtFs, multithread = multithread),
+                   error = function(e) stop(
+                     "DADA2 learned no error rates from ", fastq_dir,
+                     " (error-free reads, such as those of --seq_profile none, ",
+                     "have none to learn): ", conditionMessage(e), call. = FALSE))
   errR <- learnErrors(filtRs, multithread = multithread)
   dadaFs <- dada(filtFs, err = errF, multithread = multithread)
   dadaRs <- dada(filtRs, err = errR, multithread = multithread)

@@ -2,9 +2,12 @@
 # filterAndTrim, learnErrors, dada, mergePairs, makeSequenceTable,
 # removeBimeraDenovo (workflow/scripts/dada2_pipeline.R). Scored on the
 # sequences removeBimeraDenovo kept, out of the sequence table it read.
-# Needs R with DADA2 (Debian: r-bioc-dada2), so it runs only when listed.
+# learnErrors finds no error rates in error-free reads (it stops with "Error
+# matrix is NULL"), so the pipeline skips the profile none. Needs R with
+# DADA2 (Debian: r-bioc-dada2), so it runs only when listed.
 DETECTORS["dada2_pipeline"] = {"calls": "kept.fa", "score_as": "kept",
-                               "input": "denoised.fa", "reads": True}
+                               "input": "denoised.fa", "reads": True,
+                               "needs_errors": True}
 
 
 rule dada2_pipeline:
