@@ -19,8 +19,8 @@ from collections import defaultdict
 BINS = ["<80", "80-90", "90-95", "95-97", "97-99", ">=99"]
 COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
            "#e377c2", "#17becf"]
-WIDTH, HEIGHT = 420, 260
-LEFT, RIGHT, TOP, BOTTOM = 50, 130, 20, 40
+WIDTH, HEIGHT = 540, 300
+LEFT, RIGHT, TOP, BOTTOM = 50, 210, 20, 40
 
 
 def pooled(rows):
