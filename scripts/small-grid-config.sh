@@ -12,9 +12,13 @@
 # "miseq250, none") the grid also cuts V4 amplicons, and on their cells runs
 # the vsearch read pipeline on FASTQ reads of each profile.
 small_grid_config() {
-  local pipelines=""
+  # Every axis is written out: Snakemake merges this file over
+  # workflow/config.yaml, whose values would fill any key left out.
+  local pipelines="primers: [none]
+same_references: false"
   if [ -n "${5:-}" ]; then
     pipelines="primers: [none, V4]
+same_references: false
 seq_profiles: [$5]
 read_length: 250
 pipeline_primers: [V4]
@@ -36,7 +40,5 @@ mivra_nperiter: 64
 detectors: [uchime_denovo, uchime_ref${5:+, vsearch_pipeline}]
 vsearch_threads: 1
 YAML
-  if [ -n "$pipelines" ]; then
-    printf '%s\n' "$pipelines" >> "$1"
-  fi
+  printf '%s\n' "$pipelines" >> "$1"
 }

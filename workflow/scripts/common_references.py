@@ -25,8 +25,13 @@ def amplified(mivra, reference, pair, work):
     subprocess.run([mivra, "--prepare", reference, "--output", species,
                     "--mapout", mapout, "--primers", pair, "--quiet"], check=True)
     with open(mapout, newline="") as handle:
-        return {row["label"] for row in csv.DictReader(handle, delimiter="\t")
+        return {label_key(row["label"]) for row in csv.DictReader(handle, delimiter="\t")
                 if row["fate"] == "amplified"}
+
+
+def label_key(label):
+    """The map writes a label's tabs as spaces."""
+    return label.replace("\t", " ").strip()
 
 
 def records(path):
@@ -64,7 +69,7 @@ def main():
     tmp = args.out + ".tmp"
     with open(tmp, "w") as out:
         for label, lines in records(args.reference):
-            if label in keep:
+            if label_key(label) in keep:
                 out.writelines(lines)
                 kept += 1
     if kept == 0:
