@@ -43,6 +43,10 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // What a simulation writes besides the community.
       {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
       {"chimera_share", kSim}, {"report", kEvery},
+      // Several samples of one community (a simulation).
+      {"samples", kSim}, {"sample_names", kSim}, {"shared_pct", kSim},
+      {"permuted_pct", kSim}, {"sample_depths", kSim}, {"countout", kSim},
+      {"abundanceout", kSim},
       // --prepare.
       {"prepare", kPrep}, {"sample", kPrep}, {"abmodel", kPrep},
       {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
@@ -86,6 +90,11 @@ std::string OptionOwners(const std::string &long_name) {
     owners += CommandName(command);
   }
   return owners;
+}
+
+bool OptionBelongsTo(const std::string &long_name, Command command) {
+  const auto found = OwnerTable().find(long_name);
+  return found != OwnerTable().end() && (found->second & BitOf(command)) != 0;
 }
 
 void RefuseForeignOptions(Command command) {

@@ -30,9 +30,13 @@ bool HasReads(const std::vector<TruthRow> &truth) {
   return false;
 }
 
+// In a --samples table a dereplicated label also carries ";sample=<name>",
+// as the combined --derepout writes it.
 bool IsDerepRepresentative(const TruthRow &row) {
-  return row.derep && (*row.derep == row.label ||
-                       *row.derep == TruthLabelKey(row.label));
+  if (!row.derep) return false;
+  const std::string key = TruthLabelKey(row.label);
+  if (*row.derep == row.label || *row.derep == key) return true;
+  return !row.sample.empty() && *row.derep == key + ";sample=" + row.sample;
 }
 
 // Label and sequence look-ups over the truth. Rows in the detector's input

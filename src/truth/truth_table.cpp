@@ -12,21 +12,34 @@ namespace truth {
 
 namespace {
 
+// The columns of every table, without the line end; a --samples run's table
+// has the sample column after them.
 constexpr const char *kHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
-    "sequence\tlabel\n";
+    "sequence\tlabel";
+constexpr const char *kSampleHeader = "\tsample";
 constexpr unsigned kColumnCount = 18;
-constexpr const char *kColumnNames[kColumnCount] = {
+constexpr unsigned kMaxColumnCount = kColumnCount + 1;
+constexpr const char *kColumnNames[kMaxColumnCount] = {
     "key",      "file",         "index",           "kind",  "iteration",
     "abundance", "length",      "segments",        "segs",  "parents",
     "breakpoints", "top",       "top_identity",    "parent_identity",
-    "reads",    "derep",        "sequence",        "label"};
+    "reads",    "derep",        "sequence",        "label", "sample"};
 enum Column : unsigned {
   kKey, kFile, kIndex, kKind, kIteration, kAbundance, kLength, kSegments,
   kSegs, kParents, kBreakpoints, kTop, kTopIdentity, kParentIdentity, kReads,
-  kDerep, kSequence, kLabel
+  kDerep, kSequence, kLabel, kSample
 };
+
+std::string HeaderText(TruthSamples samples) {
+  return std::string(kHeader) +
+         (samples == TruthSamples::kColumn ? kSampleHeader : "");
+}
+
+unsigned ColumnCount(TruthSamples samples) {
+  return samples == TruthSamples::kColumn ? kMaxColumnCount : kColumnCount;
+}
 constexpr const char *kMissing = "NA";
 constexpr double kMaxPercent = 100.0;
 // Identities are written with three decimals; a value that rounds to
@@ -108,9 +121,10 @@ const std::string &CheckedText(const std::string &text) {
 class RowParser {
  public:
   RowParser(const std::string &source, unsigned line_number,
-            const std::vector<std::string_view> &fields, TruthLetters letters)
+            const std::vector<std::string_view> &fields, TruthLetters letters,
+            TruthSamples samples)
       : source_(source), line_(line_number), fields_(fields),
-        letters_(letters) {}
+        letters_(letters), samples_(samples) {}
 
   TruthRow Parse() const;
 
@@ -140,6 +154,7 @@ class RowParser {
   unsigned line_;
   const std::vector<std::string_view> &fields_;
   TruthLetters letters_;
+  TruthSamples samples_;
 };
 
 std::vector<ParentIdentity> RowParser::ParentIdentities() const {
@@ -214,6 +229,10 @@ TruthRow RowParser::Parse() const {
   if (fields_[kSequence].size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
+  if (samples_ == TruthSamples::kColumn) {
+    row.sample = Text(kSample);
+    if (row.sample.empty()) Bad(kSample, "the name of a sample");
+  }
   return row;
 }
 
@@ -221,12 +240,14 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
                                      const std::string &source,
                                      TruthLetters letters) {
   std::string_view line;
-  const std::string_view header(kHeader,
-                                std::char_traits<char>::length(kHeader) - 1);
-  if (!lines.Next(line) || line != header)
+  TruthSamples samples = TruthSamples::kNone;
+  if (lines.Next(line) && line == HeaderText(TruthSamples::kColumn))
+    samples = TruthSamples::kColumn;
+  else if (lines.LineNumber() != 1 || line != kHeader)
     Die("%s is not a truth table written by mivra --truthout (its first "
         "line is not the truth table header)",
         source.c_str());
+  const unsigned column_count = ColumnCount(samples);
   std::vector<TruthRow> rows;
   std::vector<std::string_view> fields;
   while (lines.Next(line)) {
@@ -236,11 +257,11 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
       Die("Truth table %s, line %u: a carriage return inside the line",
           source.c_str(), lines.LineNumber());
     io::SplitTabs(line, fields);
-    if (fields.size() != kColumnCount)
+    if (fields.size() != column_count)
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
-          lines.LineNumber(), unsigned(fields.size()), kColumnCount);
+          lines.LineNumber(), unsigned(fields.size()), column_count);
     rows.push_back(
-        RowParser(source, lines.LineNumber(), fields, letters).Parse());
+        RowParser(source, lines.LineNumber(), fields, letters, samples).Parse());
   }
   return rows;
 }
@@ -264,16 +285,19 @@ bool TruthRow::operator==(const TruthRow &other) const {
          top_identity == other.top_identity &&
          same_identities(parent_identity, other.parent_identity) &&
          reads == other.reads && derep == other.derep &&
-         sequence == other.sequence && label == other.label;
+         sequence == other.sequence && label == other.label &&
+         sample == other.sample;
 }
 
 std::string TruthKey(const TruthRow &row) {
   return row.file + ":" + std::to_string(row.index);
 }
 
-const char *TruthHeaderLine() { return kHeader; }
+std::string TruthHeaderLine(TruthSamples samples) {
+  return HeaderText(samples) + "\n";
+}
 
-std::string FormatTruthRow(const TruthRow &row) {
+std::string FormatTruthRow(const TruthRow &row, TruthSamples samples) {
   const bool species = row.kind == TruthKind::kSpecies;
   std::string line = TruthKey(row);
   auto add = [&line](const std::string &field) {
@@ -310,24 +334,29 @@ std::string FormatTruthRow(const TruthRow &row) {
   for (char &c : label)
     if (c == '\t') c = ' ';
   add(CheckedText(label));
+  if (samples == TruthSamples::kColumn) {
+    asserta(!row.sample.empty());
+    add(CheckedText(row.sample));
+  }
   line += '\n';
   return line;
 }
 
-void WriteTruthHeader(FILE *f) {
-  WriteStdioFile(f, kHeader, int(std::char_traits<char>::length(kHeader)));
+void WriteTruthHeader(FILE *f, TruthSamples samples) {
+  const std::string header = TruthHeaderLine(samples);
+  WriteStdioFile(f, header.data(), int(header.size()));
 }
 
-void WriteTruthRow(FILE *f, const TruthRow &row) {
-  const std::string line = FormatTruthRow(row);
+void WriteTruthRow(FILE *f, const TruthRow &row, TruthSamples samples) {
+  const std::string line = FormatTruthRow(row, samples);
   WriteStdioFile(f, line.data(), int(line.size()));
 }
 
-void WriteTruthTable(const std::string &path,
-                     const std::vector<TruthRow> &rows) {
+void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows,
+                     TruthSamples samples) {
   FILE *f = CreateStdioFile(path);
-  WriteTruthHeader(f);
-  for (const TruthRow &row : rows) WriteTruthRow(f, row);
+  WriteTruthHeader(f, samples);
+  for (const TruthRow &row : rows) WriteTruthRow(f, row, samples);
   CloseStdioFile(f);
 }
 

@@ -38,24 +38,34 @@ struct TruthRow {
   std::optional<std::string> derep;  // label of the dereplicated record
   std::string sequence;  // written and read back in upper case
   std::string label;  // the full FASTA label
+  // The sample the record belongs to, in a table of a --samples run (the
+  // `sample` column, after every other); empty in a one-sample table.
+  std::string sample;
 
   bool operator==(const TruthRow &other) const;
 };
+
+// Whether a table has the `sample` column: a --samples run's table has it,
+// a one-sample run's does not. The reader tells them apart by the header.
+enum class TruthSamples { kNone, kColumn };
 
 // "<file>:<index>", the row's unique key.
 std::string TruthKey(const TruthRow &row);
 
 // The header line, with its line end.
-const char *TruthHeaderLine();
+std::string TruthHeaderLine(TruthSamples samples = TruthSamples::kNone);
 
 // One row as a line of the table, with its line end. Tabs in the label
 // become spaces; identities are rounded to three decimals.
-std::string FormatTruthRow(const TruthRow &row);
+std::string FormatTruthRow(const TruthRow &row,
+                           TruthSamples samples = TruthSamples::kNone);
 
 // The writers of the format: the header once, then the rows in order.
-void WriteTruthHeader(FILE *f);
-void WriteTruthRow(FILE *f, const TruthRow &row);
-void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows);
+void WriteTruthHeader(FILE *f, TruthSamples samples = TruthSamples::kNone);
+void WriteTruthRow(FILE *f, const TruthRow &row,
+                   TruthSamples samples = TruthSamples::kNone);
+void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows,
+                     TruthSamples samples = TruthSamples::kNone);
 
 // Whether rows read keep their letters. The letters are most of a table;
 // a reader that never compares sequences leaves them out (checking their

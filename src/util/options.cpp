@@ -4,6 +4,7 @@
 #include "util/options.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -134,6 +135,30 @@ std::vector<std::string> GivenOptionNames() {
   for (const auto &[name, info] : g_OptionSet)
     if (info.Given != nullptr && *info.Given) names.push_back(name);
   return names;
+}
+
+std::vector<std::string> OptionWords(const std::string &long_name) {
+  const auto found = g_OptionSet.find(long_name);
+  if (found == g_OptionSet.end()) return {};
+  const OptionInfo &info = found->second;
+  if (info.Given == nullptr || !*info.Given) return {};
+  const std::string name = "--" + info.LongName;
+  switch (info.Type) {
+    case OptionType::kFlag:
+      return {name};
+    case OptionType::kToggle:
+      return {*info.BoolValue ? name : "--no" + info.LongName};
+    case OptionType::kUint:
+      return {name, std::to_string(*info.UintValue)};
+    case OptionType::kFloat: {
+      char text[40];
+      snprintf(text, sizeof text, "%.17g", *info.FloatValue);
+      return {name, text};
+    }
+    case OptionType::kStr:
+      return {name, *info.StrValue};
+  }
+  return {};
 }
 
 void DefineAllOptions() {
