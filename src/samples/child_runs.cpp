@@ -68,6 +68,46 @@ void CleanUpOnFatal() {
   RemoveFolderQuietly();
 }
 
+// A stop asked of the parent while the samples run (Ctrl-C, a scheduler's
+// SIGTERM) must stop the children and remove the folder too: the handler
+// only notes the signal, which interrupts the wait, and the waiting loop
+// cleans up and ends the process by the same signal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
+volatile sig_atomic_t g_StopSignal = 0;
+
+void NoteStopSignal(int signal_number) { g_StopSignal = signal_number; }
+
+class StopSignalsHeard {
+ public:
+  StopSignalsHeard() {
+    struct sigaction action = {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the wait must be interrupted
+    for (size_t i = 0; i < kStopSignalCount; ++i)
+      sigaction(kStopSignals[i], &action, &previous_[i]);
+  }
+  ~StopSignalsHeard() {
+    for (size_t i = 0; i < kStopSignalCount; ++i)
+      sigaction(kStopSignals[i], &previous_[i], nullptr);
+  }
+  StopSignalsHeard(const StopSignalsHeard &) = delete;
+  StopSignalsHeard &operator=(const StopSignalsHeard &) = delete;
+
+ private:
+  struct sigaction previous_[kStopSignalCount];
+};
+
+void EndIfStopped() {
+  const int signal_number = g_StopSignal;
+  if (signal_number == 0) return;
+  CleanUpOnFatal();
+  RemoveUnfinishedStagingFiles();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
 void Forget(pid_t pid) {
   std::lock_guard<std::mutex> guard(g_Cleanup.lock);
   auto &running = g_Cleanup.running;
@@ -104,6 +144,7 @@ pid_t Start(const ChildJob &job) {
 bool WaitAny(pid_t &pid, ChildEnd &end) {
   int status = 0;
   for (;;) {
+    EndIfStopped();
     pid = waitpid(-1, &status, 0);
     if (pid >= 0) break;
     if (errno == EINTR) continue;
@@ -124,6 +165,7 @@ std::vector<ChildEnd> RunChildren(const std::vector<ChildJob> &jobs,
                                   const std::function<void(size_t)> &on_end) {
   asserta(parallel >= 1);
   SetFatalPrelude(CleanUpOnFatal);
+  const StopSignalsHeard heard;
   std::vector<ChildEnd> ends(jobs.size());
   std::vector<std::pair<pid_t, size_t>> running;  // pid, job
   failed = jobs.size();

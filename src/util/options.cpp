@@ -151,8 +151,13 @@ std::vector<std::string> OptionWords(const std::string &long_name) {
     case OptionType::kUint:
       return {name, std::to_string(*info.UintValue)};
     case OptionType::kFloat: {
+      // The fewest digits that read back to the same double, at most 17.
+      constexpr int kFewestDigits = 15, kMostDigits = 17;
       char text[40];
-      snprintf(text, sizeof text, "%.17g", *info.FloatValue);
+      for (int digits = kFewestDigits; digits <= kMostDigits; ++digits) {
+        snprintf(text, sizeof text, "%.*g", digits, *info.FloatValue);
+        if (strtod(text, nullptr) == *info.FloatValue) break;
+      }
       return {name, text};
     }
     case OptionType::kStr:
