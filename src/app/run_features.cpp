@@ -7,6 +7,7 @@
 
 #include "reads/community_reads.h"
 #include "truth/sim_truth.h"
+#include "truth/skew.h"
 #include "truth/truth_table.h"
 #include "seq/seqdb.h"
 #include "sim/community.h"
@@ -76,7 +77,10 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     const std::vector<std::string> none;
     rows = truth->Rows(finish, opt_output.empty() ? none : labels,
                        !opt_accout.empty());
-    if (reads) AddReadsToRows(*reads, rows);
+    if (reads) {
+      AddReadsToRows(*reads, rows);
+      truth::UseReadsForSkew(rows);
+    }
   }
   if (!opt_derepout.empty()) {
     FILE *f = CreateStdioFile(staged.Stage(opt_derepout));

@@ -106,6 +106,8 @@ void AppendTruth(FILE *out, const std::string &path, const SampleNames &names,
     row.top = names.Species(row.top);
     for (truth::ParentIdentity &parent : row.parent_identity)
       parent.species = names.Species(parent.species);
+    for (truth::ParentAbundance &parent : row.parent_abundance)
+      parent.species = names.Species(parent.species);
     if (row.derep) row.derep = names.Label(*row.derep) + kSampleField + names.Sample();
     row.label = names.Label(row.label);
     row.sample = names.Sample();

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
+
+#include "truth/skew.h"
 
 namespace truth {
 
@@ -79,19 +82,24 @@ std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
   ScoreCounts all;
   std::map<unsigned, ScoreCounts> by_segments;
   std::vector<ScoreCounts> by_identity(IdentityBins().size());
+  std::vector<ScoreCounts> by_skew(SkewBins().size());
   for (const ScoredRecord &record : scored) {
     const TruthRow &row = truth[record.row];
     all.Add(row.kind, record.verdict);
     by_segments[row.segments].Add(row.kind, record.verdict);
-    if (row.kind == TruthKind::kChimera)
-      by_identity[IdentityBinIndex(row.top_identity)].Add(row.kind,
-                                                          record.verdict);
+    if (row.kind != TruthKind::kChimera) continue;
+    by_identity[IdentityBinIndex(row.top_identity)].Add(row.kind,
+                                                        record.verdict);
+    const std::optional<double> skew = SkewOf(row);
+    if (skew) by_skew[SkewBinIndex(*skew)].Add(row.kind, record.verdict);
   }
   std::vector<ScoreLine> lines = {{"all", "all", all}};
   for (const auto &[segments, counts] : by_segments)
     lines.push_back({"segments", std::to_string(segments), counts});
   for (size_t i = 0; i < by_identity.size(); ++i)
     lines.push_back({"identity", IdentityBins()[i], by_identity[i]});
+  for (size_t i = 0; i < by_skew.size(); ++i)
+    lines.push_back({"skew", SkewBins()[i], by_skew[i]});
   return lines;
 }
 

@@ -68,6 +68,7 @@ void SimTruth::Add(const CommittedChimera &record) {
   chimera.identities = record.Identities;
   chimera.top = record.Top;
   chimera.top_species = record.TopSpecies;
+  chimera.abundance = record.ChAb;
   if (record.Destination == ChimeraDestination::kJoined) {
     // Its letters stay in the community, where the rows take them from.
     joined_.push_back(std::move(chimera));
@@ -78,7 +79,8 @@ void SimTruth::Add(const CommittedChimera &record) {
 }
 
 TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
-                              unsigned index) {
+                              unsigned index, float abundance,
+                              const std::vector<float> *species_abundances) {
   asserta(!chimera.segs.empty() &&
           chimera.identities.size() == chimera.segs.size());
   TruthRow row;
@@ -101,7 +103,12 @@ TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
     // chimera: the same identity.
     row.parents.push_back(name);
     row.parent_identity.push_back({name, chimera.identities[i]});
+    if (species_abundances != nullptr)
+      row.parent_abundance.push_back(
+          {name, AbundanceAsWritten(species_abundances->at(seg.SpecIndex))});
   }
+  if (species_abundances != nullptr)
+    row.chimera_abundance = AbundanceAsWritten(abundance);
   row.top = SpeciesName(chimera.top_species);
   row.top_identity = WindowTopIdentity(chimera.top);
   row.sequence = chimera.sequence;
@@ -126,12 +133,14 @@ std::vector<TruthRow> SimTruth::Rows(
       Chimera chimera = joined_[i - finish.SpeciesCount];
       asserta(chimera.label == output_labels[i]);
       chimera.sequence.assign(db.GetSeq(i), db.GetSeqLength(i));
-      rows.push_back(ChimeraRow(chimera, "output", i));
+      rows.push_back(ChimeraRow(chimera, "output", i, (*finish.FinalAbs)[i],
+                                finish.FinalAbs));
     }
   }
   if (with_accout)
     for (size_t i = 0; i < accepted_.size(); ++i)
-      rows.push_back(ChimeraRow(accepted_[i], "accout", unsigned(i)));
+      rows.push_back(ChimeraRow(accepted_[i], "accout", unsigned(i),
+                                accepted_[i].abundance, finish.FinalAbs));
   return rows;
 }
 

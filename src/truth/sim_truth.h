@@ -25,7 +25,9 @@ class SimTruth {
   // The rows of the run's files: the final community's records in order
   // under the labels in `output_labels` (empty on the accept-limit stop,
   // or without --output), then, with `with_accout`, the accepted chimeras.
-  // Reads and derep columns are left for the caller.
+  // Reads and derep columns are left for the caller; the skew columns hold
+  // the simulated abundances (the final community's, a chimera of
+  // --accout its own when made), none on the accept-limit stop.
   std::vector<TruthRow> Rows(const RunFinish &finish,
                              const std::vector<std::string> &output_labels,
                              bool with_accout) const;
@@ -39,10 +41,14 @@ class SimTruth {
     std::vector<double> identities;  // one per segment
     float top = 0.0f;
     unsigned top_species = 0;
+    float abundance = 0.0f;  // when it was made
   };
 
+  // `abundance` is the chimera's own; `species_abundances` those of the
+  // final community (null when there is none).
   static TruthRow ChimeraRow(const Chimera &chimera, const std::string &file,
-                             unsigned index);
+                             unsigned index, float abundance,
+                             const std::vector<float> *species_abundances);
 
   std::vector<Chimera> joined_;
   std::vector<Chimera> accepted_;

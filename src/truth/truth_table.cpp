@@ -1,8 +1,10 @@
 #include "truth/truth_table.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "io/line_reader.h"
+#include "truth/skew.h"
 #include "util/files.h"
 #include "util/log.h"
 
@@ -12,34 +14,48 @@ namespace truth {
 
 namespace {
 
-// The columns of every table, without the line end; a --samples run's table
-// has the sample column after them.
+// The columns every table starts with, without the line end: those of a
+// table written before the skew columns, then the skew columns that every
+// table written now has, then (a --samples run's table only) the sample.
 constexpr const char *kHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel";
+constexpr const char *kSkewHeader =
+    "\tparent_abundance\tchimera_abundance\tskew";
 constexpr const char *kSampleHeader = "\tsample";
-constexpr unsigned kColumnCount = 18;
-constexpr unsigned kMaxColumnCount = kColumnCount + 1;
+constexpr unsigned kBaseColumnCount = 18;
+constexpr unsigned kSkewColumnCount = 3;
+constexpr unsigned kMaxColumnCount = kBaseColumnCount + kSkewColumnCount + 1;
 constexpr const char *kColumnNames[kMaxColumnCount] = {
     "key",      "file",         "index",           "kind",  "iteration",
     "abundance", "length",      "segments",        "segs",  "parents",
     "breakpoints", "top",       "top_identity",    "parent_identity",
-    "reads",    "derep",        "sequence",        "label", "sample"};
+    "reads",    "derep",        "sequence",        "label",
+    "parent_abundance", "chimera_abundance", "skew", "sample"};
 enum Column : unsigned {
   kKey, kFile, kIndex, kKind, kIteration, kAbundance, kLength, kSegments,
   kSegs, kParents, kBreakpoints, kTop, kTopIdentity, kParentIdentity, kReads,
-  kDerep, kSequence, kLabel, kSample
+  kDerep, kSequence, kLabel, kParentAbundance, kChimeraAbundance, kSkew,
+  kSample
+};
+
+// The columns a table read has, from its header.
+struct Layout {
+  bool skew = true;
+  bool sample = false;
+  unsigned Count() const {
+    return kBaseColumnCount + (skew ? kSkewColumnCount : 0) + (sample ? 1 : 0);
+  }
+  // The field of the sample column, the last.
+  unsigned SampleField() const { return Count() - 1; }
 };
 
 std::string HeaderText(TruthSamples samples) {
-  return std::string(kHeader) +
+  return std::string(kHeader) + kSkewHeader +
          (samples == TruthSamples::kColumn ? kSampleHeader : "");
 }
 
-unsigned ColumnCount(TruthSamples samples) {
-  return samples == TruthSamples::kColumn ? kMaxColumnCount : kColumnCount;
-}
 constexpr const char *kMissing = "NA";
 constexpr double kMaxPercent = 100.0;
 // Identities are written with three decimals; a value that rounds to
@@ -116,15 +132,57 @@ const std::string &CheckedText(const std::string &text) {
   return text;
 }
 
+// An abundance of the skew columns: a read count (a row with reads) as a
+// whole number, else a simulated abundance in the fewest digits (at least
+// 6) that read back to the same double.
+std::string FormatAbundanceValue(double value, bool reads) {
+  char text[48];
+  if (reads) {
+    asserta(value >= 0.0 && value == double(uint64_t(value)));
+    snprintf(text, sizeof text, "%llu", (unsigned long long)value);
+    return text;
+  }
+  constexpr int kFewestDigits = 6, kMostDigits = 17;
+  for (int digits = kFewestDigits; digits <= kMostDigits; ++digits) {
+    snprintf(text, sizeof text, "%.*g", digits, value);
+    if (strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+bool ParseAbundanceValue(std::string_view text, bool reads, double &value) {
+  constexpr size_t kLongest = 40;
+  if (text.empty() || text.size() > kLongest) return false;
+  const std::string copy(text);
+  char *end = nullptr;
+  if (reads) {
+    for (char c : text)
+      if (!IsDigit(c)) return false;
+    value = double(strtoull(copy.c_str(), &end, 10));
+    return true;
+  }
+  value = strtod(copy.c_str(), &end);
+  return end == copy.c_str() + copy.size() && std::isfinite(value) &&
+         value >= 0.0;
+}
+
+// The skew column's text: four decimals, NA when there is none.
+std::string FormatSkewText(const std::optional<double> &skew) {
+  if (!skew) return kMissing;
+  char text[48];
+  snprintf(text, sizeof text, "%.4f", *skew);
+  return text;
+}
+
 // Parses the columns of one row; every failure names the file, line and
 // column.
 class RowParser {
  public:
   RowParser(const std::string &source, unsigned line_number,
             const std::vector<std::string_view> &fields, TruthLetters letters,
-            TruthSamples samples)
+            Layout layout)
       : source_(source), line_(line_number), fields_(fields),
-        letters_(letters), samples_(samples) {}
+        letters_(letters), layout_(layout) {}
 
   TruthRow Parse() const;
 
@@ -149,12 +207,13 @@ class RowParser {
   }
   std::vector<ParentIdentity> ParentIdentities() const;
   void CheckKindColumns(const TruthRow &row) const;
+  void ParseSkewColumns(TruthRow &row) const;
 
   const std::string &source_;
   unsigned line_;
   const std::vector<std::string_view> &fields_;
   TruthLetters letters_;
-  TruthSamples samples_;
+  Layout layout_;
 };
 
 std::vector<ParentIdentity> RowParser::ParentIdentities() const {
@@ -185,6 +244,39 @@ void RowParser::CheckKindColumns(const TruthRow &row) const {
   if (row.segments < 2) Bad(kSegments, "2 or more (the row is a chimera)");
   if (row.breakpoints.size() + 1 != row.segments)
     Bad(kBreakpoints, "one position per segment after the first");
+}
+
+// The abundances are in reads exactly when the row has reads; the skew must
+// be the one they give, so that a table can be binned from either.
+void RowParser::ParseSkewColumns(TruthRow &row) const {
+  const bool reads = row.reads.has_value();
+  const char *expected = reads ? "NA or a list of species:reads"
+                               : "NA or a list of species:abundance";
+  if (fields_[kParentAbundance] != kMissing) {
+    for (std::string_view item : SplitCommas(fields_[kParentAbundance])) {
+      const size_t colon = item.rfind(':');
+      ParentAbundance parent;
+      if (colon == std::string_view::npos ||
+          !ParseAbundanceValue(item.substr(colon + 1), reads, parent.value))
+        Bad(kParentAbundance, expected);
+      parent.species = std::string(item.substr(0, colon));
+      row.parent_abundance.push_back(std::move(parent));
+    }
+  }
+  if (fields_[kChimeraAbundance] != kMissing) {
+    double value = 0;
+    if (!ParseAbundanceValue(fields_[kChimeraAbundance], reads, value))
+      Bad(kChimeraAbundance, reads ? "NA or a whole number of reads"
+                                   : "NA or an abundance");
+    row.chimera_abundance = value;
+  }
+  if (row.kind == TruthKind::kSpecies &&
+      (!row.parent_abundance.empty() || row.chimera_abundance))
+    Bad(row.chimera_abundance ? kChimeraAbundance : kParentAbundance,
+        "NA (the row is a species)");
+  if (fields_[kSkew] != FormatSkewText(SkewOf(row)))
+    Bad(kSkew, ("the skew its abundances give (" + FormatSkewText(SkewOf(row)) +
+                ")").c_str());
 }
 
 TruthRow RowParser::Parse() const {
@@ -229,8 +321,9 @@ TruthRow RowParser::Parse() const {
   if (fields_[kSequence].size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
-  if (samples_ == TruthSamples::kColumn) {
-    row.sample = Text(kSample);
+  if (layout_.skew) ParseSkewColumns(row);
+  if (layout_.sample) {
+    row.sample = std::string(fields_[layout_.SampleField()]);
     if (row.sample.empty()) Bad(kSample, "the name of a sample");
   }
   return row;
@@ -240,14 +333,18 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
                                      const std::string &source,
                                      TruthLetters letters) {
   std::string_view line;
-  TruthSamples samples = TruthSamples::kNone;
-  if (lines.Next(line) && line == HeaderText(TruthSamples::kColumn))
-    samples = TruthSamples::kColumn;
-  else if (lines.LineNumber() != 1 || line != kHeader)
+  Layout layout;
+  const bool any = lines.Next(line);
+  if (any && line == HeaderText(TruthSamples::kColumn)) {
+    layout.sample = true;
+  } else if (any && line == kHeader) {
+    layout.skew = false;
+  } else if (!any || line != HeaderText(TruthSamples::kNone)) {
     Die("%s is not a truth table written by mivra --truthout (its first "
         "line is not the truth table header)",
         source.c_str());
-  const unsigned column_count = ColumnCount(samples);
+  }
+  const unsigned column_count = layout.Count();
   std::vector<TruthRow> rows;
   std::vector<std::string_view> fields;
   while (lines.Next(line)) {
@@ -261,7 +358,7 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
           lines.LineNumber(), unsigned(fields.size()), column_count);
     rows.push_back(
-        RowParser(source, lines.LineNumber(), fields, letters, samples).Parse());
+        RowParser(source, lines.LineNumber(), fields, letters, layout).Parse());
   }
   return rows;
 }
@@ -269,6 +366,14 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
 }  // namespace
 
 bool TruthRow::operator==(const TruthRow &other) const {
+  auto same_abundances = [](const std::vector<ParentAbundance> &a,
+                            const std::vector<ParentAbundance> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].species != b[i].species || a[i].value != b[i].value)
+        return false;
+    return true;
+  };
   auto same_identities = [](const std::vector<ParentIdentity> &a,
                             const std::vector<ParentIdentity> &b) {
     if (a.size() != b.size()) return false;
@@ -286,7 +391,19 @@ bool TruthRow::operator==(const TruthRow &other) const {
          same_identities(parent_identity, other.parent_identity) &&
          reads == other.reads && derep == other.derep &&
          sequence == other.sequence && label == other.label &&
+         same_abundances(parent_abundance, other.parent_abundance) &&
+         chimera_abundance == other.chimera_abundance &&
          sample == other.sample;
+}
+
+double AbundanceAsWritten(float abundance) {
+  constexpr int kFewestDigits = 6, kMostDigits = 9;
+  char text[48];
+  for (int digits = kFewestDigits; digits <= kMostDigits; ++digits) {
+    snprintf(text, sizeof text, "%.*g", digits, double(abundance));
+    if (strtof(text, nullptr) == abundance) break;
+  }
+  return strtod(text, nullptr);
 }
 
 std::string TruthKey(const TruthRow &row) {
@@ -334,6 +451,16 @@ std::string FormatTruthRow(const TruthRow &row, TruthSamples samples) {
   for (char &c : label)
     if (c == '\t') c = ' ';
   add(CheckedText(label));
+  const bool reads = row.reads.has_value();
+  items.clear();
+  for (const ParentAbundance &parent : row.parent_abundance)
+    items.push_back(CheckedText(parent.species) + ":" +
+                    FormatAbundanceValue(parent.value, reads));
+  add(items.empty() ? kMissing : JoinCommas(items));
+  add(row.chimera_abundance
+          ? FormatAbundanceValue(*row.chimera_abundance, reads)
+          : kMissing);
+  add(FormatSkewText(SkewOf(row)));
   if (samples == TruthSamples::kColumn) {
     asserta(!row.sample.empty());
     add(CheckedText(row.sample));

@@ -20,6 +20,12 @@ struct ParentIdentity {
   double identity = 0;
 };
 
+// The abundance of one of a chimera's parent species.
+struct ParentAbundance {
+  std::string species;
+  double value = 0;
+};
+
 struct TruthRow {
   std::string file;  // "output" or "accout"
   unsigned index = 0;  // 0-based position of the record in that file
@@ -38,8 +44,14 @@ struct TruthRow {
   std::optional<std::string> derep;  // label of the dereplicated record
   std::string sequence;  // written and read back in upper case
   std::string label;  // the full FASTA label
+  // A chimera's parents' abundances (one per distinct parent, in `parents`
+  // order) and its own: in reads where the row has reads, else as
+  // simulated; none for species and where they are not known. The skew
+  // column is computed from them (truth/skew.h).
+  std::vector<ParentAbundance> parent_abundance;
+  std::optional<double> chimera_abundance;
   // The sample the record belongs to, in a table of a --samples run (the
-  // `sample` column, after every other); empty in a one-sample table.
+  // `sample` column, last); empty in a one-sample table.
   std::string sample;
 
   bool operator==(const TruthRow &other) const;
@@ -48,6 +60,12 @@ struct TruthRow {
 // Whether a table has the `sample` column: a --samples run's table has it,
 // a one-sample run's does not. The reader tells them apart by the header.
 enum class TruthSamples { kNone, kColumn };
+
+// A simulated (single-precision) abundance as the skew columns hold it: its
+// shortest decimal text that reads back to the same float (6 to 9 digits),
+// read as a double. The skew is computed from these, so that it is the one
+// anyone gets from the written columns.
+double AbundanceAsWritten(float abundance);
 
 // "<file>:<index>", the row's unique key.
 std::string TruthKey(const TruthRow &row);
@@ -74,7 +92,8 @@ enum class TruthLetters { kKeep, kSkip };
 
 // Reads a table back. Dies naming the file (and the line) when the file does
 // not start with the header, a row has the wrong number of columns, or a
-// column does not hold what the format puts there.
+// column does not hold what the format puts there. A table written before
+// the skew columns existed reads with none.
 std::vector<TruthRow> ReadTruthTable(const std::string &path,
                                      TruthLetters letters = TruthLetters::kKeep);
 // The same on text already in memory; `source` names it in messages.

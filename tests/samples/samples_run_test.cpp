@@ -213,7 +213,7 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
       row[2] = std::to_string(std::stoul(row[2]) + (in_output ? output_offset : accout_offset));
       ++(in_output ? outputs : accouts);
       row[0] = row[1] + ":" + row[2];
-      for (size_t column : {8, 9, 11, 13, 17}) row[column] = Rename(row[column], held, kNames[k]);
+      for (size_t column : {8, 9, 11, 13, 17, 18}) row[column] = Rename(row[column], held, kNames[k]);
       if (row[15] != "NA") row[15] = Rename(row[15], held, kNames[k]) + ";sample=" + kNames[k];
       row.push_back(kNames[k]);
       truth += Join(row);

@@ -58,7 +58,8 @@ std::string CountScores(const std::vector<plain_truth::Row> &truth,
     const plain_truth::Row &row = *found->second;
     const bool chimera = row.at("kind") == "chimera";
     tally.Add(chimera, unsigned(std::stoul(row.at("segments"))),
-              strtod(row.at("top_identity").c_str(), nullptr), verdict);
+              strtod(row.at("top_identity").c_str(), nullptr), verdict,
+              plain_truth::Skew(row));
   }
   return tally.Table();
 }
@@ -114,6 +115,10 @@ TEST(LoopVsearch, DetectorCallsScoreAsCountedFromThem) {
     EXPECT_EQ(ReadFile(dir + "/score.tsv"), expected);
     // A loop in which the detector finds nothing proves little.
     EXPECT_EQ(expected.find("all\tall\t0\t"), std::string::npos) << expected;
+    if (std::string(c.column) == "derep") {
+      EXPECT_EQ(expected.find("skew\t>=16\t0\t0\t0\t"), std::string::npos)
+          << "chimeras of a high skew were read: " << expected;
+    }
   }
 }
 

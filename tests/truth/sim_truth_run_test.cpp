@@ -158,6 +158,54 @@ class SimTruthRun : public ::testing::Test {
   std::string dir_;
 };
 
+// The skew columns: a chimera read has its parents' reads, taken here from
+// their species rows, and its own; an accepted one (not read) simulated
+// abundances, its own within the rounding of its label's ab=. The skew is
+// the least parent over the chimera, NA for a chimera without a read.
+void CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
+                      size_t output_rows) {
+  std::map<std::string, std::string> species_reads;
+  for (const plain_truth::Row &row : rows)
+    if (row.at("kind") == "species") species_reads[row.at("top")] = row.at("reads");
+  unsigned with_skew = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const plain_truth::Row &row = rows[i];
+    SCOPED_TRACE(row.at("key"));
+    if (row.at("kind") == "species") {
+      EXPECT_EQ(row.at("parent_abundance") + row.at("chimera_abundance") + row.at("skew"),
+                "NANANA");
+      continue;
+    }
+    const std::vector<std::string> parents = SplitOn(row.at("parents"), ',');
+    const std::vector<std::string> values = SplitOn(row.at("parent_abundance"), ',');
+    ASSERT_EQ(values.size(), parents.size());
+    for (size_t p = 0; p < parents.size(); ++p) {
+      EXPECT_EQ(values[p].substr(0, values[p].rfind(':')), parents[p]);
+      if (i < output_rows) {
+        EXPECT_EQ(values[p].substr(values[p].rfind(':') + 1), species_reads.at(parents[p]));
+      }
+    }
+    if (i < output_rows) {
+      EXPECT_EQ(row.at("chimera_abundance"), row.at("reads"));
+    } else {
+      const double own = std::stod(row.at("chimera_abundance"));
+      const double label = std::stod(AbField(row.at("label")));
+      EXPECT_NEAR(own, label, label * 0.005) << "%.3g in the label";
+    }
+    const double skew = plain_truth::Skew(row);
+    if (skew < 0) {
+      EXPECT_EQ(row.at("skew"), "NA");
+      EXPECT_EQ(row.at("reads"), "0");
+      continue;
+    }
+    ++with_skew;
+    char text[48];
+    snprintf(text, sizeof text, "%.4f", skew);
+    EXPECT_EQ(row.at("skew"), text);
+  }
+  EXPECT_GT(with_skew, 10u);
+}
+
 TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
   const RunResult run = Run(RunArgs(kReadOptions));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -178,7 +226,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     const FastaRecord &record = in_output ? out[index] : acc[index];
     const std::string file = in_output ? "output" : "accout";
     SCOPED_TRACE(file + ":" + std::to_string(index));
-    EXPECT_EQ(row.at("#cells"), "18");
+    EXPECT_EQ(row.at("#cells"), "21");
     EXPECT_EQ(row.at("key"), file + ":" + std::to_string(index));
     EXPECT_EQ(row.at("file"), file);
     EXPECT_EQ(row.at("index"), std::to_string(index));
@@ -201,6 +249,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     EXPECT_EQ(row.at("derep") == "NA", reads == 0);
   }
   EXPECT_EQ(read_total, kDepth);
+  CheckSkewColumns(rows, out.size());
   // The expected share is 0.1; the binomial spread at this depth is 0.002.
   EXPECT_NEAR(double(chimera_reads) / kDepth, 0.1, 0.01);
 

@@ -17,10 +17,14 @@ using truth_test::ChimeraRow;
 using truth_test::FatalEnding;
 using truth_test::SpeciesRow;
 
-const std::string kHeader =
+// The columns of a table written before the skew columns, which is still
+// read; every table written now has the skew columns after them.
+const std::string kOldHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel\n";
+const std::string kHeader = kOldHeader.substr(0, kOldHeader.size() - 1) +
+                            "\tparent_abundance\tchimera_abundance\tskew\n";
 
 // One of each kind of row: a species, a chimera of three segments that got
 // reads, an accepted chimera, and a species whose label holds a tab.
@@ -31,9 +35,13 @@ std::vector<TruthRow> SampleRows() {
   chimera.iteration = 2;
   chimera.reads = 17;
   chimera.derep = chimera.label;
+  chimera.parent_abundance = {{"sp10", 4000}, {"sp9", 51}};
+  chimera.chimera_abundance = 17;
   TruthRow accepted = ChimeraRow(0, {"sp1", "sp2"}, {3}, 85.2, "GGGCCC",
                                  "ch4/ab=2/sp1:0-2/sp2:3-5");
   accepted.file = "accout";
+  accepted.parent_abundance = {{"sp1", 1e-8}, {"sp2", 125.0}};
+  accepted.chimera_abundance = 3.3e-12;
   TruthRow tabbed = SpeciesRow(2, "sp4", "TTTT", "sp4/ab=1/name=a\tb");
   tabbed.reads = 0;
   return {species, chimera, accepted, tabbed};
@@ -48,10 +56,31 @@ TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
             "output:17\toutput\t17\tchimera\t3\t1.5\t4\t2\t"
             "sp10:0-1/sp9:2-3\tsp10,sp9\t2\tsp10\t99.123\t"
             "sp10:99.123,sp9:89.200\tNA\tNA\tACGT\t"
-            "ch3/ab=1.5/N=2/top=sp10:99.1\n");
+            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\tNA\tNA\n");
   EXPECT_EQ(truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3 x")),
             "output:0\toutput\t0\tspecies\tNA\t10\t2\t1\tsp3:0-1\tsp3\tNA\t"
-            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\n");
+            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\tNA\tNA\tNA\n");
+  // Abundances as simulated (floats, fewest digits that read back) or, on a
+  // row with reads, as reads; the skew the least parent over the chimera.
+  row.parent_abundance = {{"sp10", truth::AbundanceAsWritten(1000.0f)},
+                          {"sp9", truth::AbundanceAsWritten(0.002f)}};
+  row.chimera_abundance = truth::AbundanceAsWritten(1.0e-8f);
+  EXPECT_EQ(*row.chimera_abundance, 1e-8);
+  EXPECT_EQ(truth::AbundanceAsWritten(float(1.0 / 3)), 0.33333334);
+  EXPECT_NE(truth::FormatTruthRow(row).find(
+                "\tsp10:1000,sp9:0.002\t1e-08\t200000.0000\n"),
+            std::string::npos)
+      << truth::FormatTruthRow(row);
+  row.reads = 12;
+  row.parent_abundance = {{"sp10", 4294967296.0}, {"sp9", 30}};
+  row.chimera_abundance = 12;
+  EXPECT_NE(truth::FormatTruthRow(row).find("\tsp10:4294967296,sp9:30\t12\t2.5000\n"),
+            std::string::npos)
+      << truth::FormatTruthRow(row);
+  row.reads = 0;
+  row.chimera_abundance = 0;
+  EXPECT_NE(truth::FormatTruthRow(row).find("\t0\tNA\n"), std::string::npos)
+      << "no read, no skew";
 }
 
 TEST(TruthTable, ReadGivesBackWhatWasWritten) {
@@ -115,7 +144,7 @@ std::vector<std::string> GoodColumns() {
   return {"output:1", "output", "1",     "chimera", "0",      "2",
           "4",        "2",      "s1:0-1/s2:2-3",    "s1,s2",  "2",
           "s1",       "91.500", "s1:91.500,s2:80.000", "NA",  "NA",
-          "ACGT",     "ch1/ab=2"};
+          "ACGT",     "ch1/ab=2", "s1:30,s2:5", "2", "2.5000"};
 }
 
 std::string RowWith(size_t column, const std::string &value) {
@@ -152,12 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "0.0000\tsp0;size=9\t*\t*\t*\t*\t*\t*\t*\t*\t0\t0\t0\t0\t0\t0\t*\tN\n",
                 kNotOurs},
         BadCase{"HeaderWithoutLabel",
-                kHeader.substr(0, kHeader.size() - 7) + "\n", kNotOurs},
+                kOldHeader.substr(0, kOldHeader.size() - 7) + "\n", kNotOurs},
+        BadCase{"HeaderWithoutSkew",
+                kHeader.substr(0, kHeader.size() - 6) + "\n", kNotOurs},
         BadCase{"ShortRowOnLine3",
                 kHeader + RowWith(1, "output") + "output:2\toutput\t2\n",
-                "Truth table t.tsv, line 3: 3 columns, a row has 18"},
+                "Truth table t.tsv, line 3: 3 columns, a row has 21"},
         BadCase{"TabInLabel", kHeader + RowWith(17, "a\tb"),
-                "Truth table t.tsv, line 2: 19 columns, a row has 18"},
+                "Truth table t.tsv, line 2: 22 columns, a row has 21"},
         BadCase{"IndexNotANumber", kHeader + RowWith(2, "1x"),
                 ColumnMessage("index", "1x", "a whole number")},
         BadCase{"IndexTooLarge", kHeader + RowWith(2, "4294967296"),
@@ -188,7 +219,21 @@ INSTANTIATE_TEST_SUITE_P(
                 ColumnMessage("reads", "-3", "NA or a whole number")},
         BadCase{"LengthOfAnotherSequence", kHeader + RowWith(6, "5"),
                 ColumnMessage("length", "5",
-                              "the length of the row's sequence")}),
+                              "the length of the row's sequence")},
+        BadCase{"ParentAbundanceWithoutSpecies", kHeader + RowWith(18, "30,5"),
+                ColumnMessage("parent_abundance", "30,5",
+                              "NA or a list of species:abundance")},
+        BadCase{"ReadsThatAreNotWhole",
+                kHeader + RowWith(14, "5").substr(0, RowWith(14, "5").find("s1:30")) +
+                    "s1:30.5,s2:5\t5\t6.0000\n",
+                ColumnMessage("parent_abundance", "s1:30.5,s2:5",
+                              "NA or a list of species:reads")},
+        BadCase{"SkewOfOtherAbundances", kHeader + RowWith(20, "3.0000"),
+                ColumnMessage("skew", "3.0000",
+                              "the skew its abundances give (2.5000)")},
+        BadCase{"SampleColumnWithoutSampleHeader",
+                kHeader + RowWith(20, "2.5000\tgut"),
+                "Truth table t.tsv, line 2: 22 columns, a row has 21"}),
     [](const ::testing::TestParamInfo<BadCase> &info) {
       return std::string(info.param.name);
     });
@@ -202,6 +247,42 @@ TEST(TruthTable, SpeciesRowsMustLeaveChimeraColumnsEmpty) {
               ::testing::ExitedWithCode(1),
               FatalEnding("Truth table t.tsv, line 2, column iteration: '0' "
                           "is not NA (the row is a species)"));
+}
+
+// A species has no skew columns to fill.
+TEST(TruthTable, SpeciesRowsHaveNoAbundancesOfParents) {
+  std::string line = truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3"));
+  line.replace(line.size() - 9, 8, "sp3:5\tNA\tNA");
+  EXPECT_EXIT(truth::ParseTruthTable(kHeader + line, "t.tsv"),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2, column parent_abundance: "
+                          "'sp3:5' is not NA (the row is a species)"));
+}
+
+// A table of a --samples run has the sample last; a table written before
+// the skew columns reads with none, and scores as before.
+TEST(TruthTable, SampleColumnAndTablesOfBefore) {
+  std::vector<TruthRow> rows = SampleRows();
+  for (TruthRow &row : rows) row.sample = "gut";
+  rows[3].sample = "S-2";
+  std::string text = truth::TruthHeaderLine(truth::TruthSamples::kColumn);
+  EXPECT_EQ(text, kHeader.substr(0, kHeader.size() - 1) + "\tsample\n");
+  for (const TruthRow &row : rows)
+    text += truth::FormatTruthRow(row, truth::TruthSamples::kColumn);
+  rows[3].label = "sp4/ab=1/name=a b";
+  EXPECT_EQ(truth::ParseTruthTable(text, "t.tsv"), rows);
+
+  std::string old = kOldHeader;
+  for (TruthRow row : SampleRows()) {
+    std::string line = truth::FormatTruthRow(row);
+    for (int column = 0; column < 3; ++column) line.erase(line.rfind('\t'));
+    old += line + "\n";
+  }
+  const std::vector<TruthRow> read = truth::ParseTruthTable(old, "old.tsv");
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_TRUE(read[1].parent_abundance.empty());
+  EXPECT_FALSE(read[1].chimera_abundance);
+  EXPECT_EQ(read[1].reads, 17u);
 }
 
 }  // namespace

@@ -41,11 +41,18 @@ inline std::string ScoreLine(const std::string &scope, const std::string &bin,
 // here rather than taken from the code under test.
 class ScoreTally {
  public:
-  void Add(bool chimera, unsigned segments, double top_identity, char verdict) {
+  // `skew` below 0: the chimera has none.
+  void Add(bool chimera, unsigned segments, double top_identity, char verdict,
+           double skew = -1) {
     static const double kLows[] = {0, 80, 90, 95, 97, 99};
+    static const double kSkewLows[] = {0, 1, 2, 4, 8, 16};
     int bin = 5;
     while (top_identity < kLows[bin]) --bin;
-    for (Counts *c : {&all_, &by_segments_[segments], chimera ? &by_bin_[bin] : nullptr}) {
+    int skew_bin = 5;
+    while (skew_bin > 0 && skew < kSkewLows[skew_bin]) --skew_bin;
+    Counts *skew_counts = chimera && skew >= 0 ? &by_skew_[skew_bin] : nullptr;
+    for (Counts *c : {&all_, &by_segments_[segments], chimera ? &by_bin_[bin] : nullptr,
+                      skew_counts}) {
       if (c == nullptr) continue;
       if (verdict == '?') ++c->unsure;
       if (verdict == 'Y') ++(chimera ? c->tp : c->fp);
@@ -61,11 +68,13 @@ class ScoreTally {
     for (const auto &[segments, c] : by_segments_)
       text += ScoreLine("segments", std::to_string(segments), c);
     for (int i = 0; i < 6; ++i) text += ScoreLine("identity", kBins[i], by_bin_[i]);
+    static const char *const kSkewBins[] = {"<1", "1-2", "2-4", "4-8", "8-16", ">=16"};
+    for (int i = 0; i < 6; ++i) text += ScoreLine("skew", kSkewBins[i], by_skew_[i]);
     return text;
   }
 
  private:
-  Counts all_, by_bin_[6];
+  Counts all_, by_bin_[6], by_skew_[6];
   std::map<unsigned, Counts> by_segments_;
 };
 
