@@ -42,7 +42,7 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"match", kSim}, {"mismatch", kSim}, {"logmemgrows", kSim},
       // What a simulation writes besides the community.
       {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
-      {"chimera_share", kSim}, {"report", kEvery},
+      {"chimera_share", kSim}, {"read_accepted", kSim}, {"report", kEvery},
       // Several samples of one community (a simulation).
       {"samples", kSim}, {"sample_names", kSim}, {"shared_pct", kSim},
       {"permuted_pct", kSim}, {"sample_depths", kSim}, {"countout", kSim},

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/command_options.h"
+#include "app/run_features.h"
 #include "samples/sample_depths.h"
 #include "util/files.h"
 #include "util/log.h"
@@ -74,6 +75,7 @@ void CheckReadsOptions() {
       opt_countout.empty())
     Die("--depth needs --derepout, --truthout and/or --countout to write the "
         "reads to");
+  CheckReadAccepted(reads);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void AppendDerep(FILE *out, const std::string &path, const SampleNames &names,
   bool open = false;
   auto finish_record = [&]() {
     if (open && counts != nullptr)
-      counts->Add(sample_index, ShortName(renamed), sequence, size);
+      counts->Add(sample_index, CountName(renamed), sequence, size);
     sequence.clear();
   };
   while (lines.Next(line)) {

@@ -29,7 +29,7 @@ void AppendFasta(FILE *out, const std::string &path, const SampleNames &names,
 
 // Appends the dereplicated records of `path` ("<label>;size=N") to `out`
 // (when not null) as "<renamed label>;sample=<sample>;size=N", adds each
-// to `counts` (when not null) under its short name, and sums the reads
+// to `counts` (when not null) under its CountName, and sums the reads
 // into `tally`.
 void AppendDerep(FILE *out, const std::string &path, const SampleNames &names,
                  unsigned sample_index, CountTable *counts, SampleTally &tally);

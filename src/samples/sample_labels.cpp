@@ -90,7 +90,8 @@ std::string SampleNames::Label(const std::string &label) const {
   return Joined(fields);
 }
 
-std::string ShortName(const std::string &label) {
+std::string CountName(const std::string &label) {
+  if (!StartsWith(label, 0, kSpecies)) return label;
   return label.substr(0, label.find('/'));
 }
 

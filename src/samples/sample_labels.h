@@ -36,8 +36,10 @@ class SampleNames {
   std::vector<unsigned> reference_of_local_;
 };
 
-// The first field of a label ("sp3", "S2.ch7"): the name the count table
-// gives a record.
-std::string ShortName(const std::string &label);
+// The name the count table gives a record of a combined file: a species
+// its first field ("sp3", the same in every sample, though its ab= is
+// not); a chimera its whole label, since an accepted chimera's number is
+// that of the next chimera to join and so not its own.
+std::string CountName(const std::string &label);
 
 }  // namespace samples

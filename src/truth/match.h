@@ -30,8 +30,9 @@ std::string TruthLabelKey(std::string_view label);
 
 // The truth rows that were in a detector's input, ascending: with reads,
 // the representative of each dereplicated record (the row whose derep label
-// is its own label); otherwise the rows of the --output file, or every row
-// when the simulation wrote --accout only. Accepted chimeras never join the
+// is its own label; accepted chimeras among them when --read_accepted read
+// them); otherwise the rows of the --output file, or every row when the
+// simulation wrote --accout only. Accepted chimeras never join the
 // community, so a detector run on it did not see them.
 std::vector<size_t> DetectorInputRows(const std::vector<TruthRow> &truth);
 

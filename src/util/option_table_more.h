@@ -31,3 +31,4 @@ MIVRA_UINT(permuted_pct, 0u, "With --samples: percent of each sample's most abun
 MIVRA_STR(sample_depths, "", "With --samples: TSV of sample name and reads, instead of the same --depth for every sample.")
 MIVRA_STR(countout, "", "With --samples and reads: TSV of the true read counts, sequences x samples (#OTU ID layout).")
 MIVRA_STR(abundanceout, "", "With --samples: TSV of every species' abundance in each sample's run.")
+MIVRA_FLAG(read_accepted, "-", "With --depth and --accout: the accepted chimeras are read too, with their abundances, as if they had joined the community.")

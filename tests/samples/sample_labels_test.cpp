@@ -27,8 +27,8 @@ TEST(SampleNames, LabelsOfEveryKind) {
   for (const auto &c : cases) EXPECT_EQ(names.Label(c.in), c.out) << c.in;
   EXPECT_EQ(names.Segs("sp0:0-99/sp2:100-249"), "sp1:0-99/sp10:100-249");
   EXPECT_EQ(names.Species("sp1"), "sp4");
-  EXPECT_EQ(samples::ShortName("gut-2.ch0/ab=1/sp1:0-1"), "gut-2.ch0");
-  EXPECT_EQ(samples::ShortName("sp3"), "sp3");
+  EXPECT_EQ(samples::CountName("gut-2.ch0/ab=1/sp1:0-1"), "gut-2.ch0/ab=1/sp1:0-1");
+  EXPECT_EQ(samples::CountName("sp3/ab=5.0/name=x/y"), "sp3");
 }
 
 TEST(SampleNamesDeathTest, NamesTheRunCannotHaveEndTheRun) {

@@ -43,7 +43,7 @@ constexpr uint32_t kRandSeed = 7;
 // The simulation options every sample and every plain run share.
 const Words kSimOptions = {"--mivra_iters", "2",  "--mivra_nperiter", "16",
                            "--mivra_divlo", "80", "--mivra_divhi",    "97",
-                           "--chimera_share", "0.1"};
+                           "--chimera_share", "0.1", "--read_accepted"};
 const char *const kFiles[] = {"out.fa",    "acc.fa",     "truth.tsv",
                               "derep.fa",  "counts.tsv", "ab.tsv"};
 
@@ -290,7 +290,7 @@ TEST_F(SamplesRun, CountTableHoldsTheReadsAsVsearchCountsThem) {
   ASSERT_EQ(run_.status, 0) << run_.err;
   std::map<std::string, std::vector<unsigned long>> from_truth;  // sequence -> reads
   for (const Row &row : Tsv(File("truth.tsv"))) {
-    if (row[1] != "output" || row[14] == "0") continue;
+    if (row[0] == "key" || row[14] == "0") continue;  // accepted ones are read too
     const size_t k = std::find(kNames.begin(), kNames.end(), row.back()) - kNames.begin();
     auto &counts = from_truth[row[16]];
     counts.resize(3);
@@ -299,9 +299,11 @@ TEST_F(SamplesRun, CountTableHoldsTheReadsAsVsearchCountsThem) {
   const std::vector<Row> table = Tsv(File("counts.tsv"));
   EXPECT_EQ(table[0], (Row{"#OTU ID", "gut", "soil", "S-3"}));
   std::map<std::string, std::string> sequence_of;  // row name -> sequence
+  // Rows are named by a species' sp<i> or a chimera's whole label.
   for (const FastaRecord &record : ParseFasta(File("derep.fa"))) {
-    std::string name = record.Label.substr(0, record.Label.find('/'));
-    sequence_of.emplace(name, record.Seq);
+    const std::string label = record.Label.substr(0, record.Label.find(";sample="));
+    const bool species = label.compare(0, 2, "sp") == 0 && isdigit((unsigned char)label[2]);
+    sequence_of.emplace(species ? label.substr(0, label.find('/')) : label, record.Seq);
   }
   std::map<std::string, std::vector<unsigned long>> from_table;
   std::string db;
@@ -316,6 +318,9 @@ TEST_F(SamplesRun, CountTableHoldsTheReadsAsVsearchCountsThem) {
     db += ">" + table[i][0] + "\n" + sequence + "\n";
   }
   EXPECT_EQ(from_table, from_truth);
+  std::set<std::string> names;
+  for (size_t i = 1; i < table.size(); ++i)
+    EXPECT_TRUE(names.insert(table[i][0]).second) << "row name twice: " << table[i][0];
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(total[k], kDepths[k]) << kNames[k];
 
   if (system("vsearch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "vsearch is not installed";

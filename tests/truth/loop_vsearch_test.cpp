@@ -123,3 +123,45 @@ TEST(LoopVsearch, DetectorCallsScoreAsCountedFromThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// With --read_accepted, de novo detection reaches the identity window that
+// the accept window takes out of the community: vsearch's calls on the
+// reads score as counted here, with chimeras in every bin of the window.
+TEST(LoopVsearch, AcceptedChimerasReadScoreInTheirIdentityBins) {
+  if (system("vsearch --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "vsearch is not installed";
+  const std::string dir = testing_support::MakeTempDir();
+  RunResult run = RunMivra({"--input", DataPath("species-12.fa"), "--output",
+                            "community.fa", "--accout", "accepted.fa",
+                            "--truthout", "truth.tsv", "--depth", "50000",
+                            "--derepout", "derep.fa", "--chimera_share", "0.1",
+                            "--read_accepted", "--mivra_divlo", "80",
+                            "--mivra_divhi", "97", "--mivra_iters", "3",
+                            "--mivra_nperiter", "30", "--quiet"},
+                           dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(Shell(dir, "vsearch --quiet --uchime3_denovo derep.fa "
+                       "--uchimeout calls.tsv"),
+            0);
+  run = RunMivra({"--score", "calls.tsv", "--truth", "truth.tsv",
+                  "--scoreout", "score.tsv"},
+                 dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<plain_truth::Row> truth =
+      plain_truth::Parse(ReadFile(dir + "/truth.tsv"));
+  const std::string expected =
+      CountScores(truth, CallsOf(ReadFile(dir + "/calls.tsv")), "derep");
+  EXPECT_EQ(ReadFile(dir + "/score.tsv"), expected);
+  for (const char *bin : {"80-90", "90-95", "95-97"}) {
+    const size_t at = expected.find(std::string("identity\t") + bin + "\t");
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> cells =
+        plain_truth::SplitOn(expected.substr(at, expected.find('\n', at) - at), '\t');
+    EXPECT_GT(std::stoul(cells[2]) + std::stoul(cells[4]), 0u)
+        << "no accepted chimera read in " << bin << ": " << expected;
+  }
+}
+
+}  // namespace

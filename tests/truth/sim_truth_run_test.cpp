@@ -277,6 +277,53 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
   }
 }
 
+// --read_accepted: the simulation's own files do not move; the accepted
+// chimeras are read after the community's records, their rows get reads and
+// derep labels, and the chimeras, accepted ones included, expect the share.
+TEST_F(SimTruthRun, AcceptedChimerasAreReadWithReadAccepted) {
+  const std::string plain = testing_support::MakeTempDir();
+  const RunResult without = Run(RunArgs({}), plain);
+  std::vector<std::string> more = kReadOptions;
+  more.push_back("--read_accepted");
+  const RunResult with = Run(RunArgs(more));
+  ASSERT_EQ(without.status, 0) << without.err;
+  ASSERT_EQ(with.status, 0) << with.err;
+  for (const char *name : {"out.fa", "acc.fa"})
+    EXPECT_EQ(File(name), ReadFile(Dir(plain, name))) << name;
+  // The log's first line is the command line, which differs.
+  auto body = [](const std::string &log) {
+    return testing_support::LogWithoutTimes(log.substr(log.find('\n') + 1));
+  };
+  EXPECT_EQ(body(File("run.log")), body(ReadFile(Dir(plain, "run.log"))));
+
+  const std::vector<plain_truth::Row> rows = plain_truth::Parse(File("truth.tsv"));
+  const size_t species = ParseFasta(ReadFile(DataPath("species-12.fa"))).size();
+  uint64_t total = 0, chimera_reads = 0, accepted_reads = 0;
+  std::map<std::string, uint64_t> size_of;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const plain_truth::Row &row = rows[i];
+    SCOPED_TRACE(row.at("key"));
+    ASSERT_NE(row.at("reads"), "NA");
+    const uint64_t reads = std::stoull(row.at("reads"));
+    total += reads;
+    if (row.at("kind") == "chimera") chimera_reads += reads;
+    if (row.at("file") == "accout") accepted_reads += reads;
+    EXPECT_EQ(row.at("derep") == "NA", reads == 0);
+    if (reads > 0) size_of[row.at("derep")] += reads;
+  }
+  EXPECT_LT(species, rows.size());
+  EXPECT_EQ(total, kDepth);
+  EXPECT_NEAR(double(chimera_reads) / kDepth, 0.1, 0.01);
+  EXPECT_GT(accepted_reads, 0u);
+  CheckSkewColumns(rows, rows.size());
+  std::map<std::string, uint64_t> derep_sizes;
+  for (const FastaRecord &r : ParseFasta(File("derep.fa"))) {
+    const size_t cut = r.Label.find(";size=");
+    derep_sizes[r.Label.substr(0, cut)] = std::stoull(r.Label.substr(cut + 6));
+  }
+  EXPECT_EQ(derep_sizes, size_of);
+}
+
 // The reads come from their own generator: the simulation's files do not
 // move, and the new files are the same on a second run.
 TEST_F(SimTruthRun, SimulationFilesAreTheSameWithAndWithoutReads) {
@@ -410,6 +457,14 @@ const BadCase kBadCases[] = {
     {"DepthWithNowhereToWrite",
      {"--output", "out.fa", "--accout", "acc.fa", "--depth", "9"},
      "--depth needs --derepout and/or --truthout to write the reads to"},
+    {"ReadAcceptedWithoutReads",
+     {"--output", "out.fa", "--accout", "acc.fa", "--read_accepted"},
+     "--read_accepted needs reads (--depth)"},
+    {"ReadAcceptedWithoutAccout",
+     {"--output", "out.fa", "--truthout", "truth.tsv", "--depth", "9",
+      "--read_accepted"},
+     "--read_accepted needs --accout: the accepted chimeras read are its "
+     "records"},
 };
 
 INSTANTIATE_TEST_SUITE_P(
