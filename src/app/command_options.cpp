@@ -36,7 +36,9 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // The simulation.
       {"mivra_iters", kSim}, {"mivra_nperiter", kSim}, {"k", kSim},
       {"flank", kSim}, {"mivra_minm", kSim}, {"mivra_maxm", kSim},
-      {"mivra_divlo", kSim}, {"mivra_divhi", kSim}, {"mivra_acc", kSim},
+      // The identity window also bounds --prepare's fake models.
+      {"mivra_divlo", kSim | kPrep}, {"mivra_divhi", kSim | kPrep},
+      {"mivra_acc", kSim},
       {"mivra_abfactor", kSim}, {"mivra_chab", kSim},
       {"mivra_abnoisepct", kSim}, {"mivra_expab", kSim},
       {"match", kSim}, {"mismatch", kSim}, {"logmemgrows", kSim},
@@ -52,6 +54,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
       {"primers", kPrep}, {"primer_maxdiffs", kPrep}, {"trim_primers", kPrep},
       {"amplicon_minlen", kPrep}, {"amplicon_maxlen", kPrep},
+      {"fake_models", kPrep}, {"variants", kPrep}, {"variant_diffs", kPrep},
+      {"variant_ratio", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
       {"scoreout", kScore},

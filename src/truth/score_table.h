@@ -21,7 +21,7 @@ struct ScoreCounts {
 };
 
 struct ScoreLine {
-  std::string scope;  // "all", "segments", "identity" or "skew"
+  std::string scope;  // "all", "segments", "identity", "skew" or "species"
   std::string bin;
   ScoreCounts counts;
 };
@@ -32,10 +32,17 @@ const std::vector<std::string> &IdentityBins();
 size_t IdentityBinIndex(double top_identity);
 const std::string &IdentityBin(double top_identity);
 
+// Where a species row came from: "reference", "fake_model" or "variant"
+// (its made_from), so that the false positives on the hard non-chimeras
+// can be read apart.
+const std::vector<std::string> &SpeciesOrigins();
+size_t SpeciesOriginIndex(const TruthRow &row);
+
 // The line "all all", the lines by segment count (ascending, species being
 // one segment), the six identity lines (chimeras only, by the truth's
-// top_identity) and the six skew lines (chimeras with a skew, see
-// truth/skew.h), always all six so that tables of runs line up.
+// top_identity), the six skew lines (chimeras with a skew, see
+// truth/skew.h) and the three species lines by origin, always all of them
+// so that tables of runs line up.
 std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
                                    const std::vector<ScoredRecord> &scored);
 

@@ -15,6 +15,7 @@ namespace truth {
 namespace {
 
 constexpr std::string_view kAbundanceField = "ab=";
+constexpr std::string_view kMadeField = "made=";
 constexpr double kWholeIdentity = 100.0;
 
 std::string SpeciesName(unsigned species) {
@@ -26,8 +27,22 @@ std::string SpeciesName(unsigned species) {
 // in the 95-97 bin, not in 97-99.
 double WindowTopIdentity(float top) { return double(top); }
 
+// The made= field of a species label as --prepare wrote it ("" when none):
+// --output relabels species without it, so it is read from the label the
+// run read.
+std::string MadeField(const std::string &input_label) {
+  std::string made;
+  WalkLabelFields(input_label, 1, [&made](const std::string &field) {
+    if (field.compare(0, kMadeField.size(), kMadeField) != 0) return true;
+    made = field.substr(kMadeField.size());
+    return false;
+  });
+  return made;
+}
+
 TruthRow SpeciesRow(unsigned species, const std::string &label,
-                    const char *letters, unsigned length) {
+                    const std::string &input_label, const char *letters,
+                    unsigned length) {
   TruthRow row;
   row.file = "output";
   row.index = species;
@@ -43,6 +58,7 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
   row.parent_identity = {{name, kWholeIdentity}};
   row.sequence.assign(letters, length);
   row.label = label;
+  row.made_from = MadeField(input_label);
   return row;
 }
 
@@ -127,8 +143,8 @@ std::vector<TruthRow> SimTruth::Rows(
     asserta(count == finish.SpeciesCount + joined_.size());
     rows.reserve(count + (with_accout ? accepted_.size() : 0));
     for (unsigned i = 0; i < finish.SpeciesCount; ++i)
-      rows.push_back(SpeciesRow(i, output_labels[i], db.GetSeq(i),
-                                db.GetSeqLength(i)));
+      rows.push_back(SpeciesRow(i, output_labels[i], db.GetLabel(i),
+                                db.GetSeq(i), db.GetSeqLength(i)));
     for (unsigned i = finish.SpeciesCount; i < count; ++i) {
       Chimera chimera = joined_[i - finish.SpeciesCount];
       asserta(chimera.label == output_labels[i]);

@@ -15,29 +15,30 @@ namespace truth {
 namespace {
 
 // The columns every table starts with, without the line end: those of a
-// table written before the skew columns, then the skew columns that every
-// table written now has, then (a --samples run's table only) the sample.
+// table written before the skew columns, then the skew and made_from
+// columns that every table written now has, then (a --samples run's table
+// only) the sample.
 constexpr const char *kHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel";
 constexpr const char *kSkewHeader =
-    "\tparent_abundance\tchimera_abundance\tskew";
+    "\tparent_abundance\tchimera_abundance\tskew\tmade_from";
 constexpr const char *kSampleHeader = "\tsample";
 constexpr unsigned kBaseColumnCount = 18;
-constexpr unsigned kSkewColumnCount = 3;
+constexpr unsigned kSkewColumnCount = 4;
 constexpr unsigned kMaxColumnCount = kBaseColumnCount + kSkewColumnCount + 1;
 constexpr const char *kColumnNames[kMaxColumnCount] = {
     "key",      "file",         "index",           "kind",  "iteration",
     "abundance", "length",      "segments",        "segs",  "parents",
     "breakpoints", "top",       "top_identity",    "parent_identity",
     "reads",    "derep",        "sequence",        "label",
-    "parent_abundance", "chimera_abundance", "skew", "sample"};
+    "parent_abundance", "chimera_abundance", "skew", "made_from", "sample"};
 enum Column : unsigned {
   kKey, kFile, kIndex, kKind, kIteration, kAbundance, kLength, kSegments,
   kSegs, kParents, kBreakpoints, kTop, kTopIdentity, kParentIdentity, kReads,
   kDerep, kSequence, kLabel, kParentAbundance, kChimeraAbundance, kSkew,
-  kSample
+  kMadeFrom, kSample
 };
 
 // The columns a table read has, from its header.
@@ -277,6 +278,12 @@ void RowParser::ParseSkewColumns(TruthRow &row) const {
   if (fields_[kSkew] != FormatSkewText(SkewOf(row)))
     Bad(kSkew, ("the skew its abundances give (" + FormatSkewText(SkewOf(row)) +
                 ")").c_str());
+  if (fields_[kMadeFrom] != kMissing) {
+    if (row.kind != TruthKind::kSpecies)
+      Bad(kMadeFrom, "NA (the row is a chimera)");
+    if (fields_[kMadeFrom].empty()) Bad(kMadeFrom, "NA or what it was made from");
+    row.made_from = Text(kMadeFrom);
+  }
 }
 
 TruthRow RowParser::Parse() const {
@@ -393,7 +400,7 @@ bool TruthRow::operator==(const TruthRow &other) const {
          sequence == other.sequence && label == other.label &&
          same_abundances(parent_abundance, other.parent_abundance) &&
          chimera_abundance == other.chimera_abundance &&
-         sample == other.sample;
+         made_from == other.made_from && sample == other.sample;
 }
 
 double AbundanceAsWritten(float abundance) {
@@ -461,6 +468,7 @@ std::string FormatTruthRow(const TruthRow &row, TruthSamples samples) {
           ? FormatAbundanceValue(*row.chimera_abundance, reads)
           : kMissing);
   add(FormatSkewText(SkewOf(row)));
+  add(row.made_from.empty() ? kMissing : CheckedText(row.made_from));
   if (samples == TruthSamples::kColumn) {
     asserta(!row.sample.empty());
     add(CheckedText(row.sample));

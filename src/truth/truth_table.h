@@ -50,6 +50,10 @@ struct TruthRow {
   // column is computed from them (truth/skew.h).
   std::vector<ParentAbundance> parent_abundance;
   std::optional<double> chimera_abundance;
+  // A species that is no reference (--prepare --fake_models, --variants):
+  // the made= field of its species label, what it was made from
+  // ("fake:sp2:0-347+sp9:403-1512", "variant:sp4:3"); empty otherwise.
+  std::string made_from;
   // The sample the record belongs to, in a table of a --samples run (the
   // `sample` column, last); empty in a one-sample table.
   std::string sample;

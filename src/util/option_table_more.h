@@ -32,3 +32,7 @@ MIVRA_STR(sample_depths, "", "With --samples: TSV of sample name and reads, inst
 MIVRA_STR(countout, "", "With --samples and reads: TSV of the true read counts, sequences x samples (#OTU ID layout).")
 MIVRA_STR(abundanceout, "", "With --samples: TSV of every species' abundance in each sample's run.")
 MIVRA_FLAG(read_accepted, "-", "With --depth and --accout: the accepted chimeras are read too, with their abundances, as if they had joined the community.")
+MIVRA_FLOAT(fake_models, 0.0, "With --prepare: add round(F x species) fake models, exact two-segment chimeras of two prepared species, as species.")
+MIVRA_FLOAT(variants, 0.0, "With --prepare: give round(F x species) species each a variant strain a few substitutions away (--variant_diffs).")
+MIVRA_STR(variant_diffs, "1-2", "With --variants: the substitutions of a variant, A-B, drawn uniformly (default 1-2).")
+MIVRA_FLOAT(variant_ratio, 1.0, "With --variants: a variant's abundance over its species' (default 1).")

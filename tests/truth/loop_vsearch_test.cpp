@@ -59,7 +59,8 @@ std::string CountScores(const std::vector<plain_truth::Row> &truth,
     const bool chimera = row.at("kind") == "chimera";
     tally.Add(chimera, unsigned(std::stoul(row.at("segments"))),
               strtod(row.at("top_identity").c_str(), nullptr), verdict,
-              plain_truth::Skew(row));
+              plain_truth::Skew(row),
+              row.at("made_from") == "NA" ? "" : row.at("made_from"));
   }
   return tally.Table();
 }

@@ -49,6 +49,8 @@ TEST(ScoreTable, CountsAndRatiosByScope) {
     truth[3 + i].parent_abundance = {{"a", skews[i][0]}, {"b", skews[i][1]}};
     truth[3 + i].chimera_abundance = skews[i][2];
   }
+  // Species 1, flagged, is a fake model.
+  truth[1].made_from = "fake:sp0:0-3+sp2:4-7";
   // A chimera without a read has no skew and is counted in no skew bin.
   truth.push_back(truth[5]);
   truth.back().chimera_abundance = 0;
@@ -74,7 +76,10 @@ TEST(ScoreTable, CountsAndRatiosByScope) {
             "skew\t2-4\t0\t0\t1\t0\t0\t0.0000\tNA\t0.0000\n"
             "skew\t4-8\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
             "skew\t8-16\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
-            "skew\t>=16\t1\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n");
+            "skew\t>=16\t1\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
+            "species\treference\t0\t0\t0\t1\t1\tNA\tNA\tNA\n"
+            "species\tfake_model\t0\t1\t0\t0\t0\tNA\t0.0000\t0.0000\n"
+            "species\tvariant\t0\t0\t0\t0\t0\tNA\tNA\tNA\n");
 }
 
 TEST(ScoreTable, TextAlignsNamesLeftAndFiguresRight) {

@@ -124,7 +124,8 @@ std::string ExpectedScores(const std::vector<TruthRow> &truth,
         least = std::min(least, parent.value);
       skew = least / *row.chimera_abundance;
     }
-    tally.Add(chimera, row.segments, row.top_identity, found->second, skew);
+    tally.Add(chimera, row.segments, row.top_identity, found->second, skew,
+              row.made_from);
   }
   return tally.Table();
 }
@@ -266,8 +267,8 @@ TEST_F(ScoreVsearch, StandardOutputShowsTheSameFigures) {
     EXPECT_EQ(joined, tsv_line);
     ++lines;
   }
-  // header, all, segments 1-3, identity, skew
-  EXPECT_EQ(lines, 1 + 3 + 6 + 6 + 1u);
+  // header, all, segments 1-3, identity, skew, species
+  EXPECT_EQ(lines, 1 + 3 + 6 + 6 + 3 + 1u);
   EXPECT_FALSE(std::getline(out, line));
 }
 

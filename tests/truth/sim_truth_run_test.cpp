@@ -226,7 +226,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     const FastaRecord &record = in_output ? out[index] : acc[index];
     const std::string file = in_output ? "output" : "accout";
     SCOPED_TRACE(file + ":" + std::to_string(index));
-    EXPECT_EQ(row.at("#cells"), "21");
+    EXPECT_EQ(row.at("#cells"), "22");
     EXPECT_EQ(row.at("key"), file + ":" + std::to_string(index));
     EXPECT_EQ(row.at("file"), file);
     EXPECT_EQ(row.at("index"), std::to_string(index));

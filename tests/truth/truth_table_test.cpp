@@ -24,7 +24,7 @@ const std::string kOldHeader =
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel\n";
 const std::string kHeader = kOldHeader.substr(0, kOldHeader.size() - 1) +
-                            "\tparent_abundance\tchimera_abundance\tskew\n";
+                            "\tparent_abundance\tchimera_abundance\tskew\tmade_from\n";
 
 // One of each kind of row: a species, a chimera of three segments that got
 // reads, an accepted chimera, and a species whose label holds a tab.
@@ -44,6 +44,7 @@ std::vector<TruthRow> SampleRows() {
   accepted.chimera_abundance = 3.3e-12;
   TruthRow tabbed = SpeciesRow(2, "sp4", "TTTT", "sp4/ab=1/name=a\tb");
   tabbed.reads = 0;
+  tabbed.made_from = "variant:sp3:2";
   return {species, chimera, accepted, tabbed};
 }
 
@@ -56,10 +57,10 @@ TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
             "output:17\toutput\t17\tchimera\t3\t1.5\t4\t2\t"
             "sp10:0-1/sp9:2-3\tsp10,sp9\t2\tsp10\t99.123\t"
             "sp10:99.123,sp9:89.200\tNA\tNA\tACGT\t"
-            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\tNA\tNA\n");
+            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\tNA\tNA\tNA\n");
   EXPECT_EQ(truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3 x")),
             "output:0\toutput\t0\tspecies\tNA\t10\t2\t1\tsp3:0-1\tsp3\tNA\t"
-            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\tNA\tNA\tNA\n");
+            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\tNA\tNA\tNA\tNA\n");
   // Abundances as simulated (floats, fewest digits that read back) or, on a
   // row with reads, as reads; the skew the least parent over the chimera.
   row.parent_abundance = {{"sp10", truth::AbundanceAsWritten(1000.0f)},
@@ -68,18 +69,18 @@ TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
   EXPECT_EQ(*row.chimera_abundance, 1e-8);
   EXPECT_EQ(truth::AbundanceAsWritten(float(1.0 / 3)), 0.33333334);
   EXPECT_NE(truth::FormatTruthRow(row).find(
-                "\tsp10:1000,sp9:0.002\t1e-08\t200000.0000\n"),
+                "\tsp10:1000,sp9:0.002\t1e-08\t200000.0000\tNA\n"),
             std::string::npos)
       << truth::FormatTruthRow(row);
   row.reads = 12;
   row.parent_abundance = {{"sp10", 4294967296.0}, {"sp9", 30}};
   row.chimera_abundance = 12;
-  EXPECT_NE(truth::FormatTruthRow(row).find("\tsp10:4294967296,sp9:30\t12\t2.5000\n"),
+  EXPECT_NE(truth::FormatTruthRow(row).find("\tsp10:4294967296,sp9:30\t12\t2.5000\tNA\n"),
             std::string::npos)
       << truth::FormatTruthRow(row);
   row.reads = 0;
   row.chimera_abundance = 0;
-  EXPECT_NE(truth::FormatTruthRow(row).find("\t0\tNA\n"), std::string::npos)
+  EXPECT_NE(truth::FormatTruthRow(row).find("\t0\tNA\tNA\n"), std::string::npos)
       << "no read, no skew";
 }
 
@@ -144,7 +145,7 @@ std::vector<std::string> GoodColumns() {
   return {"output:1", "output", "1",     "chimera", "0",      "2",
           "4",        "2",      "s1:0-1/s2:2-3",    "s1,s2",  "2",
           "s1",       "91.500", "s1:91.500,s2:80.000", "NA",  "NA",
-          "ACGT",     "ch1/ab=2", "s1:30,s2:5", "2", "2.5000"};
+          "ACGT",     "ch1/ab=2", "s1:30,s2:5", "2", "2.5000", "NA"};
 }
 
 std::string RowWith(size_t column, const std::string &value) {
@@ -182,13 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                 kNotOurs},
         BadCase{"HeaderWithoutLabel",
                 kOldHeader.substr(0, kOldHeader.size() - 7) + "\n", kNotOurs},
-        BadCase{"HeaderWithoutSkew",
-                kHeader.substr(0, kHeader.size() - 6) + "\n", kNotOurs},
+        BadCase{"HeaderWithoutMadeFrom",
+                kHeader.substr(0, kHeader.size() - 11) + "\n", kNotOurs},
         BadCase{"ShortRowOnLine3",
                 kHeader + RowWith(1, "output") + "output:2\toutput\t2\n",
-                "Truth table t.tsv, line 3: 3 columns, a row has 21"},
+                "Truth table t.tsv, line 3: 3 columns, a row has 22"},
         BadCase{"TabInLabel", kHeader + RowWith(17, "a\tb"),
-                "Truth table t.tsv, line 2: 22 columns, a row has 21"},
+                "Truth table t.tsv, line 2: 23 columns, a row has 22"},
         BadCase{"IndexNotANumber", kHeader + RowWith(2, "1x"),
                 ColumnMessage("index", "1x", "a whole number")},
         BadCase{"IndexTooLarge", kHeader + RowWith(2, "4294967296"),
@@ -225,15 +226,18 @@ INSTANTIATE_TEST_SUITE_P(
                               "NA or a list of species:abundance")},
         BadCase{"ReadsThatAreNotWhole",
                 kHeader + RowWith(14, "5").substr(0, RowWith(14, "5").find("s1:30")) +
-                    "s1:30.5,s2:5\t5\t6.0000\n",
+                    "s1:30.5,s2:5\t5\t6.0000\tNA\n",
                 ColumnMessage("parent_abundance", "s1:30.5,s2:5",
                               "NA or a list of species:reads")},
         BadCase{"SkewOfOtherAbundances", kHeader + RowWith(20, "3.0000"),
                 ColumnMessage("skew", "3.0000",
                               "the skew its abundances give (2.5000)")},
+        BadCase{"MadeFromOnAChimera", kHeader + RowWith(21, "fake:s1:0-1+s2:2-3"),
+                ColumnMessage("made_from", "fake:s1:0-1+s2:2-3",
+                              "NA (the row is a chimera)")},
         BadCase{"SampleColumnWithoutSampleHeader",
-                kHeader + RowWith(20, "2.5000\tgut"),
-                "Truth table t.tsv, line 2: 22 columns, a row has 21"}),
+                kHeader + RowWith(21, "NA\tgut"),
+                "Truth table t.tsv, line 2: 23 columns, a row has 22"}),
     [](const ::testing::TestParamInfo<BadCase> &info) {
       return std::string(info.param.name);
     });
@@ -252,7 +256,7 @@ TEST(TruthTable, SpeciesRowsMustLeaveChimeraColumnsEmpty) {
 // A species has no skew columns to fill.
 TEST(TruthTable, SpeciesRowsHaveNoAbundancesOfParents) {
   std::string line = truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3"));
-  line.replace(line.size() - 9, 8, "sp3:5\tNA\tNA");
+  line.replace(line.size() - 12, 11, "sp3:5\tNA\tNA\tNA");
   EXPECT_EXIT(truth::ParseTruthTable(kHeader + line, "t.tsv"),
               ::testing::ExitedWithCode(1),
               FatalEnding("Truth table t.tsv, line 2, column parent_abundance: "
@@ -275,7 +279,7 @@ TEST(TruthTable, SampleColumnAndTablesOfBefore) {
   std::string old = kOldHeader;
   for (TruthRow row : SampleRows()) {
     std::string line = truth::FormatTruthRow(row);
-    for (int column = 0; column < 3; ++column) line.erase(line.rfind('\t'));
+    for (int column = 0; column < 4; ++column) line.erase(line.rfind('\t'));
     old += line + "\n";
   }
   const std::vector<TruthRow> read = truth::ParseTruthTable(old, "old.tsv");

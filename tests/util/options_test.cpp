@@ -272,8 +272,8 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Samples", "Output"}));
-  // 32 of the simulation, 22 of the benchmark tools, 7 of the samples
-  EXPECT_EQ(names.size(), 61u);
+  // 32 of the simulation, 26 of the benchmark tools, 7 of the samples
+  EXPECT_EQ(names.size(), 65u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
