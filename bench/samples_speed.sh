@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times 8 samples of species-100 (--shared_pct 80 --permuted_pct 20,
-# --mivra_divlo 80 --mivra_divhi 97, 10 x 256 per sample, 20,000 reads per
+# --mivra_divlo 80 --mivra_divhi 97, 5 x 128 chimeras and 20,000 reads per
 # sample) at --threads 1 and 2, REPS rounds (default 3) interleaved so that
 # the machine's drift touches both counts alike; checks that every combined
 # file of the 2-thread run is byte-identical to the 1-thread run's, and
@@ -34,6 +34,7 @@ for ((r = 1; r <= reps; ++r)); do
     mkdir -p "$out"
     /usr/bin/time -v "$bin" --input "$data/species-100.fa" --samples 8 \
       --shared_pct 80 --permuted_pct 20 --mivra_divlo 80 --mivra_divhi 97 \
+      --mivra_iters 5 --mivra_nperiter 128 \
       --depth 20000 --chimera_share 0.1 --randseed 1 --threads "$n" --quiet \
       --output "$out/out.fa" --accout "$out/acc.fa" --truthout "$out/truth.tsv" \
       --derepout "$out/derep.fa" --countout "$out/counts.tsv" \

@@ -39,6 +39,7 @@ struct SampleRun {
   std::string name;
   uint32_t seed = 0;
   unsigned depth = 0;  // 0: no reads
+  std::string folder;  // its own, inside the run's private folder
   SampleRunFiles files;
   std::vector<unsigned> reference_of_local;
   samples::SampleTally tally;
@@ -83,11 +84,11 @@ std::vector<SampleRun> PrepareSamples(const SeqDB &reference,
           unsigned(plan[k].size()) -
               samples::PercentOf(unsigned(plan[k].size()), opt_shared_pct),
           opt_samples);
-    const std::string sample_folder = folder + "/" + std::to_string(k);
-    if (mkdir(sample_folder.c_str(), 0700) != 0)
-      Die("Cannot create %s: %s", sample_folder.c_str(),
+    run.folder = folder + "/" + std::to_string(k);
+    if (mkdir(run.folder.c_str(), 0700) != 0)
+      Die("Cannot create %s: %s", run.folder.c_str(),
           SystemReason(errno).c_str());
-    run.files = SampleRunFilesIn(sample_folder);
+    run.files = SampleRunFilesIn(run.folder);
     run.reference_of_local =
         samples::WriteSampleSpecies(run.files.species, reference, plan[k]);
   }
@@ -100,12 +101,9 @@ void RunSamples(std::vector<SampleRun> &runs) {
       std::max(1u, std::min(RunThreadCount(), unsigned(runs.size())));
   const unsigned threads_each = std::max(1u, RunThreadCount() / parallel);
   std::vector<samples::ChildJob> jobs;
-  for (SampleRun &run : runs) {
-    const std::string folder = run.files.species.substr(
-        0, run.files.species.rfind('/'));
+  for (SampleRun &run : runs)
     jobs.push_back({SampleRunArgs(run.files, run.seed, run.depth, threads_each),
-                    folder + "/stdout.txt", folder + "/stderr.txt"});
-  }
+                    run.folder + "/stdout.txt", run.folder + "/stderr.txt"});
   unsigned done = 0;
   size_t failed = jobs.size();
   const std::vector<samples::ChildEnd> ends = samples::RunChildren(
@@ -128,9 +126,7 @@ void RunSamples(std::vector<SampleRun> &runs) {
 
 // A sample's warnings, passed on under its name.
 void RelayWarnings(const SampleRun &run) {
-  const std::string folder =
-      run.files.species.substr(0, run.files.species.rfind('/'));
-  io::LineReader lines = io::LineReader::OfFile(folder + "/stderr.txt");
+  io::LineReader lines = io::LineReader::OfFile(run.folder + "/stderr.txt");
   std::string_view line;
   while (lines.Next(line))
     if (line.compare(0, strlen(kWarningMark), kWarningMark) == 0)
