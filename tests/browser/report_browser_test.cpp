@@ -183,8 +183,12 @@ TEST_F(ReportBrowserTest, ScoreReportShowsTheScoreTable) {
                true);
   ExpectFigure(r.dom, "fig-score-segments", expected["segments"],
                2 * bins["segments"], {"1", "2", "segments (species: 1)"}, true);
+  // Every line of the table, the skew and species scopes included.
+  size_t lines = 1;
+  for (const auto &[scope, count] : bins) lines += count;
+  EXPECT_EQ(bins.count("skew"), 1u);
   EXPECT_EQ(Count(Element(r.dom, "score-table", "</table>"), "class=\"score-row\""),
-            1 + bins["identity"] + bins["segments"]);
+            lines);
 }
 
 }  // namespace
