@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "label/labels.h"
 #include "util/files.h"
 
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
-  return "sp" + std::to_string(SpeciesIndex) + "/ab=" + S.AbText +
-         "/name=" + S.Name;
+  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name);
 }
 
 void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "label/labels.h"
+
 namespace {
 
 bool IsLabelSpace(char c) { return isspace((unsigned char)c) != 0; }
@@ -16,7 +18,5 @@ std::string FirstLabelWord(const std::string &Label) {
 }
 
 std::string SpeciesNameFromLabel(const std::string &Label) {
-  std::string Name = FirstLabelWord(Label);
-  std::replace(Name.begin(), Name.end(), '/', '_');
-  return Name;
+  return NameFieldText(FirstLabelWord(Label));
 }

@@ -1,9 +1,9 @@
 #include "prep/reference_set.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 
+#include "io/letters.h"
 #include "util/options.h"
 #include "util/random.h"
 
@@ -26,10 +26,7 @@ std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
   Seen.reserve(N);
   std::string Key;
   for (unsigned i = 0; i < N; ++i) {
-    const char *Seq = DB.GetSeq(i);
-    const unsigned L = DB.GetSeqLength(i);
-    Key.resize(L);
-    for (unsigned p = 0; p < L; ++p) Key[p] = char(toupper((unsigned char)Seq[p]));
+    io::SameLettersKey(std::string_view(DB.GetSeq(i), DB.GetSeqLength(i)), Key);
     if (Seen.insert(Key).second) Kept.push_back(i);
   }
   return Kept;

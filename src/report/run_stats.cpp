@@ -1,9 +1,7 @@
 #include "report/run_stats.h"
 
-#include <cstdlib>
-
+#include "label/labels.h"
 #include "truth/score_table.h"
-#include "truth/sim_truth.h"
 #include "seq/seqdb.h"
 #include "sim/community.h"
 #include "sim/sim_state.h"
@@ -58,10 +56,10 @@ void RunStatsCollector::Finish(const RunFinish &finish) {
   for (unsigned i = 0; i < count; ++i) {
     // The abundance as the --output label states it, so that every figure
     // can be checked against that file.
-    const std::string text = truth::AbundanceText(
-        FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i));
     stats_.community.push_back(
-        {i >= finish.SpeciesCount, strtod(text.c_str(), nullptr)});
+        {i >= finish.SpeciesCount,
+         GetAbValueFromLabel(
+             FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i))});
   }
 }
 

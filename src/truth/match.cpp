@@ -1,8 +1,11 @@
 #include "truth/match.h"
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 
+#include "io/letters.h"
+#include "label/label_key.h"
 #include "util/log.h"
 
 namespace truth {
@@ -10,19 +13,6 @@ namespace truth {
 namespace {
 
 constexpr size_t kNoRow = SIZE_MAX;
-constexpr std::string_view kSizeField = ";size=";
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-         c == '\f';
-}
-
-// Upper case into a buffer the caller reuses.
-void UpperCaseInto(std::string_view letters, std::string &upper) {
-  upper.assign(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-}
 
 bool HasReads(const std::vector<TruthRow> &truth) {
   for (const TruthRow &row : truth)
@@ -32,7 +22,7 @@ bool HasReads(const std::vector<TruthRow> &truth) {
 
 bool IsDerepRepresentative(const TruthRow &row) {
   return row.derep && (*row.derep == row.label ||
-                       *row.derep == TruthLabelKey(row.label));
+                       *row.derep == LabelKey(row.label));
 }
 
 // Label and sequence look-ups over the truth. Rows in the detector's input
@@ -51,7 +41,7 @@ class TruthIndex {
     for (size_t row = 0; row < truth.size(); ++row)
       if (!in_input[row]) order_.push_back(row);
     for (size_t row : order_) {
-      labels_.emplace(TruthLabelKey(truth[row].label), row);
+      labels_.emplace(LabelKey(truth[row].label), row);
       if (IsDerepRepresentative(truth[row]))
         labels_.emplace(*truth[row].derep, row);
     }
@@ -66,10 +56,10 @@ class TruthIndex {
   size_t BySequence(std::string_view letters) {
     if (sequences_.empty()) {
       sequences_.reserve(order_.size());
-      for (size_t row : order_) sequences_.emplace(truth_[row].sequence, row);
+      for (size_t row : order_) sequences_.emplace(KeyOf(row), row);
     }
-    UpperCaseInto(letters, upper_);
-    const auto found = sequences_.find(upper_);
+    io::SameLettersKey(letters, key_);
+    const auto found = sequences_.find(key_);
     return found == sequences_.end() ? kNoRow : found->second;
   }
 
@@ -77,9 +67,20 @@ class TruthIndex {
   const std::vector<TruthRow> &truth_;
   std::vector<size_t> order_;
   std::unordered_map<std::string, size_t> labels_;
-  // Views of the truth's own sequences, which are upper case.
+  // The same-letters key of a row's sequence: a view of the sequence itself
+  // when the two are equal (the table stores letters in upper case), else a
+  // copy kept here.
+  std::string_view KeyOf(size_t row) {
+    const std::string &sequence = truth_[row].sequence;
+    io::SameLettersKey(sequence, key_);
+    if (key_ == sequence) return sequence;
+    own_keys_.push_back(key_);
+    return own_keys_.back();
+  }
+
   std::unordered_map<std::string_view, size_t> sequences_;
-  std::string upper_;
+  std::deque<std::string> own_keys_;  // never moved once made
+  std::string key_;
 };
 
 // The truth row of every call, in call order; dies on records that match
@@ -122,20 +123,6 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
 }
 
 }  // namespace
-
-std::string CallLabelKey(std::string_view label) {
-  size_t end = label.find(kSizeField);
-  for (size_t i = 0; i < label.size() && i < end; ++i)
-    if (IsWhiteSpace(label[i])) end = i;
-  return std::string(label.substr(0, end));
-}
-
-std::string TruthLabelKey(std::string_view label) {
-  std::string key(label);
-  for (char &c : key)
-    if (IsWhiteSpace(c)) c = '_';
-  return key;
-}
 
 std::vector<size_t> DetectorInputRows(const std::vector<TruthRow> &truth) {
   std::vector<size_t> rows;

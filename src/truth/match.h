@@ -1,6 +1,7 @@
-// Pairs a detector's calls with the truth rows they are about, by label and,
-// where labels do not match (some detectors write sequences only), by
-// sequence; and decides which truth rows a FASTA of calls speaks about.
+// Pairs a detector's calls with the truth rows they are about, by label (the
+// keys of label/label_key.h) and, where labels do not match (some detectors
+// write sequences only), by sequence; and decides which truth rows a FASTA of
+// calls speaks about.
 #pragma once
 
 #include <cstddef>
@@ -21,12 +22,6 @@ struct ScoredRecord {
   size_t row = 0;  // index into the truth rows
   Verdict verdict = Verdict::kUnsure;
 };
-
-// The call's label up to ";size=" or the first white space, whichever is
-// first.
-std::string CallLabelKey(std::string_view label);
-// The truth label with every white space replaced by '_'.
-std::string TruthLabelKey(std::string_view label);
 
 // The truth rows that were in a detector's input, ascending: with reads,
 // the representative of each dereplicated record (the row whose derep label

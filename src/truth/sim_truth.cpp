@@ -1,11 +1,9 @@
 #include "truth/sim_truth.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
 
+#include "label/labels.h"
 #include "seq/seqdb.h"
-#include "sim/labels.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "sim_truth";
@@ -14,7 +12,6 @@ namespace truth {
 
 namespace {
 
-constexpr std::string_view kAbundanceField = "ab=";
 constexpr double kWholeIdentity = 100.0;
 
 std::string SpeciesName(unsigned species) {
@@ -32,7 +29,7 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
   row.file = "output";
   row.index = species;
   row.kind = TruthKind::kSpecies;
-  row.abundance = AbundanceText(label);
+  row.abundance = GetAbTextFromLabel(label);
   row.length = length;
   row.segments = 1;
   const std::string name = SpeciesName(species);
@@ -47,17 +44,6 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
 }
 
 }  // namespace
-
-std::string AbundanceText(const std::string &label) {
-  std::string text;
-  WalkLabelFields(label, 0, [&text](const std::string &field) {
-    if (field.compare(0, kAbundanceField.size(), kAbundanceField) != 0)
-      return true;
-    text = field.substr(kAbundanceField.size());
-    return false;
-  });
-  return text;
-}
 
 void SimTruth::Add(const CommittedChimera &record) {
   if (record.Destination == ChimeraDestination::kDiscardedTop100) return;
@@ -86,7 +72,7 @@ TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
   row.index = index;
   row.kind = TruthKind::kChimera;
   row.iteration = chimera.iteration;
-  row.abundance = AbundanceText(chimera.label);
+  row.abundance = GetAbTextFromLabel(chimera.label);
   row.length = unsigned(chimera.sequence.size());
   row.segments = unsigned(chimera.segs.size());
   row.segs = FormatSegs(chimera.segs);

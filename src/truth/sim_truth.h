@@ -12,9 +12,6 @@
 
 namespace truth {
 
-// The first "ab=" field of a label, as written there ("" when none).
-std::string AbundanceText(const std::string &label);
-
 // Keeps what the truth needs of each committed chimera: the joined ones (in
 // order, the chimeras of --output after the species) and the accepted ones
 // (in order, the records of --accout). Discarded ones appear nowhere.

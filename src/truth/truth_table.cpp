@@ -1,8 +1,8 @@
 #include "truth/truth_table.h"
 
-#include <cstdlib>
-
+#include "io/letters.h"
 #include "io/line_reader.h"
+#include "util/decimal.h"
 #include "util/files.h"
 #include "util/log.h"
 
@@ -35,19 +35,6 @@ constexpr double kPercentSlack = 0.0005;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool ParseWhole(std::string_view text, unsigned &value) {
-  constexpr size_t kMaxDigits = 10;
-  if (text.empty() || text.size() > kMaxDigits) return false;
-  unsigned long long v = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return false;
-    v = v * 10 + unsigned(c - '0');
-  }
-  if (v > 0xffffffffull) return false;
-  value = unsigned(v);
-  return true;
-}
-
 // Exactly what "%.3f" writes for a value in [0, 100].
 bool ParsePercent(std::string_view text, double &value) {
   const size_t dot = text.find('.');
@@ -56,8 +43,7 @@ bool ParsePercent(std::string_view text, double &value) {
     return false;
   for (size_t i = 0; i < text.size(); ++i)
     if (i != dot && !IsDigit(text[i])) return false;
-  value = strtod(std::string(text).c_str(), nullptr);
-  return value <= kMaxPercent;
+  return ParseDecimalDouble(text, value) && value <= kMaxPercent;
 }
 
 std::vector<std::string_view> SplitCommas(std::string_view text) {
@@ -72,13 +58,6 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     if (comma == std::string_view::npos) return items;
     start = comma + 1;
   }
-}
-
-std::string UpperCase(std::string_view letters) {
-  std::string upper(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
 }
 
 std::string JoinCommas(const std::vector<std::string> &items) {
@@ -123,13 +102,14 @@ class RowParser {
   std::string Text(Column column) const { return std::string(fields_[column]); }
   unsigned Whole(Column column) const {
     unsigned value = 0;
-    if (!ParseWhole(fields_[column], value)) Bad(column, "a whole number");
+    if (!ParseDecimalUnsigned(fields_[column], value))
+      Bad(column, "a whole number");
     return value;
   }
   std::optional<unsigned> WholeOrMissing(Column column) const {
     if (fields_[column] == kMissing) return std::nullopt;
     unsigned value = 0;
-    if (!ParseWhole(fields_[column], value))
+    if (!ParseDecimalUnsigned(fields_[column], value))
       Bad(column, "NA or a whole number");
     return value;
   }
@@ -195,7 +175,7 @@ TruthRow RowParser::Parse() const {
   if (fields_[kBreakpoints] != kMissing) {
     for (std::string_view item : SplitCommas(fields_[kBreakpoints])) {
       unsigned position = 0;
-      if (!ParseWhole(item, position))
+      if (!ParseDecimalUnsigned(item, position))
         Bad(kBreakpoints, "NA or whole numbers separated by commas");
       row.breakpoints.push_back(position);
     }
@@ -210,7 +190,7 @@ TruthRow RowParser::Parse() const {
   // Upper case is part of the format; a table edited by hand may not keep
   // it, and sequences are compared ignoring case anyway.
   if (letters_ == TruthLetters::kKeep)
-    row.sequence = UpperCase(fields_[kSequence]);
+    row.sequence = io::UpperCase(fields_[kSequence]);
   if (fields_[kSequence].size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
@@ -305,7 +285,7 @@ std::string FormatTruthRow(const TruthRow &row) {
   add(JoinCommas(items));
   add(row.reads ? std::to_string(*row.reads) : kMissing);
   add(row.derep ? CheckedText(*row.derep) : kMissing);
-  add(CheckedText(UpperCase(row.sequence)));
+  add(CheckedText(io::UpperCase(row.sequence)));
   std::string label = row.label;
   for (char &c : label)
     if (c == '\t') c = ' ';
@@ -340,7 +320,7 @@ std::vector<TruthRow> ReadTruthTable(const std::string &path,
 std::vector<TruthRow> ParseTruthTable(std::string_view text,
                                       const std::string &source,
                                       TruthLetters letters) {
-  io::LineReader lines = io::LineReader::OfText(text);
+  io::LineReader lines = io::LineReader::OfText(text, source);
   return ReadTruthLines(lines, source, letters);
 }
 

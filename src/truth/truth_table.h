@@ -62,9 +62,10 @@ void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows)
 // length all the same) and needs a fraction of the memory and time.
 enum class TruthLetters { kKeep, kSkip };
 
-// Reads a table back. Dies naming the file (and the line) when the file does
-// not start with the header, a row has the wrong number of columns, or a
-// column does not hold what the format puts there.
+// Reads a table back, plain or gzip, from a file or a pipe. Dies naming the
+// file (and the line) when the file does not start with the header, a line
+// is longer than io::kMaxLineBytes, a row has the wrong number of columns,
+// or a column does not hold what the format puts there.
 std::vector<TruthRow> ReadTruthTable(const std::string &path,
                                      TruthLetters letters = TruthLetters::kKeep);
 // The same on text already in memory; `source` names it in messages.

@@ -3,16 +3,11 @@
 // variables; the rest of the program sees them through const references.
 #include "util/options.h"
 
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
-
+#include "util/decimal.h"
 #include "util/log.h"
 #include "util/option_set.h"
 
 namespace {
-
-constexpr unsigned long long kMaxUintValue = 4294967295ull;
 
 // Every option's value and given flag. The values start at their defaults
 // so that code run before parsing (tests, mostly) sees sensible settings.
@@ -70,24 +65,15 @@ OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
 unsigned ParseUintValue(const OptionInfo &info, const std::string &text) {
   if (!text.empty() && text[0] == '-')
     CmdLineError("Option --%s cannot be negative", info.LongName.c_str());
-  if (text.empty()) InvalidValue(info, text);
-  unsigned long long value = 0;
-  for (char c : text) {
-    if (!isdigit((unsigned char)c)) InvalidValue(info, text);
-    value = value * 10 + unsigned(c - '0');
-    if (value > kMaxUintValue) InvalidValue(info, text);
-  }
-  return unsigned(value);
+  unsigned value = 0;
+  if (!ParseDecimalUnsigned(text, value)) InvalidValue(info, text);
+  return value;
 }
 
-// The whole text must be one finite number.
+// The whole text must be one finite number, written in decimal.
 double ParseFloatValue(const OptionInfo &info, const std::string &text) {
-  if (text.empty() || isspace((unsigned char)text[0])) InvalidValue(info, text);
-  const char *begin = text.c_str();
-  char *end = nullptr;
-  double value = strtod(begin, &end);
-  if (end != begin + text.size() || !std::isfinite(value))
-    InvalidValue(info, text);
+  double value = 0.0;
+  if (!ParseDecimalDouble(text, value)) InvalidValue(info, text);
   return value;
 }
 
