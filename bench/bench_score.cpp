@@ -20,6 +20,7 @@
 #include "truth/score_table.h"
 #include "truth/truth_table.h"
 #include "util/options.h"
+#include "util/progress.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ BENCHMARK(BM_ScoreKeptFastaByLetters)
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  ParseOptionsForTest({"mivra", "--quiet"});
+  ParseOptionsForTest({"mivra"});
+  SetProgressQuiet(true);
   MakeInput();
   benchmark::AddCustomContext(
       "data", "generated truth table of 100,000 rows of 1,500 letters, "

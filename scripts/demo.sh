@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds mivra, and grows a small simulated
+# Installs what the build needs (nothing of the tests: no vsearch,
+# Snakemake or chromium), builds mivra, and grows a small simulated
 # community from the bundled example species. Outputs go to demo-out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target mivra
 

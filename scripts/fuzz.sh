@@ -16,7 +16,7 @@ if ((${#targets[@]} == 0)); then
   targets=(fuzz_fasta fuzz_gzip fuzz_labels fuzz_cmdline fuzz_run fuzz_truth fuzz_calls fuzz_prep)
 fi
 
-MIVRA_FUZZ_DEPS=1 scripts/install-deps.sh
+scripts/install-deps.sh build fuzz
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMIVRA_FUZZ=ON -DBUILD_TESTING=OFF -DMIVRA_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"

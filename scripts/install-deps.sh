@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages of the named sets, when missing:
+#   scripts/install-deps.sh [build] [test] [fuzz]
+# build: what compiling mivra and its tests needs; the demo installs only
+#        this set.
+# test:  the real programs the tests run mivra's output through; chromium
+#        too with MIVRA_BROWSER_TESTS=1.
+# fuzz:  clang and its libFuzzer runtime (scripts/fuzz.sh).
+# With no set named, build and test.
 set -euo pipefail
 
-packages=(g++ cmake make zlib1g-dev libgtest-dev libbenchmark-dev)
-# The --score tests score calls made by the real chimera detector.
-packages+=(vsearch)
-# The benchmark grid (scripts/run-grid.sh) runs on Snakemake.
-packages+=(snakemake)
-# The fuzz build (scripts/fuzz.sh) needs clang and its libFuzzer runtime.
-if [ "${MIVRA_FUZZ_DEPS:-0}" = 1 ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
-# The browser tests (tests/browser) load the HTML reports in chromium.
+build_packages=(g++ cmake make zlib1g-dev libdeflate-dev libgtest-dev libbenchmark-dev)
+# The tests run mivra's output through the programs users pair it with:
+# --score scores the calls of vsearch, the benchmark grid
+# (scripts/run-grid.sh) runs on Snakemake, amplicons meet cutadapt and reads
+# ART; the option test (tests/app) reads the manual page through man.
+test_packages=(vsearch snakemake cutadapt art-nextgen-simulation-tools man-db)
+# The browser tests (tests/browser) load the HTML reports in chromium, a
+# large download only CI and report work need.
 if [ "${MIVRA_BROWSER_TESTS:-0}" = 1 ]; then
-  packages+=(chromium)
+  test_packages+=(chromium)
 fi
+fuzz_packages=(clang libclang-rt-14-dev)
+
+sets=("$@")
+if ((${#sets[@]} == 0)); then
+  sets=(build test)
+fi
+packages=()
+for set in "${sets[@]}"; do
+  case "$set" in
+    build) packages+=("${build_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    fuzz) packages+=("${fuzz_packages[@]}") ;;
+    *)
+      echo "install-deps.sh: unknown set '$set' (build, test or fuzz)" >&2
+      exit 1
+      ;;
+  esac
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

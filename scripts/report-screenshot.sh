@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-MIVRA_BROWSER_TESTS=1 scripts/install-deps.sh
+MIVRA_BROWSER_TESTS=1 scripts/install-deps.sh build test
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target mivra >/dev/null
 

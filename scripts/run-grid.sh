@@ -13,7 +13,7 @@
 #    and changing the iterations reruns every simulation but not the
 #    preparation.
 # MIVRA names the binary (default build/mivra). Exits 77 (skipped) when
-# snakemake or vsearch is missing: scripts/install-deps.sh installs both.
+# snakemake or vsearch is missing: scripts/install-deps.sh test installs both.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +21,7 @@ out=${1:-$root/out/grid-small}
 mivra=${MIVRA:-$root/build/mivra}
 for tool in snakemake vsearch; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+    echo "SKIP: $tool is not installed (scripts/install-deps.sh test installs it)"
     exit 77
   fi
 done

@@ -2,13 +2,22 @@
 
 #include <cstdio>
 
-#include "app/run_features.h"
-#include "truth/score_mode.h"
-#include "prep/prepare.h"
+#include "app/commands.h"
+#include "app/core_params.h"
 #include "app/run_report.h"
-#include "sim/run.h"
+#include "truth/score_mode.h"
 #include "util/log.h"
 #include "util/options.h"
+
+namespace app {
+
+Command ChosenCommand() {
+  if (truth::ScoreModeRequested()) return Command::kScore;
+  if (!opt_prepare.empty()) return Command::kPrepare;
+  return Command::kSimulate;
+}
+
+}  // namespace app
 
 int MivraMain(int argc, char **argv) {
   // Nothing at all given: a first-time user gets the main commands rather
@@ -18,6 +27,7 @@ int MivraMain(int argc, char **argv) {
     return 1;
   }
   ParseCommandLine(argc, argv);
+  app::ApplyProcessSettings();
   if (opt_version) {
     printf("mivra v1.0.%s\n", kRevisionText);
     return 0;
@@ -28,20 +38,10 @@ int MivraMain(int argc, char **argv) {
     return 0;
   }
   app::CheckReportOption();
-  if (truth::ScoreModeRequested())
-    return truth::RunScore(app::ScoreReportWriter());
-  if (!opt_prepare.empty()) {
-    RunPrepare();
-    LogFinished();
-    return 0;
+  switch (app::ChosenCommand()) {
+    case app::Command::kScore: return app::RunScoreCommand();
+    case app::Command::kPrepare: return app::RunPrepareCommand();
+    case app::Command::kSimulate: break;
   }
-  app::CheckRunFeatureOptions();
-  RunHooks Hooks;
-  const app::RunReport Report;
-  app::AddRunFeatures(Hooks, Report.ReadsListener());
-  Report.Hook(Hooks);
-  RunSimulation(Hooks);
-  LogFinished();
-  Report.PrintSummary();
-  return 0;
+  return app::RunSimulateCommand();
 }

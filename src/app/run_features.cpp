@@ -33,7 +33,7 @@ std::vector<std::string> FinalLabels(const RunFinish &finish) {
   const unsigned count = finish.FinalDB->GetSeqCount();
   labels.reserve(count);
   for (unsigned i = 0; i < count; ++i)
-    labels.push_back(FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i));
+    labels.push_back(FinalOutputLabel(finish, i));
   return labels;
 }
 
@@ -67,7 +67,7 @@ void AddReadsToRows(const CommunityReads &reads, std::vector<TruthRow> &rows) {
 // Everything is computed before the first of the two files is created, so
 // that neither is ever left half written by an error.
 void Finish(const RunFinish &finish, const SimTruth *truth,
-            const ReadsListener &on_reads) {
+            StagedOutputs &staged, const ReadsListener &on_reads) {
   const std::vector<std::string> labels = FinalLabels(finish);
   const std::optional<CommunityReads> reads = DrawReads(finish, labels);
   if (reads && on_reads) on_reads(reads->reads);
@@ -79,11 +79,11 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     if (reads) AddReadsToRows(*reads, rows);
   }
   if (!opt_derepout.empty()) {
-    FILE *f = CreateStdioFile(opt_derepout);
+    FILE *f = CreateStdioFile(staged.Stage(opt_derepout));
     if (reads) reads::WriteDerepFasta(f, reads->derep.records);
     CloseStdioFile(f);
   }
-  if (truth != nullptr) WriteTruthTable(opt_truthout, rows);
+  if (truth != nullptr) WriteTruthTable(staged.Stage(opt_truthout), rows);
 }
 
 }  // namespace
@@ -102,9 +102,31 @@ void CheckRunFeatureOptions() {
     Die("--depth needs --output: the reads are drawn from its records");
   if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty())
     Die("--depth needs --derepout and/or --truthout to write the reads to");
+  // Found now rather than after the whole simulation.
+  if (!opt_truthout.empty()) CheckCanCreate(opt_truthout);
+  if (!opt_derepout.empty()) CheckCanCreate(opt_derepout);
 }
 
-void AddRunFeatures(RunHooks &hooks, ReadsListener on_reads) {
+std::string StagedOutputs::Stage(const std::string &file_name) {
+  const std::string staging = StagingName(file_name);
+  files_.emplace_back(staging, file_name);
+  return staging;
+}
+
+void StagedOutputs::Finish() {
+  for (const auto &[staging, file_name] : files_)
+    FinishStaging(staging, file_name);
+  files_.clear();
+}
+
+void AddStagedOutputsStep(RunHooks &hooks,
+                          std::shared_ptr<StagedOutputs> staged) {
+  hooks.AddFinishingStep(
+      [staged](const RunFinish &) { staged->Finish(); });
+}
+
+void AddRunFeatures(RunHooks &hooks, std::shared_ptr<StagedOutputs> staged,
+                    ReadsListener on_reads) {
   if (!WantsTruth() && !WantsReads()) return;
   std::shared_ptr<SimTruth> truth;
   if (WantsTruth()) {
@@ -113,8 +135,8 @@ void AddRunFeatures(RunHooks &hooks, ReadsListener on_reads) {
       truth->Add(record);
     });
   }
-  hooks.AddFinishingStep([truth, on_reads](const RunFinish &finish) {
-    Finish(finish, truth.get(), on_reads);
+  hooks.AddFinishingStep([truth, staged, on_reads](const RunFinish &finish) {
+    Finish(finish, truth.get(), *staged, on_reads);
   });
 }
 

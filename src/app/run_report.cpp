@@ -6,6 +6,7 @@
 #include "report/run_summary.h"
 #include "report/score_report.h"
 #include "report/sim_report.h"
+#include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
 
@@ -16,6 +17,7 @@ void CheckReportOption() {
   if (opt_report.empty()) Die("--report needs a file name");
   if (!opt_prepare.empty())
     Die("--report is for a simulation run or --score, not --prepare");
+  CheckCanCreate(opt_report);
 }
 
 RunReport::RunReport() {

@@ -1,10 +1,12 @@
 #include "prep/prepare.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "prep/abundance_models.h"
 #include "prep/abundance_table.h"
+#include "prep/amplicon_prepare.h"
 #include "prep/prepared_files.h"
 #include "prep/reference_names.h"
 #include "prep/reference_set.h"
@@ -20,6 +22,7 @@ struct PrepareSettings {
   AbModel Model = AbModel::kUniform;
   double Param = 0.0;
   AbundanceTable Profile;  // --abmodel file only
+  AmpliconSettings Amplicons;
 };
 
 // Every option is checked before the references are read, so a mistake
@@ -40,33 +43,61 @@ PrepareSettings CheckPrepareOptions() {
     Die("--abparam has no meaning with --abmodel %s", AbModelName(S.Model));
   S.Param = optgiven_abparam ? opt_abparam : DefaultAbParam(S.Model);
   if (AbModelHasParam(S.Model)) CheckAbParam(S.Model, S.Param);
+  S.Amplicons = CheckAmpliconOptions();
   if (S.Model == AbModel::kFile) S.Profile = ReadAbundanceTable(opt_abfile);
+  // Found now rather than after a large reference file has been read.
+  CheckCanCreate(opt_output);
+  if (!opt_mapout.empty()) CheckCanCreate(opt_mapout);
   return S;
 }
 
-// The distinct references, sampled when asked; draws come first here.
-std::vector<unsigned> ChooseReferences(const SeqDB &Refs) {
-  const unsigned ReadCount = Refs.GetSeqCount();
-  if (ReadCount == 0) Die("No sequences in %s", opt_prepare.c_str());
-  std::vector<unsigned> Kept = DistinctReferences(Refs);
-  const unsigned Distinct = unsigned(Kept.size());
-  Log("Prepare: %u sequences read from %s\n", ReadCount, opt_prepare.c_str());
-  if (Distinct < ReadCount) {
-    Warning("%u duplicate sequences dropped from %s (same letters as an "
-            "earlier record, case ignored)",
-            ReadCount - Distinct, opt_prepare.c_str());
-    Log("Prepare: %u duplicate sequences dropped, %u distinct\n",
-        ReadCount - Distinct, Distinct);
+// How the messages name the records made distinct and sampled: whole
+// references, or the amplicons cut from them.
+struct DistinctWording {
+  bool Amplicons = false;
+};
+
+void ReportDuplicates(const DistinctWording &W, unsigned Dropped, unsigned Distinct) {
+  if (W.Amplicons) {
+    Warning("%u duplicate amplicons dropped (same letters as the amplicon of "
+            "an earlier reference in %s, case ignored)",
+            Dropped, opt_prepare.c_str());
+    Log("Prepare: %u duplicate amplicons dropped, %u distinct\n", Dropped, Distinct);
+    return;
   }
+  Warning("%u duplicate sequences dropped from %s (same letters as an "
+          "earlier record, case ignored)",
+          Dropped, opt_prepare.c_str());
+  Log("Prepare: %u duplicate sequences dropped, %u distinct\n", Dropped, Distinct);
+}
+
+// The distinct records of DB (First: FirstWithSameLetters), sampled when
+// asked; draws come first here.
+std::vector<unsigned> DistinctAndSampled(const SeqDB &DB,
+                                         const std::vector<unsigned> &First,
+                                         const DistinctWording &W) {
+  const unsigned Count = DB.GetSeqCount();
+  std::vector<unsigned> Kept;
+  for (unsigned i = 0; i < Count; ++i)
+    if (First[i] == i) Kept.push_back(i);
+  const unsigned Distinct = unsigned(Kept.size());
+  if (Distinct < Count) ReportDuplicates(W, Count - Distinct, Distinct);
+  const char *What = W.Amplicons ? "amplicons" : "sequences";
   if (optgiven_sample) {
     if (opt_sample > Distinct)
-      Die("--sample %u is more than the %u distinct sequences in %s",
-          opt_sample, Distinct, opt_prepare.c_str());
+      Die("--sample %u is more than the %u distinct %s %s %s", opt_sample,
+          Distinct, What, W.Amplicons ? "from" : "in", opt_prepare.c_str());
     SampleReferences(Kept, opt_sample);
-    Log("Prepare: %u of %u distinct sequences sampled (--randseed %u)\n",
-        opt_sample, Distinct, opt_randseed);
+    Log("Prepare: %u of %u distinct %s sampled (--randseed %u)\n", opt_sample,
+        Distinct, What, opt_randseed);
   }
   return Kept;
+}
+
+void LogReferencesRead(const SeqDB &Refs) {
+  const unsigned ReadCount = Refs.GetSeqCount();
+  if (ReadCount == 0) Die("No sequences in %s", opt_prepare.c_str());
+  Log("Prepare: %u sequences read from %s\n", ReadCount, opt_prepare.c_str());
 }
 
 // Abundance of each kept reference, in their order, before scaling.
@@ -123,18 +154,56 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
 }
 
 // Each file is written under a temporary name and renamed once complete, so
-// a failed write never leaves a file that looks whole.
-void WriteOutputs(const SeqDB &Refs, const std::vector<PreparedSpecies> &Species) {
+// a failed write never leaves a file that looks whole. With --primers the
+// map has a row per reference read (AmpliconRows); Seqs holds the letters
+// written.
+void WriteOutputs(const SeqDB &Refs, const SeqDB &Seqs,
+                  const std::vector<PreparedSpecies> &Species,
+                  const std::vector<AmpliconMapRow> *AmpliconRows) {
   const std::string OutputTmp = StagingName(opt_output);
   const std::string MapTmp = opt_mapout.empty() ? "" : StagingName(opt_mapout);
-  WritePreparedFasta(OutputTmp, Refs, Species);
-  if (!opt_mapout.empty()) WriteSpeciesMap(MapTmp, Refs, Species);
+  WritePreparedFasta(OutputTmp, Seqs, Species);
+  if (!opt_mapout.empty()) {
+    if (AmpliconRows != nullptr)
+      WriteAmpliconMap(MapTmp, Refs, *AmpliconRows, Species);
+    else
+      WriteSpeciesMap(MapTmp, Refs, Species);
+  }
   FinishStaging(OutputTmp, opt_output);
   if (!opt_mapout.empty()) FinishStaging(MapTmp, opt_mapout);
   Log("Prepare: %u species written to %s\n", unsigned(Species.size()),
       opt_output.c_str());
   if (!opt_mapout.empty())
     Log("Prepare: species map written to %s\n", opt_mapout.c_str());
+}
+
+// --primers: every reference is cut to its amplicon first, and the
+// amplicons are what is made distinct, sampled and written.
+void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
+  AmplifiedReferences Amplified;
+  AmplifyReferences(Refs, Settings.Amplicons, Amplified);
+  const SeqDB &Amplicons = Amplified.Amplicons;
+  const std::vector<unsigned> First = FirstWithSameLetters(Amplicons);
+  const std::vector<unsigned> Kept =
+      DistinctAndSampled(Amplicons, First, DistinctWording{true});
+  const std::vector<double> Abs = ModelAbundances(Settings, Amplicons, Kept);
+  const std::vector<PreparedSpecies> Species = MakeSpecies(Amplicons, Kept, Abs);
+  const std::vector<AmpliconMapRow> Rows =
+      MakeAmpliconMapRows(Amplified, First, Species);
+  WriteOutputs(Refs, Amplicons, Species, &Rows);
+  if (opt_quiet) return;
+  AmpliconOutcome Outcome;
+  for (unsigned a = 0; a < First.size(); ++a)
+    if (First[a] != a) ++Outcome.Duplicates;
+  Outcome.Species = unsigned(Species.size());
+  Outcome.OutputName = opt_output;
+  fputs(FormatAmpliconSummary(DescribePrimerPair(Settings.Amplicons.Pair),
+                              Settings.Amplicons.MaxDiffs,
+                              Settings.Amplicons.TrimPrimers, Amplified.Counts,
+                              Outcome)
+            .c_str(),
+        stderr);
+  fflush(stderr);
 }
 
 }  // namespace
@@ -144,7 +213,13 @@ void RunPrepare() {
   SeedRandom(opt_randseed);
   SeqDB Refs;
   ReadReferences(opt_prepare, Refs);
-  const std::vector<unsigned> Kept = ChooseReferences(Refs);
+  LogReferencesRead(Refs);
+  if (Settings.Amplicons.Enabled) {
+    PrepareAmplicons(Settings, Refs);
+    return;
+  }
+  const std::vector<unsigned> Kept =
+      DistinctAndSampled(Refs, FirstWithSameLetters(Refs), DistinctWording{});
   const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
-  WriteOutputs(Refs, MakeSpecies(Refs, Kept, Abs));
+  WriteOutputs(Refs, Refs, MakeSpecies(Refs, Kept, Abs), nullptr);
 }

@@ -5,6 +5,17 @@
 #include "label/labels.h"
 #include "util/files.h"
 
+namespace {
+
+// "." stands for a column that does not apply to a row.
+const char *const kNotApplicable = ".";
+
+std::string NumberOrDot(bool Known, unsigned n) {
+  return Known ? std::to_string(n) : kNotApplicable;
+}
+
+}  // namespace
+
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
   return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name);
 }
@@ -30,6 +41,31 @@ void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
     // column.
     fprintf(f, "sp%u\t%s\t%u\t%s\n", i, Refs.GetLabel(Ref),
             Refs.GetSeqLength(Ref), Species[i].AbText.c_str());
+  }
+  CloseStdioFile(f);
+}
+
+void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
+                      const std::vector<AmpliconMapRow> &Rows,
+                      const std::vector<PreparedSpecies> &Species) {
+  FILE *f = CreateStdioFile(FileName);
+  fputs("species\tlabel\tlength\tabundance\tfate\tstrand\tstart\tend\t"
+        "fwd_diffs\trev_diffs\n", f);
+  for (unsigned Ref = 0; Ref < Rows.size(); ++Ref) {
+    const AmpliconMapRow &Row = Rows[Ref];
+    const bool HasSpecies = Row.Species != kNoSpecies;
+    const bool Own = Row.Fate == AmpliconFate::kAmplified;
+    const bool Cut = Row.Length > 0;
+    const bool P = Row.HasProduct;
+    fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n",
+            HasSpecies ? ("sp" + std::to_string(Row.Species)).c_str() : kNotApplicable,
+            Refs.GetLabel(Ref), NumberOrDot(Cut, Row.Length).c_str(),
+            Own ? Species.at(Row.Species).AbText.c_str() : kNotApplicable,
+            AmpliconFateName(Row.Fate),
+            P ? (Row.P.OtherStrand ? "-" : "+") : kNotApplicable,
+            NumberOrDot(P, Row.P.Start + 1).c_str(), NumberOrDot(P, Row.P.End).c_str(),
+            NumberOrDot(P, Row.P.ForwardDiffs).c_str(),
+            NumberOrDot(P, Row.P.ReverseDiffs).c_str());
   }
   CloseStdioFile(f);
 }

@@ -2,9 +2,11 @@
 // and the optional map back to the original references.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <vector>
 
+#include "prep/amplicon.h"
 #include "seq/seqdb.h"
 
 // One prepared species: the reference it is, and what its label says.
@@ -25,3 +27,24 @@ void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,
 // sp<i>, the reference's full label, its length and AbText.
 void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
                      const std::vector<PreparedSpecies> &Species);
+
+constexpr unsigned kNoSpecies = UINT_MAX;
+
+// One reference read under --primers, as the map reports it.
+struct AmpliconMapRow {
+  AmpliconFate Fate = AmpliconFate::kNoForwardSite;
+  bool HasProduct = false;  // a product was found (strand, start, end, diffs)
+  Product P;
+  // Its species; for a duplicate, the species its amplicon is written as.
+  unsigned Species = kNoSpecies;
+  unsigned Length = 0;  // amplicon letters written, when it amplified
+};
+
+// The map under --primers: one row per reference read, in input order, with
+// the columns of WriteSpeciesMap and then fate, strand, start, end,
+// fwd_diffs and rev_diffs. "." where a column does not apply; start and end
+// are 1-based and inclusive on the reference as read, primer sites
+// included; strand is + or -. Only an amplified reference has an abundance.
+void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
+                      const std::vector<AmpliconMapRow> &Rows,
+                      const std::vector<PreparedSpecies> &Species);

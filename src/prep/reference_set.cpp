@@ -1,7 +1,7 @@
 #include "prep/reference_set.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "io/letters.h"
 #include "util/options.h"
@@ -19,16 +19,24 @@ void ReadReferences(const std::string &FileName, SeqDB &DB) {
   DB.FromFasta(FileName, false, Options);
 }
 
-std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
-  std::vector<unsigned> Kept;
-  std::unordered_set<std::string> Seen;
+std::vector<unsigned> FirstWithSameLetters(const SeqDB &DB) {
   const unsigned N = DB.GetSeqCount();
+  std::vector<unsigned> First(N);
+  std::unordered_map<std::string, unsigned> Seen;
   Seen.reserve(N);
   std::string Key;
   for (unsigned i = 0; i < N; ++i) {
     io::SameLettersKey(std::string_view(DB.GetSeq(i), DB.GetSeqLength(i)), Key);
-    if (Seen.insert(Key).second) Kept.push_back(i);
+    First[i] = Seen.emplace(Key, i).first->second;
   }
+  return First;
+}
+
+std::vector<unsigned> DistinctReferences(const SeqDB &DB) {
+  const std::vector<unsigned> First = FirstWithSameLetters(DB);
+  std::vector<unsigned> Kept;
+  for (unsigned i = 0; i < First.size(); ++i)
+    if (First[i] == i) Kept.push_back(i);
   return Kept;
 }
 

@@ -12,6 +12,10 @@
 // The one call of the reader in --prepare.
 void ReadReferences(const std::string &FileName, SeqDB &DB);
 
+// Per record, the index of the first record with the same letters, case
+// ignored (its own index when no earlier record has them).
+std::vector<unsigned> FirstWithSameLetters(const SeqDB &DB);
+
 // Indexes of the records whose letters, case ignored, did not occur in an
 // earlier record: identical species would make degenerate chimeras.
 std::vector<unsigned> DistinctReferences(const SeqDB &DB);

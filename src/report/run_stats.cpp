@@ -3,8 +3,7 @@
 #include "label/labels.h"
 #include "truth/score_table.h"
 #include "seq/seqdb.h"
-#include "sim/community.h"
-#include "sim/sim_state.h"
+#include "sim/run.h"
 #include "util/options.h"
 
 namespace report {
@@ -45,11 +44,11 @@ void RunStatsCollector::Finish(const RunFinish &finish) {
   stats_.end = finish.End;
   stats_.iterations_asked = opt_mivra_iters;
   RejectCounts &r = stats_.rejects;
-  r.same_segment = g_SameSegRejectCount;
-  r.word_mismatch = g_WordMismatchCount;
-  r.second_parent = g_SecondParentRejectCount;
-  r.abundance = g_AbundanceRejectCount;
-  r.empty_segment = g_EmptySegmentRejectCount;
+  r.same_segment = finish.Counters.SameSegRejectCount;
+  r.word_mismatch = finish.Counters.WordMismatchCount;
+  r.second_parent = finish.Counters.SecondParentRejectCount;
+  r.abundance = finish.Counters.AbundanceRejectCount;
+  r.empty_segment = finish.Counters.EmptySegmentRejectCount;
   if (finish.FinalDB == nullptr) return;
   const unsigned count = finish.FinalDB->GetSeqCount();
   stats_.community.reserve(count);
@@ -58,8 +57,7 @@ void RunStatsCollector::Finish(const RunFinish &finish) {
     // can be checked against that file.
     stats_.community.push_back(
         {i >= finish.SpeciesCount,
-         GetAbValueFromLabel(
-             FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i))});
+         GetAbValueFromLabel(FinalOutputLabel(finish, i))});
   }
 }
 

@@ -22,6 +22,14 @@ std::string Range(unsigned lo, unsigned hi) {
 }
 
 // Values counted into bins; `bin_of` gives the bin of one chimera's value.
+// The chimeras of the written community. A run stopped by the accept limit
+// leaves --output empty: the chimeras that had joined before the stop are
+// in no file, so the figures do not draw them.
+const std::vector<ChimeraFacts> &WrittenCommunity(const RunStats &stats) {
+  static const std::vector<ChimeraFacts> none;
+  return stats.end == RunEnd::kAcceptLimit ? none : stats.joined;
+}
+
 template <typename BinOf>
 BarSeries CountSeries(const std::string &name,
                       const std::vector<ChimeraFacts> &chimeras, size_t bins,
@@ -35,7 +43,7 @@ BarSeries CountSeries(const std::string &name,
 
 std::string IdentityFigure(const RunStats &stats) {
   double lowest = 100.0;
-  for (const auto *set : {&stats.joined, &stats.accepted})
+  for (const auto *set : {&WrittenCommunity(stats), &stats.accepted})
     for (const ChimeraFacts &c : *set) lowest = std::min(lowest, c.top);
   if (HasAcceptWindow()) lowest = std::min(lowest, std::max(0.0, opt_mivra_divlo));
   const unsigned width = IdentityBinWidth(lowest);
@@ -60,7 +68,7 @@ std::string IdentityFigure(const RunStats &stats) {
     const double b = std::floor((c.top - low) / width);
     ++v[size_t(std::clamp(b, 0.0, double(bins - 1)))];
   };
-  chart.series = {CountSeries(kCommunity, stats.joined, bins, bin_of),
+  chart.series = {CountSeries(kCommunity, WrittenCommunity(stats), bins, bin_of),
                   CountSeries(kAccepted, stats.accepted, bins, bin_of)};
   if (HasAcceptWindow()) {
     chart.band = {(opt_mivra_divlo - low) / width, (opt_mivra_divhi - low) / width};
@@ -76,7 +84,7 @@ std::string IdentityFigure(const RunStats &stats) {
 
 std::string SegmentsFigure(const RunStats &stats) {
   size_t most = 2;
-  for (const auto *set : {&stats.joined, &stats.accepted})
+  for (const auto *set : {&WrittenCommunity(stats), &stats.accepted})
     for (const ChimeraFacts &c : *set) most = std::max<size_t>(most, c.segments);
   BarChart chart;
   chart.id = "fig-segments";
@@ -88,14 +96,14 @@ std::string SegmentsFigure(const RunStats &stats) {
   auto bin_of = [](const ChimeraFacts &c, std::vector<double> &v) {
     if (c.segments >= 2) ++v[c.segments - 2];
   };
-  chart.series = {CountSeries(kCommunity, stats.joined, most - 1, bin_of),
+  chart.series = {CountSeries(kCommunity, WrittenCommunity(stats), most - 1, bin_of),
                   CountSeries(kAccepted, stats.accepted, most - 1, bin_of)};
   return RenderBarChart(chart);
 }
 
 std::string BreakpointsFigure(const RunStats &stats) {
   unsigned longest = kBreakpointBin;
-  for (const auto *set : {&stats.joined, &stats.accepted})
+  for (const auto *set : {&WrittenCommunity(stats), &stats.accepted})
     for (const ChimeraFacts &c : *set) longest = std::max(longest, c.length);
   const size_t bins = (longest + kBreakpointBin - 1) / kBreakpointBin;
   BarChart chart;
@@ -115,7 +123,7 @@ std::string BreakpointsFigure(const RunStats &stats) {
     for (unsigned p : c.breakpoints)
       ++v[std::min<size_t>(p / kBreakpointBin, v.size() - 1)];
   };
-  chart.series = {CountSeries(kCommunity, stats.joined, bins, bin_of),
+  chart.series = {CountSeries(kCommunity, WrittenCommunity(stats), bins, bin_of),
                   CountSeries(kAccepted, stats.accepted, bins, bin_of)};
   chart.extra_attributes =
       " data-bin-width=\"" + std::to_string(kBreakpointBin) + "\"";

@@ -1,12 +1,11 @@
 #include "sim/labels.h"
 
 #include "seq/seqdb.h"
-#include "sim/sim_state.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
 
-// The range checks name the species table as the run knows it, whichever
+// The range checks name the species table as they always have, whichever
 // table the caller passed in: their texts are what a user reports.
 #define assert_text(e, text) \
   ((e) ? (void)0 : AssertFailed(kAssertModule, (text), __LINE__))
@@ -50,9 +49,10 @@ void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
 }
 
 void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
-                         unsigned Hi, std::string &Out) {
+                         unsigned Hi, const SeqDB &SpeciesDB,
+                         std::string &Out) {
   std::vector<Seg> Clipped;
-  ClipRangeSegs(Segs, Lo, Hi, g_ptrSpeciesDB, Clipped);
+  ClipRangeSegs(Segs, Lo, Hi, &SpeciesDB, Clipped);
   Out = FormatSegs(Clipped);
 }
 

@@ -19,9 +19,10 @@ class SeqDB;
 void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
                          unsigned Hi, const SeqDB &SpeciesDB,
                          std::vector<Seg> &Out);
-// The same as segment notation, against the run's species table.
+// The same as segment notation.
 void GetChimeraRangeSegs(const std::vector<Seg> &Segs, unsigned Lo,
-                         unsigned Hi, std::string &Out);
+                         unsigned Hi, const SeqDB &SpeciesDB,
+                         std::string &Out);
 
 // Appends Add to Segs, continuing the running chimera position.
 void AppendSegs(std::vector<Seg> &Segs, const std::vector<Seg> &Add);

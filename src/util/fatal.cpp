@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "util/format.h"
+#include "util/files.h"
 #include "util/log.h"
 #include "util/message.h"
 #include "util/options.h"
@@ -35,6 +36,7 @@ void ToStderrAndLog(const char *text) {
 void SetExitHandler(ExitHandler handler) { g_Fatal.exit_handler = handler; }
 
 void ExitProcess(int status) {
+  if (status != 0) RemoveUnfinishedStagingFiles();
   if (g_Fatal.exit_handler != nullptr) g_Fatal.exit_handler(status);
   exit(status);
 }

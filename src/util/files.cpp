@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "util/format.h"
 #include "util/log.h"
@@ -44,6 +45,13 @@ struct StreamNames {
   std::map<FILE *, OpenStream> streams;
 };
 StreamNames g_Names;
+
+// Staging files created and not yet renamed into place.
+struct StagingFiles {
+  std::mutex lock;
+  std::vector<std::string> names;
+};
+StagingFiles g_Staging;
 
 void NoteStream(FILE *f, const std::string &file_name, bool written) {
   std::lock_guard<std::mutex> guard(g_Names.lock);
@@ -157,11 +165,48 @@ std::string StagingName(const std::string &file_name) {
   // replaced.
   struct stat st;
   if (lstat(file_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return file_name;
-  return file_name + ".tmp";
+  const std::string staging = file_name + ".tmp";
+  std::lock_guard<std::mutex> guard(g_Staging.lock);
+  g_Staging.names.push_back(staging);
+  return staging;
 }
 
 void FinishStaging(const std::string &staging_name, const std::string &file_name) {
-  if (staging_name != file_name) RenameStdioFile(staging_name, file_name);
+  if (staging_name == file_name) return;
+  RenameStdioFile(staging_name, file_name);
+  std::lock_guard<std::mutex> guard(g_Staging.lock);
+  auto &names = g_Staging.names;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == staging_name) {
+      names.erase(names.begin() + long(i));
+      break;
+    }
+}
+
+void RemoveUnfinishedStagingFiles() {
+  std::lock_guard<std::mutex> guard(g_Staging.lock);
+  // A name that was never created is simply not there: nothing to report.
+  for (const std::string &name : g_Staging.names) unlink(name.c_str());
+  g_Staging.names.clear();
+}
+
+void CheckCanCreate(const std::string &file_name) {
+  struct stat st;
+  if (stat(file_name.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    Die("Cannot create %s: %s", file_name.c_str(), strerror(EISDIR));
+  const size_t slash = file_name.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : file_name.substr(0, slash);
+  if (stat(folder.c_str(), &st) != 0)
+    Die("Cannot create %s: %s", file_name.c_str(), strerror(errno));
+  if (!S_ISDIR(st.st_mode))
+    Die("Cannot create %s: %s", file_name.c_str(), strerror(ENOTDIR));
+  // An existing file that is not a regular one (a pipe, /dev/stdout) is
+  // written in place: its folder need not be writable.
+  if (lstat(file_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return;
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    Die("Cannot create %s: %s", file_name.c_str(), strerror(errno));
 }
 
 void DeleteStdioFile(const std::string &file_name) {

@@ -53,5 +53,13 @@ std::string StagingName(const std::string &file_name);
 // Moves a completed staging file to its final name (nothing when the two
 // are the same).
 void FinishStaging(const std::string &staging_name, const std::string &file_name);
+// Removes every staging file not yet finished. A run that ends with an
+// error calls it on its way out, so that it leaves no staging file behind.
+void RemoveUnfinishedStagingFiles();
+
+// Ends the run with "Cannot create <file>: <reason>" when `file_name` could
+// not be created (its folder missing or not writable, or the name taken by a
+// folder): lets a run refuse an output before it spends any time.
+void CheckCanCreate(const std::string &file_name);
 void DeleteStdioFile(const std::string &file_name);
 void FlushStdioFile(FILE *f);

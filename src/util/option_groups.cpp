@@ -1,5 +1,6 @@
-// Which --help group each option is listed under. The groups follow the
-// README's option reference, so the two read the same way.
+// Which --help group each option is listed under. The manual page takes the
+// same groups, and docs/options.md has a section per group (tests/app
+// checks that all three agree with the option table).
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ const std::vector<GroupRow> &GroupRows() {
         "randseed", "threads"}},
       {"Alignment", {"match", "mismatch", "logmemgrows"}},
       {"Benchmark",
-       {"prepare", "sample", "abmodel", "abparam", "abfile", "mapout",
-        "truthout", "depth", "derepout", "chimera_share", "score", "truth",
+       {"prepare", "sample", "abmodel", "abparam", "abfile", "primers",
+        "primer_maxdiffs", "trim_primers", "amplicon_minlen", "amplicon_maxlen",
+        "mapout", "truthout", "depth", "derepout", "chimera_share", "score", "truth",
         "score_as", "scoreout"}},
       {"Output",
        {"quiet", "logopts", "report", "help", "version", "svnmods",

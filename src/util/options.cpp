@@ -109,6 +109,19 @@ const OptionSet &GetOptionSet() { return g_OptionSet; }
 
 void ClearOptionSet() { g_OptionSet.clear(); }
 
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const auto &entry : g_OptionSet) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> GivenOptionNames() {
+  std::vector<std::string> names;
+  for (const auto &[name, info] : g_OptionSet)
+    if (info.Given != nullptr && *info.Given) names.push_back(name);
+  return names;
+}
+
 void DefineAllOptions() {
   ClearOptionSet();
 #define MIVRA_FLAG(name, short_name, help)                 \

@@ -50,6 +50,10 @@ void SetKIfNotGiven(unsigned k);
 void Split(const std::string &text, std::vector<std::string> &fields,
            char sep);
 
+// The long names of every option, and of those given, in byte order.
+std::vector<std::string> OptionNames();
+std::vector<std::string> GivenOptionNames();
+
 // Writes every option's value to the log.
 void LogOptions();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/community_check.h"
@@ -65,6 +66,48 @@ inline std::string FiveReferences() {
 inline std::string AbOf(const std::string &label) {
   const size_t at = label.find("/ab=") + 4;
   return label.substr(at, label.find('/', at) - at);
+}
+
+// The files of one --prepare run.
+struct Prepared {
+  RunResult run;
+  std::string fasta;  // the --output file, empty when missing
+  std::string map;    // the --mapout file, empty when missing
+  std::string log;
+};
+
+// Runs --prepare on `input` (written as raw.fa) in a new folder, with
+// --quiet unless `quiet` is false.
+inline Prepared Prepare(const std::string &input, std::vector<std::string> args,
+                        const std::vector<std::pair<std::string, std::string>> &files = {},
+                        bool quiet = true) {
+  const std::string dir = MakeTempDir();
+  WriteFile(dir + "/raw.fa", input);
+  for (const auto &f : files) WriteFile(dir + "/" + f.first, f.second);
+  std::vector<std::string> all = {"--prepare", "raw.fa", "--output", "sp.fa",
+                                  "--mapout", "map.tsv", "--log", "run.log"};
+  if (quiet) all.push_back("--quiet");
+  all.insert(all.end(), args.begin(), args.end());
+  Prepared p;
+  p.run = RunMivra(all, dir);
+  if (FileExists(dir + "/sp.fa")) p.fasta = ReadFile(dir + "/sp.fa");
+  if (FileExists(dir + "/map.tsv")) p.map = ReadFile(dir + "/map.tsv");
+  if (FileExists(dir + "/run.log")) p.log = ReadFile(dir + "/run.log");
+  return p;
+}
+
+// The log's "Prepare: " lines.
+inline std::vector<std::string> PrepareLogLines(const std::string &log) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < log.size()) {
+    size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.rfind("Prepare: ", 0) == 0) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace prep_testing

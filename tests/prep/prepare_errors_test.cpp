@@ -42,6 +42,8 @@ NamedFiles Profile(const std::string &last) {
 }
 
 std::string Empty() { return ""; }
+// Eleven of the twelve amplify with V4, each with its own amplicon.
+std::string SpeciesTwelve() { return ReadFile(DataPath("species-12.fa")); }
 std::string AllShort() { return ">a x\nACGTACG\n>b y\nACGT\n"; }
 
 const std::string kNoSuchFile = ", errno=2 No such file or directory";
@@ -112,6 +114,63 @@ std::vector<ErrorRow> Rows() {
        "--abparam has no meaning with --abmodel uniform"},
       {"TruncatedLabelsAsked", FiveReferences, WithOutputs({"--trunclabels"}),
        "--trunclabels cannot be used with --prepare: the full label goes to --mapout"},
+      // --primers: the text of the pair, the budget, the window.
+      {"PrimersUnknownName", FiveReferences, WithOutputs({"--primers", "V5"}),
+       "--primers 'V5' is neither a named pair (V4, V3V4, V4V5 or full) nor two "
+       "primers FWD,REV"},
+      {"PrimersNoComma", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA GGACTACNVGGGTWTCTAAT"}),
+       "--primers 'GTGYCAGCMGCCGCGGTAA GGACTACNVGGGTWTCTAAT' is neither a named "
+       "pair (V4, V3V4, V4V5 or full) nor two primers FWD,REV"},
+      {"PrimersThreeOfThem", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAGCMGCC,GGACTACNVGGG,AAAACCCCGGGG"}),
+       "--primers 'GTGYCAGCMGCC,GGACTACNVGGG,AAAACCCCGGGG': expected two primers "
+       "FWD,REV, got more commas"},
+      {"PrimersNotIupac", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTXTCTAAT"}),
+       "--primers 'GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTXTCTAAT': 'X' at position 14 of "
+       "the reverse primer is not an IUPAC nucleotide code (ACGTRYSWKMBDHVN)"},
+      {"PrimersRnaLetter", FiveReferences,
+       WithOutputs({"--primers", "GUGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT"}),
+       "--primers 'GUGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT': 'U' at position 2 of "
+       "the forward primer is not an IUPAC nucleotide code (ACGTRYSWKMBDHVN)"},
+      {"PrimersEmptyReverse", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA,"}),
+       "--primers 'GTGYCAGCMGCCGCGGTAA,': the reverse primer is empty"},
+      {"PrimersEmpty", FiveReferences, WithOutputs({"--primers", ""}),
+       "--primers '' is neither a named pair (V4, V3V4, V4V5 or full) nor two "
+       "primers FWD,REV"},
+      {"PrimerTooShort", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAG,GGACTACNVGGGTWTCTAAT"}),
+       "--primers 'GTGYCAG,GGACTACNVGGGTWTCTAAT': the forward primer has 7 letters, "
+       "expected 8 to 64"},
+      {"PrimerMaxdiffsAboveFive", FiveReferences,
+       WithOutputs({"--primers", "V4", "--primer_maxdiffs", "6"}),
+       "--primer_maxdiffs 6 is above 5: a primer that differs more from its site "
+       "does not prime"},
+      {"AmpliconWindowEmpty", FiveReferences,
+       WithOutputs({"--primers", "V4", "--amplicon_minlen", "401"}),
+       "--amplicon_minlen 401 is above --amplicon_maxlen 400 (with --primers V4)"},
+      {"MaxdiffsWithoutPrimers", FiveReferences, WithOutputs({"--primer_maxdiffs", "1"}),
+       "--primer_maxdiffs needs --primers"},
+      {"TrimWithoutPrimers", FiveReferences, WithOutputs({"--trim_primers"}),
+       "--trim_primers needs --primers"},
+      {"MinlenWithoutPrimers", FiveReferences, WithOutputs({"--amplicon_minlen", "10"}),
+       "--amplicon_minlen needs --primers"},
+      {"MaxlenWithoutPrimers", FiveReferences, WithOutputs({"--amplicon_maxlen", "10"}),
+       "--amplicon_maxlen needs --primers"},
+      // The five references are 250 letters from inside the V4 region's gene.
+      {"NothingAmplifies", FiveReferences, WithOutputs({"--primers", "full"}),
+       "No reference in raw.fa amplified with --primers full (27F "
+       "AGAGTTTGATCMTGGCTCAG, 1492R CGGTTACCTTGTTACGACTT): 5 without a forward site"},
+      {"NothingAmplifiesCustom", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT"}),
+       "No reference in raw.fa amplified with --primers "
+       "GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT: 3 without a forward site, 2 "
+       "without a reverse site"},
+      {"SampleAboveDistinctAmplicons", SpeciesTwelve,
+       WithOutputs({"--primers", "V4", "--sample", "12"}),
+       "--sample 12 is more than the 11 distinct amplicons from raw.fa"},
       {"EmptyFile", Empty, WithOutputs({}), "No sequences in raw.fa"},
       {"NoSequenceLeftAfterMinLen", AllShort, WithOutputs({}), "No sequences in raw.fa"},
       {"NotFasta", [] { return std::string("hello\n"); }, WithOutputs({}),
@@ -123,10 +182,10 @@ std::vector<ErrorRow> Rows() {
        Profile("r4\t0x10\n")},
       {"OutputInMissingFolder", FiveReferences,
        {"--output", "nodir/sp.fa", "--mapout", "map.tsv"},
-       "Cannot create nodir/sp.fa.tmp" + kNoSuchFile},
+       "Cannot create nodir/sp.fa: No such file or directory"},
       {"MapInMissingFolder", FiveReferences,
        {"--output", "sp.fa", "--mapout", "nodir/map.tsv"},
-       "Cannot create nodir/map.tsv.tmp" + kNoSuchFile},
+       "Cannot create nodir/map.tsv: No such file or directory"},
   };
 }
 

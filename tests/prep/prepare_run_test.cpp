@@ -17,44 +17,6 @@ namespace {
 
 using namespace prep_testing;
 
-struct Prepared {
-  RunResult run;
-  std::string fasta;  // the --output file, empty when missing
-  std::string map;    // the --mapout file, empty when missing
-  std::string log;
-};
-
-// Runs --prepare on `input` (written as raw.fa) in a new folder.
-Prepared Prepare(const std::string &input, std::vector<std::string> args,
-                 const std::vector<std::pair<std::string, std::string>> &files = {}) {
-  const std::string dir = MakeTempDir();
-  WriteFile(dir + "/raw.fa", input);
-  for (const auto &f : files) WriteFile(dir + "/" + f.first, f.second);
-  std::vector<std::string> all = {"--prepare", "raw.fa", "--output", "sp.fa",
-                                  "--mapout", "map.tsv", "--log", "run.log",
-                                  "--quiet"};
-  all.insert(all.end(), args.begin(), args.end());
-  Prepared p;
-  p.run = RunMivra(all, dir);
-  if (FileExists(dir + "/sp.fa")) p.fasta = ReadFile(dir + "/sp.fa");
-  if (FileExists(dir + "/map.tsv")) p.map = ReadFile(dir + "/map.tsv");
-  if (FileExists(dir + "/run.log")) p.log = ReadFile(dir + "/run.log");
-  return p;
-}
-
-std::vector<std::string> PrepareLogLines(const std::string &log) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < log.size()) {
-    size_t end = log.find('\n', start);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(start, end - start);
-    if (line.rfind("Prepare: ", 0) == 0) lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 TEST(Prepare, RawReferencesBecomeSpeciesWithMap) {
   const Prepared p = Prepare(RawReferences(), {});
   ASSERT_EQ(p.run.status, 0) << p.run.err;

@@ -93,6 +93,17 @@ TEST(RunSummaryTest, AcceptLimitRunSaysWhyItStopped) {
   const std::string page = ReadFile(dir + "/r.html");
   EXPECT_NE(page.find("id=\"no-community\""), std::string::npos);
   EXPECT_EQ(page.find("id=\"fig-rank\""), std::string::npos);
+  // The chimeras that joined before the stop are in no file: no community
+  // bar of any figure counts one.
+  const std::string community_bar = "data-series=\"community\"";
+  size_t bars = 0;
+  for (size_t at = page.find(community_bar); at != std::string::npos;
+       at = page.find(community_bar, at + 1)) {
+    ++bars;
+    const size_t value = page.find("data-value=\"", at);
+    EXPECT_EQ(page.substr(value, 14), "data-value=\"0\"") << page.substr(at, 120);
+  }
+  EXPECT_GT(bars, 0u);
 }
 
 // The read share comes from the reads --depth drew: the truth's reads column.

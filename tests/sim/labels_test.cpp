@@ -25,25 +25,25 @@ TEST(GetChimeraRangeSegs, ClipsToRange) {
   };
   for (const Case &c : cases) {
     std::string Out = "junk";
-    GetChimeraRangeSegs(Segs, c.Lo, c.Hi, Out);
+    GetChimeraRangeSegs(Segs, c.Lo, c.Hi, F.DB, Out);
     EXPECT_EQ(Out, c.Expected) << c.Lo << "-" << c.Hi;
   }
   std::string Out = "junk";
-  GetChimeraRangeSegs({}, 0, 10, Out);
+  GetChimeraRangeSegs({}, 0, 10, F.DB, Out);
   EXPECT_EQ(Out, "");
 }
 
 TEST(GetChimeraRangeSegs, InconsistentSegmentsAreAssertions) {
   SpeciesFixture F({RandomLetters(20, 0)});
   std::string Out;
-  EXPECT_EXIT(GetChimeraRangeSegs({{1, 0, 0, 5}}, 0, 10, Out),
+  EXPECT_EXIT(GetChimeraRangeSegs({{1, 0, 0, 5}}, 0, 10, F.DB, Out),
               ::testing::ExitedWithCode(1),
               "mivra_main\\([0-9]+\\) assert failed: "
               "SeqIndex < g_ptrSpeciesDB->GetSeqCount\\(\\)");
-  EXPECT_EXIT(GetChimeraRangeSegs({{0, 0, 10, 11}}, 0, 30, Out),
+  EXPECT_EXIT(GetChimeraRangeSegs({{0, 0, 10, 11}}, 0, 30, F.DB, Out),
               ::testing::ExitedWithCode(1),
               "assert failed: SpecHi < g_ptrSpeciesDB->GetSeqLength\\(SeqIndex\\)");
-  EXPECT_EXIT(GetChimeraRangeSegs({{0, 0, 5, 0}}, 0, 30, Out),
+  EXPECT_EXIT(GetChimeraRangeSegs({{0, 0, 5, 0}}, 0, 30, F.DB, Out),
               ::testing::ExitedWithCode(1), "assert failed: SpecLo <= SpecHi");
 }
 

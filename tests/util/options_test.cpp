@@ -275,7 +275,7 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Output"}));
-  EXPECT_EQ(names.size(), 48u);  // 32 of the simulation, 16 of the benchmark tools
+  EXPECT_EQ(names.size(), 53u);  // 32 of the simulation, 21 of the benchmark tools
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());

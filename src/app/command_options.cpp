@@ -1,0 +1,103 @@
+#include "app/command_options.h"
+
+#include <map>
+
+#include "util/log.h"
+#include "util/options.h"
+
+namespace app {
+
+namespace {
+
+// Bit per command, so that an option can belong to several.
+enum Owner : unsigned {
+  kSim = 1u << 0,
+  kPrep = 1u << 1,
+  kScore = 1u << 2,
+  kEvery = kSim | kPrep | kScore,
+};
+
+// Every option of the table, by the commands that accept it. An option a
+// command refuses with a reason of its own (--trunclabels and --report with
+// --prepare; --input, --output and --accout with --score) is listed as
+// accepted there, so that the command's own, more telling, message stays.
+const std::map<std::string, unsigned> &OwnerTable() {
+  static const std::map<std::string, unsigned> table = {
+      // Accepted by every command.
+      {"help", kEvery}, {"version", kEvery}, {"svnmods", kEvery},
+      {"compilerinfo", kEvery}, {"log", kEvery}, {"logopts", kEvery},
+      {"quiet", kEvery}, {"trace", kEvery}, {"verbose", kEvery},
+      {"threads", kEvery},
+      // Files.
+      {"input", kSim | kScore}, {"output", kEvery}, {"accout", kSim | kScore},
+      {"minlen", kSim | kPrep}, {"maxlen", kSim | kPrep},
+      {"trunclabels", kSim | kPrep},
+      {"randseed", kSim | kPrep},
+      // The simulation.
+      {"mivra_iters", kSim}, {"mivra_nperiter", kSim}, {"k", kSim},
+      {"flank", kSim}, {"mivra_minm", kSim}, {"mivra_maxm", kSim},
+      {"mivra_divlo", kSim}, {"mivra_divhi", kSim}, {"mivra_acc", kSim},
+      {"mivra_abfactor", kSim}, {"mivra_chab", kSim},
+      {"mivra_abnoisepct", kSim}, {"mivra_expab", kSim},
+      {"match", kSim}, {"mismatch", kSim}, {"logmemgrows", kSim},
+      // What a simulation writes besides the community.
+      {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
+      {"chimera_share", kSim}, {"report", kEvery},
+      // --prepare.
+      {"prepare", kPrep}, {"sample", kPrep}, {"abmodel", kPrep},
+      {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
+      {"primers", kPrep}, {"primer_maxdiffs", kPrep}, {"trim_primers", kPrep},
+      {"amplicon_minlen", kPrep}, {"amplicon_maxlen", kPrep},
+      // --score.
+      {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
+      {"scoreout", kScore},
+  };
+  return table;
+}
+
+unsigned BitOf(Command command) {
+  switch (command) {
+    case Command::kSimulate: return kSim;
+    case Command::kPrepare: return kPrep;
+    case Command::kScore: return kScore;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const char *CommandName(Command command) {
+  switch (command) {
+    case Command::kSimulate: return "a simulation";
+    case Command::kPrepare: return "--prepare";
+    case Command::kScore: return "--score";
+  }
+  return "";
+}
+
+std::string OptionOwners(const std::string &long_name) {
+  const auto found = OwnerTable().find(long_name);
+  if (found == OwnerTable().end()) return "";
+  std::string owners;
+  for (Command command :
+       {Command::kSimulate, Command::kPrepare, Command::kScore}) {
+    if ((found->second & BitOf(command)) == 0) continue;
+    if (!owners.empty()) owners += " and of ";
+    owners += CommandName(command);
+  }
+  return owners;
+}
+
+void RefuseForeignOptions(Command command) {
+  for (const std::string &name : GivenOptionNames()) {
+    const auto found = OwnerTable().find(name);
+    // An option missing from the table is a programming error that the
+    // table's test catches; at run time it is let through.
+    if (found == OwnerTable().end()) continue;
+    if (found->second & BitOf(command)) continue;
+    Die("--%s is an option of %s, not of %s", name.c_str(),
+        OptionOwners(name).c_str(), CommandName(command));
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// Which command each option belongs to. An option given to a command it
+// does not belong to ends the run with one line naming it, instead of being
+// silently ignored.
+#pragma once
+
+#include <string>
+
+#include "app/commands.h"
+
+namespace app {
+
+// Ends the run (status 1) when an option of another command was given.
+void RefuseForeignOptions(Command command);
+
+// The commands `long_name` belongs to, as the refusal names them ("a
+// simulation", "--prepare", "--score", joined by " and "); empty for an
+// option that is not in the table. Exposed for the table's own test.
+std::string OptionOwners(const std::string &long_name);
+
+// The command's name as the refusal says it.
+const char *CommandName(Command command);
+
+}  // namespace app

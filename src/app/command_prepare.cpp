@@ -1,0 +1,16 @@
+// --prepare: any nucleotide FASTA made into species input.
+#include "app/command_options.h"
+#include "app/commands.h"
+#include "prep/prepare.h"
+#include "util/log.h"
+
+namespace app {
+
+int RunPrepareCommand() {
+  RefuseForeignOptions(Command::kPrepare);
+  RunPrepare();
+  LogFinished();
+  return 0;
+}
+
+}  // namespace app

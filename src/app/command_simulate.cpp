@@ -1,0 +1,34 @@
+// A simulation run: the core run with the features the options ask for,
+// wired in one visible order.
+#include <memory>
+
+#include "app/command_options.h"
+#include "app/commands.h"
+#include "app/core_params.h"
+#include "app/run_features.h"
+#include "app/run_report.h"
+#include "sim/run.h"
+#include "util/log.h"
+
+namespace app {
+
+int RunSimulateCommand() {
+  CheckRunFeatureOptions();
+  RefuseForeignOptions(Command::kSimulate);
+  // The order matters: the truth and reads features set the chimera sink
+  // first, and the report wraps it, so that it sees the reads they drew;
+  // their files are renamed into place last, once the report is written.
+  RunHooks hooks;
+  const RunReport report;
+  auto staged = std::make_shared<StagedOutputs>();
+  AddRunFeatures(hooks, staged, report.ReadsListener());
+  report.Hook(hooks);
+  AddStagedOutputsStep(hooks, staged);
+  CheckSimulationOptions();
+  RunSimulation(SimParamsFromOptions(), hooks);
+  LogFinished();
+  report.PrintSummary();
+  return 0;
+}
+
+}  // namespace app
