@@ -33,7 +33,9 @@ ByteSource::ByteSource() = default;
 
 ByteSource::~ByteSource() { Close(); }
 
-ByteSource::ByteSource(ByteSource &&Other) noexcept { *this = std::move(Other); }
+ByteSource::ByteSource(ByteSource &&Other) noexcept {
+  *this = std::move(Other);
+}
 
 ByteSource &ByteSource::operator=(ByteSource &&Other) noexcept {
   if (this == &Other) return *this;

@@ -268,7 +268,8 @@ void SFasta::DieLongRecord() const {
 // Leaves the bytes after the record at the front of the buffer.
 void SFasta::SkipLongRecord() {
   unsigned LabelEnd = 1;
-  while (LabelEnd < m_HeldBytes && !IsLineEnd((unsigned char)m_Buffer[LabelEnd]))
+  while (LabelEnd < m_HeldBytes &&
+         !IsLineEnd((unsigned char)m_Buffer[LabelEnd]))
     ++LabelEnd;
   m_LongLabel.assign(m_Buffer + 1, LabelEnd - 1);
   if (m_Options.MaxLength == 0) DieLongRecord();

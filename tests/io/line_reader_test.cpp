@@ -56,7 +56,8 @@ std::string Gzip(const std::string &text) {
   z.avail_in = uInt(text.size());
   z.next_out = (Bytef *)&out[0];
   z.avail_out = uInt(out.size());
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+    throw std::runtime_error("deflate");
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
@@ -90,7 +91,8 @@ TEST(LineReader, FileInBlocksReadsLikeTextInMemory) {
     EXPECT_EQ(file_lines.size(), expected.size()) << name;
   }
   size_t longest = 0;
-  for (const std::string &line : expected) longest = std::max(longest, line.size());
+  for (const std::string &line : expected)
+    longest = std::max(longest, line.size());
   EXPECT_EQ(longest, 5u << 19);
 }
 

@@ -9,6 +9,7 @@
 // The calls and the truth come from a real loop: a simulation with reads,
 // then vsearch --uchime_denovo on the dereplicated reads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,8 +166,9 @@ Outcome RunReader(const Loop &loop, const Reader &reader, const Way &way) {
     path += ".gz";
   }
   Outcome out;
-  out.run = way.pipe ? RunMivra(reader.command(loop, "/dev/stdin"), dir, 120, path)
-                     : RunMivra(reader.command(loop, path), dir, 120);
+  out.run = way.pipe
+                ? RunMivra(reader.command(loop, "/dev/stdin"), dir, 120, path)
+                : RunMivra(reader.command(loop, path), dir, 120);
   if (out.run.status == 0) out.result = ReadFile(dir + "/" + reader.result);
   return out;
 }
@@ -217,15 +219,14 @@ std::string BigRecord(bool wrapped) {
   return text + (wrapped ? "" : "\n");
 }
 
-TEST(Readers, EndlessOrWrongInputsEndNamingTheFile) {
-  const Loop *loop = TheLoop();
-  if (loop == nullptr) GTEST_SKIP() << "vsearch is not installed";
-  const std::string dir = MakeTempDir();
-  const std::string hex = ReadFile(loop->abfile) + "extra\t0x10\n";
+// The files of the rows, written into `dir`, and the rows.
+std::vector<Row> ErrorRows(const Loop &loop, const std::string &dir) {
+  const std::string hex = ReadFile(loop.abfile) + "extra\t0x10\n";
   WriteFile(dir + "/hex.tsv", hex);
   const unsigned hex_line = unsigned(std::count(hex.begin(), hex.end(), '\n'));
-  WriteFile(dir + "/notfasta.fa", "hello\n" + ReadFile(loop->species));
-  const std::string species = ReadFile(loop->species);
+  WriteFile(dir + "/notfasta.fa", "hello\n" + ReadFile(loop.species));
+  // The long record goes third, between ordinary ones.
+  const std::string species = ReadFile(loop.species);
   const size_t third = species.find(">", species.find(">", 1) + 1);
   for (bool wrapped : {false, true})
     WriteFile(dir + (wrapped ? "/wrapped.fa" : "/oneline.fa"),
@@ -238,25 +239,29 @@ TEST(Readers, EndlessOrWrongInputsEndNamingTheFile) {
   const std::string kNotFasta =
       " (the first line that is not blank or a ';' comment does not start "
       "with '>')";
-  const std::vector<Row> rows = {
-      {"score from an endless device", {"--score", "/dev/zero", "--truth", loop->truth},
-       1, Fatal("Line 1 of /dev/zero" + kLineBound)},
-      {"truth from an endless device", {"--score", loop->table, "--truth", "/dev/zero"},
-       1, Fatal("Line 1 of /dev/zero" + kLineBound)},
+  return {
+      {"score from an endless device",
+       {"--score", "/dev/zero", "--truth", loop.truth}, 1,
+       Fatal("Line 1 of /dev/zero" + kLineBound)},
+      {"truth from an endless device",
+       {"--score", loop.table, "--truth", "/dev/zero"}, 1,
+       Fatal("Line 1 of /dev/zero" + kLineBound)},
       {"abfile from an endless device",
-       {"--prepare", loop->species, "--output", "sp.fa", "--abmodel", "file",
+       {"--prepare", loop.species, "--output", "sp.fa", "--abmodel", "file",
         "--abfile", "/dev/zero"},
        1, Fatal("Line 1 of /dev/zero" + kLineBound)},
       {"abfile in hexadecimal",
-       {"--prepare", loop->species, "--output", "sp.fa", "--abmodel", "file",
+       {"--prepare", loop.species, "--output", "sp.fa", "--abmodel", "file",
         "--abfile", dir + "/hex.tsv"},
        1,
        Fatal("--abfile " + dir + "/hex.tsv line " + std::to_string(hex_line) +
              ": abundance of 'extra' must be a number above 0, got '0x10'")},
-      {"input not FASTA", {"--input", dir + "/notfasta.fa", "--output", "o.fa"},
-       1, Fatal("Input is not FASTA file: " + dir + "/notfasta.fa" + kNotFasta)},
-      {"prepare not FASTA", {"--prepare", dir + "/notfasta.fa", "--output", "o.fa"},
-       1, Fatal("Input is not FASTA file: " + dir + "/notfasta.fa" + kNotFasta)},
+      {"input not FASTA",
+       {"--input", dir + "/notfasta.fa", "--output", "o.fa"}, 1,
+       Fatal("Input is not FASTA file: " + dir + "/notfasta.fa" + kNotFasta)},
+      {"prepare not FASTA",
+       {"--prepare", dir + "/notfasta.fa", "--output", "o.fa"}, 1,
+       Fatal("Input is not FASTA file: " + dir + "/notfasta.fa" + kNotFasta)},
       // One line of 17 MiB or the same letters wrapped: skipped alike.
       {"record on one line over 16 MiB",
        {"--prepare", dir + "/oneline.fa", "--output", "sp.fa"}, 0,
@@ -270,6 +275,13 @@ TEST(Readers, EndlessOrWrongInputsEndNamingTheFile) {
        Fatal("Record >big record of " + dir + "/oneline.fa is longer than "
              "16777216 bytes, more than a FASTA record may take up")},
   };
+}
+
+TEST(Readers, EndlessOrWrongInputsEndNamingTheFile) {
+  const Loop *loop = TheLoop();
+  if (loop == nullptr) GTEST_SKIP() << "vsearch is not installed";
+  const std::string dir = MakeTempDir();
+  const std::vector<Row> rows = ErrorRows(*loop, dir);
   const std::string plain_dir = MakeTempDir();
   ASSERT_EQ(0, RunMivra({"--prepare", loop->species, "--output", "sp.fa",
                          "--quiet"},
@@ -289,6 +301,9 @@ TEST(Readers, EndlessOrWrongInputsEndNamingTheFile) {
     if (row.status == 0)
       EXPECT_EQ(plain_species, ReadFile(run_dir + "/sp.fa")) << row.name;
   }
+  // The 17 MiB inputs are not kept.
+  for (const char *big : {"/oneline.fa", "/wrapped.fa"})
+    unlink((dir + big).c_str());
 }
 
 }  // namespace

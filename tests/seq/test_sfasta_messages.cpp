@@ -250,8 +250,9 @@ TEST_F(SFastaMessagesTest, RecordLongerThanTheBufferSkippedByMaxLen) {
                            std::string(300, 'T');
   const std::string path = Write("long.fa", text);
   StderrCapture err;
-  EXPECT_EQ((std::vector<std::string>{std::string(15, 'A'), std::string(12, 'A')}),
-            ReadSeqs(path));
+  const std::vector<std::string> kept = {std::string(15, 'A'),
+                                         std::string(12, 'A')};
+  EXPECT_EQ(kept, ReadSeqs(path));
   EXPECT_EQ(Warn("Invalid FASTA file '" + path +
                  "', non-letter '1' in sequence >long one") +
                 Warn("2 long sequences (--maxlen 30, longest 300) discarded "

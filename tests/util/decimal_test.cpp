@@ -101,7 +101,8 @@ TEST(ParseDecimalUnsigned, DigitsWithinTheBound) {
   };
   for (const auto &c : cases) {
     unsigned value = 77;
-    EXPECT_EQ(c.ok, ParseDecimalUnsigned(c.text, value)) << "'" << c.text << "'";
+    EXPECT_EQ(c.ok, ParseDecimalUnsigned(c.text, value))
+        << "'" << c.text << "'";
     EXPECT_EQ(c.ok ? c.value : 77u, value) << c.text;
   }
   uint64_t big = 0;
