@@ -43,6 +43,10 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // What a simulation writes besides the community.
       {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
       {"chimera_share", kSim}, {"report", kEvery},
+      // The sequencing run of a simulation.
+      {"fastqout", kSim}, {"sample_name", kSim}, {"seq_profile", kSim},
+      {"read_length", kSim}, {"paired", kSim}, {"readtruth", kSim},
+      {"pcr_errors", kSim}, {"pcr_cycles", kSim},
       // --prepare.
       {"prepare", kPrep}, {"sample", kPrep}, {"abmodel", kPrep},
       {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
@@ -50,7 +54,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"amplicon_minlen", kPrep}, {"amplicon_maxlen", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
-      {"scoreout", kScore},
+      {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
+      {"score_partial", kScore},
   };
   return table;
 }

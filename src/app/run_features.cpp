@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sequencing_feature.h"
 #include "reads/community_reads.h"
 #include "truth/sim_truth.h"
 #include "truth/truth_table.h"
@@ -42,8 +43,9 @@ std::optional<CommunityReads> DrawReads(
   if (!WantsReads()) return std::nullopt;
   if (finish.FinalDB == nullptr) {
     Warning("The run stopped at the accept limit (--mivra_acc) before the "
-            "community was finished: no reads drawn for --depth%s",
-            opt_derepout.empty() ? "" : ", --derepout left empty");
+            "community was finished: no reads drawn for --depth%s%s",
+            opt_derepout.empty() ? "" : ", --derepout left empty",
+            WantsFastq() ? ", no FASTQ written" : "");
     return std::nullopt;
   }
   std::optional<double> share;
@@ -84,6 +86,7 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     CloseStdioFile(f);
   }
   if (truth != nullptr) WriteTruthTable(staged.Stage(opt_truthout), rows);
+  if (reads && WantsFastq()) WriteFastq(*finish.FinalDB, reads->reads);
 }
 
 }  // namespace
@@ -100,11 +103,13 @@ void CheckRunFeatureOptions() {
     Die("--derepout needs --depth");
   if (optgiven_depth && opt_output.empty())
     Die("--depth needs --output: the reads are drawn from its records");
-  if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty())
+  if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty() &&
+      !WantsFastq())
     Die("--depth needs --derepout and/or --truthout to write the reads to");
   // Found now rather than after the whole simulation.
   if (!opt_truthout.empty()) CheckCanCreate(opt_truthout);
   if (!opt_derepout.empty()) CheckCanCreate(opt_derepout);
+  CheckSequencingOptions();
 }
 
 std::string StagedOutputs::Stage(const std::string &file_name) {

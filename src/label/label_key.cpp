@@ -25,6 +25,10 @@ std::string WithSizeSuffix(std::string_view Label, uint64_t Size) {
   return Text;
 }
 
+size_t SizeSuffixStart(std::string_view Label) {
+  return Label.find(kSizeField);
+}
+
 std::string CallLabelKey(std::string_view Label) {
   size_t End = Label.find(kSizeField);
   for (size_t i = 0; i < Label.size() && i < End; ++i)

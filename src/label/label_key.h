@@ -5,6 +5,7 @@
 // other finds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ std::string LabelKey(std::string_view Label);
 
 // Label ";size=" N: the abundance annotation of a dereplicated record.
 std::string WithSizeSuffix(std::string_view Label, uint64_t Size);
+// Where the first ";size=" of Label starts; npos when it has none.
+size_t SizeSuffixStart(std::string_view Label);
 
 // A detector's label cut back to the key it was written under: up to
 // ";size=" or the first white space, whichever comes first.

@@ -1,6 +1,5 @@
 #include "report/run_stats.h"
 
-#include "label/labels.h"
 #include "truth/score_table.h"
 #include "seq/seqdb.h"
 #include "sim/run.h"
@@ -53,11 +52,11 @@ void RunStatsCollector::Finish(const RunFinish &finish) {
   const unsigned count = finish.FinalDB->GetSeqCount();
   stats_.community.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    // The abundance as the --output label states it, so that every figure
-    // can be checked against that file.
+    // The abundance the run used, not the label's: a species never a parent
+    // is labelled ab=1.0 but keeps its own. The truth table's sim_abundance
+    // column holds the same float, so every figure can be checked there.
     stats_.community.push_back(
-        {i >= finish.SpeciesCount,
-         GetAbValueFromLabel(FinalOutputLabel(finish, i))});
+        {i >= finish.SpeciesCount, double((*finish.FinalAbs)[i])});
   }
 }
 

@@ -17,6 +17,7 @@
 #include "sim/committed_chimera.h"
 #include "sim/labels.h"
 #include "sim/word_index.h"
+#include "util/log.h"
 
 class SeqDB;
 class AlignWorkspace;
@@ -58,6 +59,12 @@ struct ScoredCandidate {
   std::vector<double> Pct;  // percent identity per segment ("Div" lines)
   float Top = -1.0f;
   unsigned TopSpecies = 4294967295u;
+  // An alignment that ended the run (a score of the wrong sign, memory). The
+  // run's log has the candidate's Query line, and the Div lines of the
+  // segments aligned before it, ahead of the error: the commit writes those
+  // and then reports it. Pct then holds only those segments.
+  bool IdentityFailed = false;
+  DeferredFatal IdentityFatal;
 };
 
 // What a commit writes into: the iteration and the run around it.

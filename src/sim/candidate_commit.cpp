@@ -145,9 +145,10 @@ CandidateOutcome CommitCandidate(uint64_t Serial, const CandidatePlan &Plan,
   const std::string Head =
       FormatChimeraLabel(*T.Chix, Plan.ChAb, Scored->SegsText);
   Log(" Query %s\n", Head.c_str());
-  for (size_t i = 0; i < Scored->Segs.size(); ++i)
+  for (size_t i = 0; i < Scored->Pct.size(); ++i)
     Log("  Div %6.1f%%  %s\n", Scored->Pct[i],
         Run.Species->GetLabel(Scored->Segs[i].SpecIndex));
+  if (Scored->IdentityFailed) ReportDeferredFatal(Scored->IdentityFatal);
   const unsigned N = SIZE(Scored->Segs);
   const std::string Label =
       Head + FormatChimeraLabelSuffix(N, Scored->TopSpecies, Scored->Top);

@@ -120,7 +120,13 @@ ScoredCandidate ScoreCandidate(const CandidatePlan &Plan, const SeqDB &InDB,
   C.Seq.assign(S1, Prefix);
   C.Seq.append(S2 + P2.Pos + h + 1, L2 - P2.Pos - h - 1);
   ValidateSegs(C.Segs, C.Seq.data(), L, SpeciesDB);
-  ScoreIdentities(SpeciesDB, Scores, WS, C);
+  try {
+    FatalTrap Trap;
+    ScoreIdentities(SpeciesDB, Scores, WS, C);
+  } catch (const DeferredFatal &Fatal) {
+    C.IdentityFailed = true;
+    C.IdentityFatal = Fatal;
+  }
   return C;
 }
 

@@ -1,6 +1,8 @@
 #include "truth/sim_truth.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "label/labels.h"
 #include "seq/seqdb.h"
@@ -13,6 +15,9 @@ namespace truth {
 namespace {
 
 constexpr double kWholeIdentity = 100.0;
+// Nine significant digits always give a float back exactly.
+constexpr int kFloatDigits = 9;
+constexpr float kPlainBelow = 1e9f;
 
 std::string SpeciesName(unsigned species) {
   return FormatShortLabel(true, species);
@@ -44,6 +49,22 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
 }
 
 }  // namespace
+
+std::string SimAbundanceText(float abundance) {
+  char text[48];
+  int digits = 1;
+  for (;; ++digits) {
+    snprintf(text, sizeof text, "%.*g", digits, double(abundance));
+    if (digits == kFloatDigits || strtof(text, nullptr) == abundance) break;
+  }
+  // Whole numbers of up to nine digits written out: 1000, not 1e+03.
+  if (abundance >= 1.0f && abundance < kPlainBelow) {
+    const int whole_digits = int(std::floor(std::log10(double(abundance)))) + 1;
+    if (whole_digits > digits)
+      snprintf(text, sizeof text, "%.*g", whole_digits, double(abundance));
+  }
+  return text;
+}
 
 void SimTruth::Add(const CommittedChimera &record) {
   if (record.Destination == ChimeraDestination::kDiscardedTop100) return;
@@ -101,8 +122,9 @@ std::vector<TruthRow> SimTruth::Rows(
   std::vector<TruthRow> rows;
   if (!output_labels.empty()) {
     const SeqDB &db = *finish.FinalDB;
+    const std::vector<float> &abundances = *finish.FinalAbs;
     const unsigned count = db.GetSeqCount();
-    asserta(output_labels.size() == count);
+    asserta(output_labels.size() == count && abundances.size() == count);
     asserta(count == finish.SpeciesCount + joined_.size());
     rows.reserve(count + (with_accout ? accepted_.size() : 0));
     for (unsigned i = 0; i < finish.SpeciesCount; ++i)
@@ -114,6 +136,8 @@ std::vector<TruthRow> SimTruth::Rows(
       chimera.sequence.assign(db.GetSeq(i), db.GetSeqLength(i));
       rows.push_back(ChimeraRow(chimera, "output", i));
     }
+    for (unsigned i = 0; i < count; ++i)
+      rows[i].sim_abundance = SimAbundanceText(abundances[i]);
   }
   if (with_accout)
     for (size_t i = 0; i < accepted_.size(); ++i)

@@ -12,6 +12,11 @@
 
 namespace truth {
 
+// An abundance the run used, as the truth table's sim_abundance column
+// writes it: the fewest significant digits that read back as the same
+// float, so that the figure is exact and still short.
+std::string SimAbundanceText(float abundance);
+
 // Keeps what the truth needs of each committed chimera: the joined ones (in
 // order, the chimeras of --output after the species) and the accepted ones
 // (in order, the records of --accout). Discarded ones appear nowhere.

@@ -15,18 +15,21 @@ namespace {
 constexpr const char *kHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
-    "sequence\tlabel\n";
-constexpr unsigned kColumnCount = 18;
+    "sequence\tlabel\tsim_abundance\n";
+constexpr unsigned kColumnCount = 19;
 constexpr const char *kColumnNames[kColumnCount] = {
     "key",      "file",         "index",           "kind",  "iteration",
     "abundance", "length",      "segments",        "segs",  "parents",
     "breakpoints", "top",       "top_identity",    "parent_identity",
-    "reads",    "derep",        "sequence",        "label"};
+    "reads",    "derep",        "sequence",        "label", "sim_abundance"};
 enum Column : unsigned {
   kKey, kFile, kIndex, kKind, kIteration, kAbundance, kLength, kSegments,
   kSegs, kParents, kBreakpoints, kTop, kTopIdentity, kParentIdentity, kReads,
-  kDerep, kSequence, kLabel
+  kDerep, kSequence, kLabel, kSimAbundance
 };
+// sim_abundance came last, so that the columns before it kept their places;
+// tables written before it end at label and still read.
+constexpr std::string_view kSimAbundanceHeader = "\tsim_abundance";
 constexpr const char *kMissing = "NA";
 constexpr double kMaxPercent = 100.0;
 // Identities are written with three decimals; a value that rounds to
@@ -34,6 +37,13 @@ constexpr double kMaxPercent = 100.0;
 constexpr double kPercentSlack = 0.0005;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A finite number >= 0 as printf writes it ("12.5", "3.0517578e-05"): a
+// decimal number that starts with a digit.
+bool IsAbundance(std::string_view text) {
+  double value = 0.0;
+  return !text.empty() && IsDigit(text[0]) && ParseDecimalDouble(text, value);
+}
 
 // Exactly what "%.3f" writes for a value in [0, 100].
 bool ParsePercent(std::string_view text, double &value) {
@@ -194,6 +204,11 @@ TruthRow RowParser::Parse() const {
   if (fields_[kSequence].size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
+  if (fields_.size() > kSimAbundance && fields_[kSimAbundance] != kMissing) {
+    if (!IsAbundance(fields_[kSimAbundance]))
+      Bad(kSimAbundance, "NA or a number of 0 or more");
+    row.sim_abundance = Text(kSimAbundance);
+  }
   return row;
 }
 
@@ -203,10 +218,15 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
   std::string_view line;
   const std::string_view header(kHeader,
                                 std::char_traits<char>::length(kHeader) - 1);
-  if (!lines.Next(line) || line != header)
+  const std::string_view header_before_sim_abundance =
+      header.substr(0, header.size() - kSimAbundanceHeader.size());
+  const bool read = lines.Next(line);
+  if (!read || (line != header && line != header_before_sim_abundance))
     Die("%s is not a truth table written by mivra --truthout (its first "
         "line is not the truth table header)",
         source.c_str());
+  const unsigned columns =
+      line == header ? kColumnCount : unsigned(kSimAbundance);
   std::vector<TruthRow> rows;
   std::vector<std::string_view> fields;
   while (lines.Next(line)) {
@@ -216,9 +236,9 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
       Die("Truth table %s, line %u: a carriage return inside the line",
           source.c_str(), lines.LineNumber());
     io::SplitTabs(line, fields);
-    if (fields.size() != kColumnCount)
+    if (fields.size() != columns)
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
-          lines.LineNumber(), unsigned(fields.size()), kColumnCount);
+          lines.LineNumber(), unsigned(fields.size()), columns);
     rows.push_back(
         RowParser(source, lines.LineNumber(), fields, letters).Parse());
   }
@@ -244,7 +264,8 @@ bool TruthRow::operator==(const TruthRow &other) const {
          top_identity == other.top_identity &&
          same_identities(parent_identity, other.parent_identity) &&
          reads == other.reads && derep == other.derep &&
-         sequence == other.sequence && label == other.label;
+         sequence == other.sequence && label == other.label &&
+         sim_abundance == other.sim_abundance;
 }
 
 std::string TruthKey(const TruthRow &row) {
@@ -290,6 +311,7 @@ std::string FormatTruthRow(const TruthRow &row) {
   for (char &c : label)
     if (c == '\t') c = ' ';
   add(CheckedText(label));
+  add(row.sim_abundance ? CheckedText(*row.sim_abundance) : kMissing);
   line += '\n';
   return line;
 }

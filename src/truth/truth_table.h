@@ -38,6 +38,11 @@ struct TruthRow {
   std::optional<std::string> derep;  // label of the dereplicated record
   std::string sequence;  // written and read back in upper case
   std::string label;  // the full FASTA label
+  // The abundance the run gave the record in the community, which its reads
+  // follow: a species never a parent is labelled ab=1.0 but keeps its own.
+  // Empty for --accout rows, never part of the community, and for tables
+  // written before the column existed. The text as written.
+  std::optional<std::string> sim_abundance;
 
   bool operator==(const TruthRow &other) const;
 };
@@ -62,10 +67,12 @@ void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows)
 // length all the same) and needs a fraction of the memory and time.
 enum class TruthLetters { kKeep, kSkip };
 
-// Reads a table back, plain or gzip, from a file or a pipe. Dies naming the
-// file (and the line) when the file does not start with the header, a line
-// is longer than io::kMaxLineBytes, a row has the wrong number of columns,
-// or a column does not hold what the format puts there.
+// Reads a table back, plain or gzip, from a file or a pipe; a table written
+// before the last column, sim_abundance, was added reads too, its rows
+// without it. Dies naming the file (and the line) when the file does not
+// start with either header, a line is longer than io::kMaxLineBytes, a row
+// has the wrong number of columns, or a column does not hold what the
+// format puts there.
 std::vector<TruthRow> ReadTruthTable(const std::string &path,
                                      TruthLetters letters = TruthLetters::kKeep);
 // The same on text already in memory; `source` names it in messages.

@@ -22,7 +22,7 @@ const char *const kReadOptions[] = {"input", "prepare", "abfile", "score",
                                     "truth"};
 const char *const kWrittenOptions[] = {"output",   "accout",   "log",
                                        "truthout", "derepout", "mapout",
-                                       "scoreout", "report"};
+                                       "scoreout", "report",   "readtruth"};
 
 const char *const kOptionFileRole = "file:";
 

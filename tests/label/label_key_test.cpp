@@ -25,6 +25,8 @@ TEST(LabelKey, WhiteSpaceBecomesUnderscore) {
   EXPECT_EQ(LabelKey("sp1/name=E coli K\t12"), "sp1/name=E_coli_K_12");
   EXPECT_EQ(LabelKey("a\r\v\fb\n"), "a___b_");
   EXPECT_EQ(WithSizeSuffix("ch3/ab=1", 655), "ch3/ab=1;size=655");
+  EXPECT_EQ(SizeSuffixStart("name=Otu2;size=970;"), 9u);
+  EXPECT_EQ(SizeSuffixStart("name=Otu2;size"), std::string::npos);
 }
 
 // A record written under its label key with a size, and read back by a

@@ -17,10 +17,13 @@ using truth_test::ChimeraRow;
 using truth_test::FatalEnding;
 using truth_test::SpeciesRow;
 
-const std::string kHeader =
+// Tables written before sim_abundance was added end at label.
+const std::string kOldHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel\n";
+const std::string kHeader =
+    kOldHeader.substr(0, kOldHeader.size() - 1) + "\tsim_abundance\n";
 
 // One of each kind of row: a species, a chimera of three segments that got
 // reads, an accepted chimera, and a species whose label holds a tab.
@@ -31,6 +34,8 @@ std::vector<TruthRow> SampleRows() {
   chimera.iteration = 2;
   chimera.reads = 17;
   chimera.derep = chimera.label;
+  chimera.sim_abundance = "1.52587891e-05";
+  species.sim_abundance = "1000";
   TruthRow accepted = ChimeraRow(0, {"sp1", "sp2"}, {3}, 85.2, "GGGCCC",
                                  "ch4/ab=2/sp1:0-2/sp2:3-5");
   accepted.file = "accout";
@@ -48,10 +53,12 @@ TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
             "output:17\toutput\t17\tchimera\t3\t1.5\t4\t2\t"
             "sp10:0-1/sp9:2-3\tsp10,sp9\t2\tsp10\t99.123\t"
             "sp10:99.123,sp9:89.200\tNA\tNA\tACGT\t"
-            "ch3/ab=1.5/N=2/top=sp10:99.1\n");
-  EXPECT_EQ(truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3 x")),
+            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\n");
+  TruthRow species = SpeciesRow(0, "sp3", "AC", "sp3 x");
+  species.sim_abundance = "83";
+  EXPECT_EQ(truth::FormatTruthRow(species),
             "output:0\toutput\t0\tspecies\tNA\t10\t2\t1\tsp3:0-1\tsp3\tNA\t"
-            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\n");
+            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\t83\n");
 }
 
 TEST(TruthTable, ReadGivesBackWhatWasWritten) {
@@ -93,6 +100,24 @@ TEST(TruthTable, LettersAreUpperCaseAndMayBeLeftOut) {
                           "not the length of the row's sequence"));
 }
 
+// A table written before sim_abundance reads as it always did: its rows
+// without the column, the other columns where they were.
+TEST(TruthTable, TableWithoutSimAbundanceStillReads) {
+  std::string old_text = kOldHeader;
+  std::vector<TruthRow> rows = SampleRows();
+  rows[3].label = "sp4/ab=1/name=a b";  // as the writer turns its tab
+  for (TruthRow &row : rows) {
+    const std::string line = truth::FormatTruthRow(row);
+    old_text += line.substr(0, line.rfind('\t')) + "\n";
+    row.sim_abundance.reset();
+  }
+  EXPECT_EQ(truth::ParseTruthTable(old_text, "t.tsv"), rows);
+  EXPECT_EXIT(truth::ParseTruthTable(kOldHeader + truth::FormatTruthRow(rows[0]),
+                                     "t.tsv"),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2: 19 columns, a row has 18"));
+}
+
 TEST(TruthTable, WindowsLineEndsReadTheSame) {
   std::string text = kHeader;
   for (const TruthRow &row : SampleRows()) text += truth::FormatTruthRow(row);
@@ -115,7 +140,7 @@ std::vector<std::string> GoodColumns() {
   return {"output:1", "output", "1",     "chimera", "0",      "2",
           "4",        "2",      "s1:0-1/s2:2-3",    "s1,s2",  "2",
           "s1",       "91.500", "s1:91.500,s2:80.000", "NA",  "NA",
-          "ACGT",     "ch1/ab=2"};
+          "ACGT",     "ch1/ab=2", "0.5"};
 }
 
 std::string RowWith(size_t column, const std::string &value) {
@@ -152,12 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "0.0000\tsp0;size=9\t*\t*\t*\t*\t*\t*\t*\t*\t0\t0\t0\t0\t0\t0\t*\tN\n",
                 kNotOurs},
         BadCase{"HeaderWithoutLabel",
-                kHeader.substr(0, kHeader.size() - 7) + "\n", kNotOurs},
+                kOldHeader.substr(0, kOldHeader.size() - 7) + "\n", kNotOurs},
         BadCase{"ShortRowOnLine3",
                 kHeader + RowWith(1, "output") + "output:2\toutput\t2\n",
-                "Truth table t.tsv, line 3: 3 columns, a row has 18"},
+                "Truth table t.tsv, line 3: 3 columns, a row has 19"},
         BadCase{"TabInLabel", kHeader + RowWith(17, "a\tb"),
-                "Truth table t.tsv, line 2: 19 columns, a row has 18"},
+                "Truth table t.tsv, line 2: 20 columns, a row has 19"},
+        BadCase{"SimAbundanceNegative", kHeader + RowWith(18, "-1"),
+                ColumnMessage("sim_abundance", "-1",
+                              "NA or a number of 0 or more")},
+        BadCase{"SimAbundanceInfinite", kHeader + RowWith(18, "1e999"),
+                ColumnMessage("sim_abundance", "1e999",
+                              "NA or a number of 0 or more")},
+        BadCase{"SimAbundanceNotANumber", kHeader + RowWith(18, "2.5x"),
+                ColumnMessage("sim_abundance", "2.5x",
+                              "NA or a number of 0 or more")},
         BadCase{"IndexNotANumber", kHeader + RowWith(2, "1x"),
                 ColumnMessage("index", "1x", "a whole number")},
         BadCase{"IndexTooLarge", kHeader + RowWith(2, "4294967296"),

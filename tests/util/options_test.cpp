@@ -274,8 +274,9 @@ TEST_F(Options, HelpEntriesForEachKind) {
     names.push_back(name);
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
-                           "Output"}));
-  EXPECT_EQ(names.size(), 53u);  // 32 of the simulation, 21 of the benchmark tools
+                           "Sequencing", "Output"}));
+  // 32 of the simulation, 24 of the benchmark tools, 8 of the sequencer
+  EXPECT_EQ(names.size(), 64u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
