@@ -49,6 +49,10 @@ FastaReadOptions ReadOptions(const Settings &S) {
   Options.MinLength = S.MinLen;
   Options.MaxLength = S.MaxLen;
   Options.TruncLabels = S.TruncLabels;
+  // The reading of references and calls: its preamble and long-record rules
+  // are the ones the model below spells out. --input's stricter first fill
+  // is a subset of it and has its own tests.
+  Options.Forgiving = true;
   return Options;
 }
 

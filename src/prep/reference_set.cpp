@@ -16,6 +16,7 @@ void ReadReferences(const std::string &FileName, SeqDB &DB) {
   Options.MinLength = opt_minlen;
   Options.MaxLength = opt_maxlen;
   Options.TruncLabels = false;
+  Options.Forgiving = true;
   DB.FromFasta(FileName, false, Options);
 }
 

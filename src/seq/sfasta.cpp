@@ -168,10 +168,12 @@ void SFasta::FillCache() {
     // being read until the next record is parsed.
     m_Label = nullptr;
     m_HeldBytes = Tail + m_Source.Read(m_Buffer + Tail, m_BufferSize - Tail);
-    m_BufferBytes = 0;
+    // m_BufferBytes still holds the previous fill's cut: the state dump of a
+    // record too long to hold shows it.
     const bool LastFill = m_HeldBytes < m_BufferSize || m_Source.AtEnd();
-    if (m_AtDataStart && m_HeldBytes > 0) {
+    if (m_AtDataStart && m_Options.Forgiving && m_HeldBytes > 0) {
       bool Complete = false;
+      m_BufferBytes = 0;
       const unsigned Skip = PreambleBytes(LastFill, Complete);
       if (Skip > 0) {
         // Dropped as if parsed: the next pass fills the buffer behind them.
@@ -184,6 +186,7 @@ void SFasta::FillCache() {
     }
     if (m_HeldBytes == 0) {  // no data at all
       m_BufferOffset = 0;
+      m_BufferBytes = 0;
       m_SourceEnded = true;
       return;
     }
@@ -213,6 +216,11 @@ void SFasta::FillCache() {
       m_BufferBytes = CutIndex;
       m_FilePos += CutIndex;
       return;
+    }
+    if (!m_Options.Forgiving) {
+      LogMe();
+      Die("Sequence too long (pos=%u, bytes=%u)", (unsigned)m_FilePos,
+          m_HeldBytes);
     }
     SkipLongRecord();
   }
@@ -248,6 +256,7 @@ unsigned SFasta::PreambleBytes(bool LastFill, bool &Complete) const {
 }
 
 void SFasta::DieNotFasta() const {
+  if (!m_Options.Forgiving) Die("Input is not FASTA file");
   Die("Input is not FASTA file: %s (the first line that is not blank or a "
       "';' comment does not start with '>')",
       m_FileName.c_str());

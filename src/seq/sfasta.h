@@ -16,6 +16,11 @@ struct FastaReadOptions {
   unsigned MinLength = 10;     // shorter records are discarded
   unsigned MaxLength = 10000;  // longer records are discarded; 0: no bound
   bool TruncLabels = false;    // cut each label at its first white space
+  // For files other tools wrote (references, a detector's calls): a UTF-8
+  // byte order mark, blank lines and ';' comments before the first record
+  // are skipped, and a record longer than the buffer is dropped by
+  // MaxLength like any other. Off for --input, which reads as it always has.
+  bool Forgiving = false;
 };
 
 // 1 for A C G T U N in either case, 0 for every other byte.

@@ -65,6 +65,7 @@ CallsFile ReadFastaCalls(ByteSource &&source) {
   options.MinLength = 0;
   options.MaxLength = 0;
   options.TruncLabels = false;
+  options.Forgiving = true;
   reader.Open(std::move(source), options);
   while (const char *letters = reader.GetNextSeqLo()) {
     Call call;

@@ -181,7 +181,10 @@ TEST(Readers, EveryReaderTakesEveryWayAlike) {
     ASSERT_EQ(0, plain.run.status) << reader.name << "\n" << plain.run.err;
     ASSERT_FALSE(plain.result.empty()) << reader.name;
     for (const Way &way : kWays) {
-      if (!way.preamble.empty() && !reader.fasta) continue;
+      // --input reads as it always has: a preamble is not FASTA there (a
+      // row below); references and calls from other tools may carry one.
+      const bool forgiving = reader.fasta && std::string(reader.name) != "input";
+      if (!way.preamble.empty() && !forgiving) continue;
       const Outcome got = RunReader(*loop, reader, way);
       ASSERT_EQ(0, got.run.status) << reader.name << ", " << way.name << "\n"
                                    << got.run.err;
@@ -256,9 +259,10 @@ std::vector<Row> ErrorRows(const Loop &loop, const std::string &dir) {
        1,
        Fatal("--abfile " + dir + "/hex.tsv line " + std::to_string(hex_line) +
              ": abundance of 'extra' must be a number above 0, got '0x10'")},
+      // --input keeps the design's message, with no file name.
       {"input not FASTA",
        {"--input", dir + "/notfasta.fa", "--output", "o.fa"}, 1,
-       Fatal("Input is not FASTA file: " + dir + "/notfasta.fa" + kNotFasta)},
+       Fatal("Input is not FASTA file")},
       {"prepare not FASTA",
        {"--prepare", dir + "/notfasta.fa", "--output", "o.fa"}, 1,
        Fatal("Input is not FASTA file: " + dir + "/notfasta.fa" + kNotFasta)},
@@ -298,8 +302,9 @@ TEST(Readers, EndlessOrWrongInputsEndNamingTheFile) {
     EXPECT_EQ(row.err_end, r.err.substr(r.err.size() - row.err_end.size()))
         << row.name;
     // The species are those of the file without the long record.
-    if (row.status == 0)
+    if (row.status == 0) {
       EXPECT_EQ(plain_species, ReadFile(run_dir + "/sp.fa")) << row.name;
+    }
   }
   // The 17 MiB inputs are not kept.
   for (const char *big : {"/oneline.fa", "/wrapped.fa"})

@@ -146,51 +146,13 @@ TEST_F(SFastaMessagesTest, EmptyFileHasNoRecordsAndNoWarning) {
 
 using SFastaDeathTest = SFastaMessagesTest;
 
-std::string NotFasta(const std::string &path) {
-  return "Input is not FASTA file: " + path +
-         " (the first line that is not blank or a ';' comment does not start "
-         "with '>')";
-}
-
-TEST_F(SFastaDeathTest, NotAFastaFileNamesIt) {
+TEST_F(SFastaDeathTest, NotAFastaFile) {
   for (const std::string text :
-       {"ACGT\n", " >a\nACGTACGTAC\n", "\n\nx\n>a\nACGTACGTAC\n",
-        // One byte order mark is skipped, not two.
-        "\xef\xbb\xbf\xef\xbb\xbf>a\nACGTACGTAC\n"}) {
+       {"\n>a\nACGTACGTAC\n", "\xef\xbb\xbf>a\nACGTACGTAC\n", "ACGT\n"}) {
     const std::string path = Write("not.fa", text);
     EXPECT_EXIT(ReadAll(path), ::testing::ExitedWithCode(1),
-                FatalPattern(NotFasta(path)));
+                FatalPattern("Input is not FASTA file"));
   }
-}
-
-// What other FASTA readers skip before the first record is skipped: a byte
-// order mark at the very start, blank lines and ';' comment lines, however
-// many buffer fills they take up.
-TEST_F(SFastaMessagesTest, SkipsWhatComesBeforeTheFirstRecord) {
-  const std::string records = RecordOfLength(12) + RecordOfLength(20);
-  const std::vector<std::string> expected = {std::string(12, 'A'),
-                                             std::string(20, 'A')};
-  const std::string blank_lines = [] {
-    std::string text;
-    for (unsigned i = 0; i < 100; ++i) text += i % 2 ? " \t\r\n" : "\n";
-    return text;
-  }();
-  const std::vector<std::string> preambles = {
-      "\xef\xbb\xbf", "\n", "\r\n\r\n", ";comment\n;\n",
-      "\xef\xbb\xbf\n; made by hand\n \n", blank_lines,
-      blank_lines + ";" + std::string(40, 'c') + "\n"};
-  for (const std::string &preamble : preambles) {
-    for (unsigned buffer_size : {0u, 48u}) {
-      SetSFastaBufferSizeForTest(buffer_size);
-      const std::string path = Write("pre.fa", preamble + records);
-      StderrCapture err;
-      EXPECT_EQ(expected, ReadSeqs(path)) << buffer_size;
-      EXPECT_EQ("", err.Text());
-    }
-  }
-  // Nothing but a preamble: a file without records.
-  SetSFastaBufferSizeForTest(0);
-  EXPECT_TRUE(ReadSeqs(Write("only.fa", "\xef\xbb\xbf\n;c\n\n")).empty());
 }
 
 TEST_F(SFastaDeathTest, TruncatedLabelNamesTheFile) {
@@ -202,66 +164,30 @@ TEST_F(SFastaDeathTest, TruncatedLabelNamesTheFile) {
   }
 }
 
-std::string LongRecord(const std::string &label, const std::string &path,
-                       unsigned buffer_size) {
-  return "Record >" + label + " of " + path + " is longer than " +
-         std::to_string(buffer_size) +
-         " bytes, more than a FASTA record may take up";
-}
-
-// A record longer than the buffer that --maxlen does not skip cannot be
-// read: the run ends naming the file and the record.
-TEST_F(SFastaDeathTest, RecordLongerThanTheBufferAndNoMaxLen) {
+TEST_F(SFastaDeathTest, RecordLongerThanTheBuffer) {
   struct Case {
     unsigned buffer_size;
-    std::vector<std::string> options;
     std::string text;
-    std::string label;
+    std::string message;
   };
+  const std::string later = RecordOfLength(15) + RecordOfLength(60) +
+                            RecordOfLength(10);  // second record at 23
   const std::vector<Case> cases = {
-      // Exactly the buffer size with another record after it: the cut
-      // needs the next '>' inside the buffer.
-      {34, {}, ">a x\n" + std::string(28, 'C') + "\n" + RecordOfLength(10),
-       "a x"},
-      {64, {}, RecordOfLength(15) + ">b\n" + std::string(70, 'C') + "\n", "b"},
-      {64, {"--maxlen", "0"}, RecordOfLength(15) + ">c\n" +
-       std::string(7000, 'C') + "\n", "c"},
+      // A first record of exactly the buffer size is too long when another
+      // record follows: the cut needs the next '>' inside the buffer.
+      {34, ">a\n" + std::string(30, 'C') + "\n" + RecordOfLength(10),
+       "Sequence too long (pos=0, bytes=34)"},
+      {64, later, "Sequence too long (pos=23, bytes=64)"},
   };
   for (const Case &c : cases) {
-    std::vector<std::string> words = {"mivra", "--quiet"};
-    words.insert(words.end(), c.options.begin(), c.options.end());
-    ParseOptionsForTest(words);
     SetSFastaBufferSizeForTest(c.buffer_size);
     const std::string path = Write("long.fa", c.text);
     EXPECT_EXIT(ReadAll(path), ::testing::ExitedWithCode(1),
-                FatalPattern(LongRecord(c.label, path, c.buffer_size)));
+                FatalPattern(c.message));
   }
 }
 
-// Skipped by --maxlen like a record that fits: counted in the same warning,
-// the records after it read as usual. The bytes dropped inside it warn as
-// they do anywhere.
-TEST_F(SFastaMessagesTest, RecordLongerThanTheBufferSkippedByMaxLen) {
-  ParseOptionsForTest({"mivra", "--quiet", "--maxlen", "30"});
-  SetSFastaBufferSizeForTest(64);
-  const std::string text = RecordOfLength(15) + ">long one\n" +
-                           std::string(100, 'C') + "\n" + std::string(80, 'G') +
-                           "1\n" + RecordOfLength(12) + ">last\n" +
-                           std::string(300, 'T');
-  const std::string path = Write("long.fa", text);
-  StderrCapture err;
-  const std::vector<std::string> kept = {std::string(15, 'A'),
-                                         std::string(12, 'A')};
-  EXPECT_EQ(kept, ReadSeqs(path));
-  EXPECT_EQ(Warn("Invalid FASTA file '" + path +
-                 "', non-letter '1' in sequence >long one") +
-                Warn("2 long sequences (--maxlen 30, longest 300) discarded "
-                     "from " + path),
-            err.Text());
-}
-
 TEST_F(SFastaDeathTest, RecordLongerThanSixteenMebibytesDumpsStateFirst) {
-  ParseOptionsForTest({"mivra", "--quiet", "--maxlen", "0"});
   const unsigned kBufferBytes = 16777216;
   const std::string text = ">big\n" + std::string(kBufferBytes, 'G') + "\n" +
                            RecordOfLength(10);
@@ -272,7 +198,7 @@ TEST_F(SFastaDeathTest, RecordLongerThanSixteenMebibytesDumpsStateFirst) {
     ReadAll(path);
   };
   EXPECT_EXIT(read_with_log(), ::testing::ExitedWithCode(1),
-              FatalPattern(LongRecord("big", path, kBufferBytes)));
+              FatalPattern("Sequence too long (pos=0, bytes=16777216)"));
   const std::string dump = "\nSFasta::LogMe()\nFileName=" + path +
                            "\nFileSize=" + std::to_string(text.size()) +
                            "\nFilePos=0\nBufferSize=16777216\nBufferPos=0\n"
@@ -297,9 +223,10 @@ TEST_F(SFastaDeathTest, LongRecordAfterTheFirstFillDumpsNoStaleLabel) {
     ReadAll(path);
   };
   EXPECT_EXIT(read_with_log(), ::testing::ExitedWithCode(1),
-              FatalPattern(LongRecord("long", path, 64)));
+              FatalPattern("Sequence too long (pos=46, bytes=64)"));
   const std::string log = ReadFile(log_path);
-  EXPECT_NE(log.find("\nLabel=NULL\nSeqLength=15\n"), std::string::npos)
+  EXPECT_NE(log.find("\nBufferBytes=46\nLabel=NULL\nSeqLength=15\n"),
+            std::string::npos)
       << log;
 }
 

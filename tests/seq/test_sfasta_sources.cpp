@@ -130,8 +130,26 @@ TEST_P(SourceSweep, RecordsSpanningEveryRefillBoundaryReadWhole) {
 }
 
 TEST_P(SourceSweep, MessagesAsForAPlainFile) {
-  // The first byte decides "not FASTA", the cut decides "too long": both
-  // after decompression, whatever the source.
+  struct Case {
+    unsigned buffer_size;
+    std::string text;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {0, "ACGT\n>a\nACGT\n", "Input is not FASTA file"},
+      {64, ">a\nACGTACGTAC\n>b\n" + std::string(70, 'G') + "\n>c\nAC\n",
+       "Sequence too long (pos=14, bytes=64)"},
+  };
+  for (const Case &c : cases) {
+    SetSFastaBufferSizeForTest(c.buffer_size);
+    const std::string path = Input(c.text, GetParam().source);
+    EXPECT_EXIT(ReadAll(path, FastaReadOptions()),
+                ::testing::ExitedWithCode(1), FatalPattern(c.message));
+  }
+}
+
+// The same for files other tools wrote: the messages name the file.
+TEST_P(SourceSweep, ForgivingMessagesAsForAPlainFile) {
   struct Case {
     unsigned buffer_size;
     std::string text;
@@ -144,14 +162,17 @@ TEST_P(SourceSweep, MessagesAsForAPlainFile) {
       {64, ">a\nACGTACGTAC\n>b\n" + std::string(70, 'G') + "\n>c\nAC\n",
        " is longer than 64 bytes, more than a FASTA record may take up"},
   };
+  FastaReadOptions options;
+  options.Forgiving = true;
+  options.MaxLength = 0;
   for (const Case &c : cases) {
     SetSFastaBufferSizeForTest(c.buffer_size);
     const std::string path = Input(c.text, GetParam().source);
     const std::string message =
         c.buffer_size == 0 ? "Input is not FASTA file: " + path + c.message
                            : "Record >b of " + path + c.message;
-    EXPECT_EXIT(ReadAll(path, FastaReadOptions()),
-                ::testing::ExitedWithCode(1), FatalPattern(message));
+    EXPECT_EXIT(ReadAll(path, options), ::testing::ExitedWithCode(1),
+                FatalPattern(message));
   }
 }
 
@@ -162,6 +183,7 @@ TEST_P(SourceSweep, RecordsLongerThanTheBufferSkippedLikeOthers) {
   const Source source = GetParam().source;
   const bool piped = source == Source::kPipe || source == Source::kGzipPipe;
   FastaReadOptions options;
+  options.Forgiving = true;
   options.MinLength = 5;
   options.MaxLength = 30;
   ReferenceRules rules;

@@ -84,16 +84,14 @@ std::string FirstLabel(const char *label) {
 std::string Good() { return FirstLabel("sp0/ab=1/name=a"); }
 std::string Empty() { return ""; }
 
-// A record of 16 MiB and more between normal ones: a fill of the 16 MiB
-// buffer holds no record start after it. --maxlen skips it as it skips a
-// shorter record that is too long.
+// A first record of 16 MiB and more, followed by a normal one: the first
+// fill of the 16 MiB buffer holds no record start after the first.
 std::string OverSixteenMiB() {
   constexpr size_t kLetters = 16u << 20;
-  std::string text = WithLabels("sp0/ab=1", "sp1/ab=2", "sp2/ab=3") +
-                     ">sp3/ab=1\n";
+  std::string text = ">sp0/ab=1\n";
   const std::string line = std::string(79, 'A') + "C\n";
   for (size_t n = 0; n < kLetters; n += 80) text += line;
-  return text + ">sp3/ab=1\n" + Seq(1).substr(0, 5) + "\n";
+  return text + ">sp1/ab=1\n" + Seq(1) + "\n";
 }
 
 // Each of these holds a single row's input.
@@ -102,8 +100,6 @@ std::string OverSixteenMiB() {
 INPUT(NotFasta, "hello\n" + Good())
 INPUT(LeadingBlankLine, "\n" + Good())
 INPUT(ByteOrderMark, "\xef\xbb\xbf" + Good())
-INPUT(LeadingComment, "; made by hand\n;\n" + Good())
-INPUT(SpaceBeforeFirstLabel, " " + Good())
 INPUT(BinaryGarbage, std::string("\x00\x01\x7f\x80\xfe\xff>sp0\n", 12) + Good())
 INPUT(GarbageInSequence, ">sp0/ab=1\n" + Seq(0).substr(0, 100) +
                              std::string("\x00\x01\xfe", 3) + Seq(0).substr(100) +
@@ -151,25 +147,20 @@ std::string InvalidValue(const std::string &value, const char *option) {
 
 const char kCreateFailed[] = ", errno=2 No such file or directory";
 
-const char kNotFasta[] =
-    "Input is not FASTA file: in.fa (the first line that is not blank or a "
-    "';' comment does not start with '>')";
-
 // The input file as a whole, and oddities a run survives.
 std::vector<Row> FileRows() {
   return {
       // The file as a whole.
       {"EmptyFile", Empty, {}, Ends::kFatal, "No sequences in in.fa"},
-      {"NotFasta", NotFasta, {}, Ends::kFatal, kNotFasta},
-      {"SpaceBeforeFirstLabel", SpaceBeforeFirstLabel, {}, Ends::kFatal,
-       kNotFasta},
-      {"BinaryGarbage", BinaryGarbage, {}, Ends::kFatal, kNotFasta},
+      {"NotFasta", NotFasta, {}, Ends::kFatal, "Input is not FASTA file"},
+      {"LeadingBlankLine", LeadingBlankLine, {},
+       Ends::kFatal, "Input is not FASTA file"},
+      {"ByteOrderMark", ByteOrderMark, {}, Ends::kFatal, "Input is not FASTA file"},
+      {"BinaryGarbage", BinaryGarbage, {}, Ends::kFatal, "Input is not FASTA file"},
       {"TruncatedLabelLine", TruncatedLabel, {}, Ends::kFatal,
        "Truncated FASTA file in.fa, label without end of line"},
-      {"RecordOver16MiB", OverSixteenMiB, {}, Ends::kOk,
-       "\nWARNING: 1 short sequences (--minlen 10, shortest 5) discarded from "
-       "in.fa\n\nWARNING: 1 long sequences (--maxlen 10000, longest "
-       "16777280) discarded from in.fa\n", 5},
+      {"RecordOver16MiB", OverSixteenMiB, {}, Ends::kFatal,
+       "Sequence too long (pos=0, bytes=16777216)"},
       {"AllRecordsBelowMinLen", AllBelowMinLen, {},
        Ends::kFatal, "No sequences in in.fa"},
       // Oddities a run survives: the bytes are dropped, one warning per run.
@@ -180,10 +171,6 @@ std::vector<Row> FileRows() {
        "\nWARNING: Ignoring gaps in FASTA file 'in.fa'\n", 5},
       {"CarriageReturnLineFeed", CarriageReturns, {}, Ends::kOk, "", 5},
       {"NoFinalLineEnd", NoFinalLineEnd, {}, Ends::kOk, "", 5},
-      // What FASTA readers skip before the first record.
-      {"LeadingBlankLine", LeadingBlankLine, {}, Ends::kOk, "", 5},
-      {"ByteOrderMark", ByteOrderMark, {}, Ends::kOk, "", 5},
-      {"LeadingComment", LeadingComment, {}, Ends::kOk, "", 5},
   };
 }
 

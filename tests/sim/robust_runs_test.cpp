@@ -139,10 +139,9 @@ TEST(LongRecords, ChimerasLongerThanTheirParentsAreAligned) {
   EXPECT_GT(Longest, 10000u);
 }
 
-// A record of more than 16 MiB that starts after the first 16 MiB, with no
-// --maxlen to skip it: the reader stops naming the record, and the state
-// dump in the log names no label (the one it held lay in bytes the refill
-// replaced).
+// A record of more than 16 MiB that starts after the first 16 MiB: the
+// reader stops with its size message, and the state dump in the log names
+// no label (the one it held lay in bytes the refill replaced).
 TEST(LongRecords, RecordOver16MiBAfterTheFirst16MiB) {
   const std::string Line = std::string(79, 'A') + "C\n";
   std::string Text;
@@ -153,9 +152,9 @@ TEST(LongRecords, RecordOver16MiBAfterTheFirst16MiB) {
   }
   Text += ">sp_long/ab=1\n";
   for (size_t n = 0; n < (17u << 20); n += 80) Text += Line;
-  const RunFiles R = RunOn(Text, {"--maxlen", "0"});
+  const RunFiles R = RunOn(Text, {});
   EXPECT_EQ(R.Result.status, 1);
-  EXPECT_NE(R.Result.err.find("\n---Fatal error---\nRecord >sp_long/ab=1 of "),
+  EXPECT_NE(R.Result.err.find("\n---Fatal error---\nSequence too long (pos="),
             std::string::npos)
       << R.Result.err;
   EXPECT_NE(R.Log.find("\nLabel=NULL\n"), std::string::npos)

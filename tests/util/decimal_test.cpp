@@ -53,8 +53,11 @@ TEST(ParseDecimalDouble, AcceptsDecimalTextOnly) {
   for (const auto &c : cases) {
     double value = -99.0;
     EXPECT_EQ(c.ok, ParseDecimalDouble(c.text, value)) << "'" << c.text << "'";
-    if (c.ok) EXPECT_EQ(c.value, value) << c.text;
-    if (!c.ok) EXPECT_EQ(-99.0, value) << "refused text changed the value";
+    if (c.ok) {
+      EXPECT_EQ(c.value, value) << c.text;
+    } else {
+      EXPECT_EQ(-99.0, value) << "refused text changed the value";
+    }
   }
   double value = 0;
   EXPECT_FALSE(ParseDecimalDouble(std::string("1\0" "2", 3), value));
