@@ -3,6 +3,10 @@
 // variables; the rest of the program sees them through const references.
 #include "util/options.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
 #include "util/decimal.h"
 #include "util/log.h"
 #include "util/option_set.h"
@@ -70,10 +74,16 @@ unsigned ParseUintValue(const OptionInfo &info, const std::string &text) {
   return value;
 }
 
-// The whole text must be one finite number, written in decimal.
+// The whole text must be one finite number, as the C library reads it:
+// option values keep the design's strtod rules (a hexadecimal float such as
+// 0x1p-3 included), unlike the data files, which are decimal only.
 double ParseFloatValue(const OptionInfo &info, const std::string &text) {
-  double value = 0.0;
-  if (!ParseDecimalDouble(text, value)) InvalidValue(info, text);
+  if (text.empty() || isspace((unsigned char)text[0])) InvalidValue(info, text);
+  const char *begin = text.c_str();
+  char *end = nullptr;
+  double value = strtod(begin, &end);
+  if (end != begin + text.size() || !std::isfinite(value))
+    InvalidValue(info, text);
   return value;
 }
 

@@ -133,7 +133,6 @@ TEST_F(OptionsDeathTest, StrictValues) {
       {"match", "inf"},
       {"match", "nan"},
       {"match", "1e999"},
-      {"match", "0x10"},
       {"match", "1 "},
       {"minlen", "0x10"},
   };
