@@ -16,6 +16,7 @@
 #include "align/viterbi_simd.h"
 #include "seq/seqdb.h"
 #include "util/options.h"
+#include "util/progress.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::vector<BenchPair> MakePairs() {
 }
 
 void BM_Kernel(benchmark::State &State, ViterbiFunc Func, const BenchPair *P) {
-  const AlnParams &AP = GetAlignerParams();
+  const AlnParams &AP = GetAlignerParams(AlignScores());
   AlignWorkspace WS;
   unsigned LA = unsigned(P->A.size()), LB = unsigned(P->B.size());
   float Score = 0;
@@ -63,7 +64,7 @@ void BM_AlignGlobal(benchmark::State &State, const BenchPair *P) {
   B.m_L = unsigned(P->B.size());
   for (auto _ : State) {
     PathData PD;
-    AlignGlobal(A, B, PD);
+    AlignGlobal(AlignScores(), A, B, PD);
     benchmark::DoNotOptimize(PD.Start);
     PD.Free();
   }
@@ -74,7 +75,8 @@ void BM_AlignGlobal(benchmark::State &State, const BenchPair *P) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  ParseOptionsForTest({"mivra", "--quiet"});
+  ParseOptionsForTest({"mivra"});
+  SetProgressQuiet(true);
   static const std::vector<BenchPair> Pairs = MakePairs();
 
   unsigned KernelCount = 0;

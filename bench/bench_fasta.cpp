@@ -17,6 +17,7 @@
 #include "seq/seqdb.h"
 #include "seq/sfasta.h"
 #include "util/options.h"
+#include "util/progress.h"
 
 namespace {
 
@@ -150,7 +151,8 @@ BENCHMARK(BM_SeqDBFromFastaGzip)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   // Progress lines would only add noise to the timings.
-  ParseOptionsForTest({"mivra", "--quiet"});
+  ParseOptionsForTest({"mivra"});
+  SetProgressQuiet(true);
   MakeInput();
   benchmark::AddCustomContext(
       "data", "generated FASTA, " + std::to_string(g_FileBytes) +

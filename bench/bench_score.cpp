@@ -1,7 +1,7 @@
 // Speed of --score on a large simulation: the truth table of 100,000 rows
 // (30,000 species and 70,000 chimeras of 1,500 letters, about 160 MB) read
 // and scored against (a) a vsearch --uchimeout table of every record, matched
-// by label (the truth read without its letters), and (b) a FASTA of the kept
+// by label, and (b) a FASTA of the kept
 // records named only by their letters, as DADA2 writes them, matched by
 // sequence. Each step runs as --score runs it: read the calls, read the
 // truth, match, count, format.
@@ -20,6 +20,7 @@
 #include "truth/score_table.h"
 #include "truth/truth_table.h"
 #include "util/options.h"
+#include "util/progress.h"
 
 namespace {
 
@@ -133,10 +134,9 @@ void Score(benchmark::State &state, const std::string &calls_path,
   size_t scored = 0;
   for (auto _ : state) {
     const truth::CallsFile calls = truth::ReadCalls(calls_path);
-    const std::vector<truth::TruthRow> truth = truth::ReadTruthTable(
-        g_Truth, calls.shape == truth::CallsShape::kFasta
-                     ? truth::TruthLetters::kKeep
-                     : truth::TruthLetters::kSkip);
+    // With its letters for either shape: records with the same letters are
+    // scored as one sequence.
+    const std::vector<truth::TruthRow> truth = truth::ReadTruthTable(g_Truth);
     const std::vector<truth::ScoredRecord> records =
         truth::MatchCalls(truth, calls, meaning, calls_path);
     const std::string tsv =
@@ -167,7 +167,8 @@ BENCHMARK(BM_ScoreKeptFastaByLetters)
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  ParseOptionsForTest({"mivra", "--quiet"});
+  ParseOptionsForTest({"mivra"});
+  SetProgressQuiet(true);
   MakeInput();
   benchmark::AddCustomContext(
       "data", "generated truth table of 100,000 rows of 1,500 letters, "

@@ -2,12 +2,14 @@
 // either refused with status 1 or read; a table read must hold one call per
 // non-blank line, each with the line's second column as its label. The
 // calls are then matched against a small truth (with or without reads):
-// again refused with status 1 or scored, and the scores must add up.
+// again refused with status 1 or scored, one score per distinct sequence,
+// and the scores must add up.
 //
 // Input: byte 0 picks the reading (bit 0: the whole file reader, which also
 // takes FASTA; otherwise the table reader on the text), what a FASTA holds
 // (bit 1: flagged records, else kept) and the truth (bit 2: with reads);
 // the rest is the calls file.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -117,18 +119,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
   if (Calls.shape != truth::CallsShape::kFasta) CheckTable(Text, Calls);
 
-  std::vector<truth::ScoredRecord> Scored;
+  truth::MatchResult Match;
+  truth::MatchOptions Options;
+  Options.meaning = Meaning;
   Status = fuzzing::RunCatchingExit(
-      [&] { Scored = truth::MatchCalls(T, Calls, Meaning, "calls"); });
+      [&] { Match = truth::MatchCalls(T, Calls, Options, "calls"); });
   fuzzing::ResetProcessState();
   if (Status != -1) {
     if (Status != 1) abort();
     return 0;
   }
-  const size_t Expected = Calls.shape == truth::CallsShape::kFasta
-                              ? truth::DetectorInputRows(T).size()
-                              : Calls.calls.size();
-  if (Scored.size() != Expected) abort();
-  CheckScores(T, Scored);
+  // Records with the same letters are scored once: a FASTA scores every
+  // distinct sequence of the input, a table at most one per line, and the
+  // records behind the scores are all those read and called.
+  const std::vector<size_t> Input = truth::InputRows(T, Match.input);
+  std::vector<std::string> Letters;
+  for (size_t Row : Input) Letters.push_back(T[Row].sequence);
+  std::sort(Letters.begin(), Letters.end());
+  const size_t Distinct =
+      size_t(std::unique(Letters.begin(), Letters.end()) - Letters.begin());
+  if (Match.input_records != Input.size() || Match.missing != 0) abort();
+  if (Calls.shape == truth::CallsShape::kFasta) {
+    if (Match.scored.size() != Distinct || Match.other_records != 0) abort();
+  } else if (Match.scored.size() > Calls.calls.size()) {
+    abort();
+  }
+  if (Match.scored_records != Input.size() + Match.other_records) abort();
+  CheckScores(T, Match.scored);
   return 0;
 }

@@ -57,7 +57,7 @@ void CheckRangeOutput(const std::string &Out) {
   ParseLabel(Label, IsSpecies, Id, Name, Ab, Segs);
   if (IsSpecies || Id != 0 || Ab != 1.0f || Segs.empty()) abort();
   std::string Again;
-  GetChimeraRangeSegs(Segs, 0, 4294967295u, Again);
+  GetChimeraRangeSegs(Segs, 0, 4294967295u, Species(), Again);
   if (Again != Out) abort();
   std::string ChSeq;
   for (const Seg &S : Segs) {
@@ -79,7 +79,6 @@ void FuzzOneLabel(const std::string &Label, unsigned Lo, unsigned Hi) {
                            ParseSpeciesLabel(Label, SpId, SpName, SpAb);
                          }) == -1;
   fuzzing::ResetProcessState();
-  g_ptrSpeciesDB = &Species();
 
   (void)GetAbFromLabel(Label);
 
@@ -92,7 +91,6 @@ void FuzzOneLabel(const std::string &Label, unsigned Lo, unsigned Hi) {
                          ParseLabel(Label, IsSpecies, Id, Name, Ab, Segs);
                        }) == -1;
   fuzzing::ResetProcessState();
-  g_ptrSpeciesDB = &Species();
   if (LabelOk) {
     // The parser refuses 0 and below; a NaN passes it (the run refuses
     // non-finite abundances where it reads them).
@@ -110,16 +108,18 @@ void FuzzOneLabel(const std::string &Label, unsigned Lo, unsigned Hi) {
   if (LabelOk && !IsSpecies) {
     std::string Out;
     const bool RangeOk =
-        RunCatchingExit([&] { GetChimeraRangeSegs(Segs, Lo, Hi, Out); }) == -1;
+        RunCatchingExit([&] {
+          GetChimeraRangeSegs(Segs, Lo, Hi, Species(), Out);
+        }) == -1;
     fuzzing::ResetProcessState();
-    g_ptrSpeciesDB = &Species();
     if (RangeOk && !Out.empty() &&
         RunCatchingExit([&] { CheckRangeOutput(Out); }) != -1)
       abort();
   }
 
   std::string ParentOut;
-  RunCatchingExit([&] { GetParentRangeSegs(Label, Lo, Hi, ParentOut); });
+  RunCatchingExit(
+      [&] { GetParentRangeSegs(Label, Lo, Hi, Species(), ParentOut); });
 }
 
 }  // namespace
@@ -129,7 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const unsigned Lo = ReadU32(Data), Hi = ReadU32(Data + 4);
   const std::string Label(reinterpret_cast<const char *>(Data + 8), Size - 8);
   fuzzing::ResetProcessState();
-  g_ptrSpeciesDB = &Species();
   FuzzOneLabel(Label, Lo, Hi);
   fuzzing::ResetProcessState();
   return 0;

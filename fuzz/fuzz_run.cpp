@@ -93,7 +93,8 @@ Outcome RunOnce(const std::vector<std::string> &Words, bool Reference,
   Outcome O;
   O.Status = fuzzing::RunCatchingExit([&] {
     fuzzing::SetOptions(Words);
-    RunDriver();
+    app::CheckSimulationOptions();
+    RunSimulation(app::SimParamsFromOptions(), RunHooks());
     LogFinished();
   });
   fuzzing::ResetProcessState();

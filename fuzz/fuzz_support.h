@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core_params.h"
 #include "seq/sfasta.h"
-#include "sim/sim_state.h"
 #include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -60,12 +60,14 @@ inline std::string ReadBytes(const std::string &path) {
   return text;
 }
 
-// Options as a run with `words` (after the program name) would set them.
-// Progress and warnings stay off the fuzzer's screen with --quiet and
-// libFuzzer's -close_fd_mask.
+// Options as a run with `words` (after the program name) would set them,
+// with the switches they set applied as the program applies them. Progress
+// and warnings stay off the fuzzer's screen with --quiet and libFuzzer's
+// -close_fd_mask.
 inline void SetOptions(std::vector<std::string> words) {
   words.insert(words.begin(), "mivra");
   ParseOptionsForTest(words);
+  app::ApplyProcessSettings();
 }
 
 // Puts back every piece of process-wide state that a run (finished or cut
@@ -73,12 +75,7 @@ inline void SetOptions(std::vector<std::string> words) {
 inline void ResetProcessState() {
   SetExitHandler(ThrowOnExit);
   ResetFatalStateForTest();
-  // Streams that a fatal error left open would pile up otherwise.
-  FILE *out = g_fOut, *acc = g_fAccOut;
-  g_fOut = g_fAccOut = nullptr;
-  if (out != nullptr) CloseStdioFile(out);
-  if (acc != nullptr) CloseStdioFile(acc);
-  ResetSimState();
+  // A run's output files are closed as a fatal error unwinds it.
   SetLogStream(nullptr);
   ResetSFastaWarningForTest();
   SetSFastaBufferSizeForTest(0);

@@ -9,12 +9,14 @@
 # With no set named, build and test.
 set -euo pipefail
 
-build_packages=(g++ cmake make zlib1g-dev libdeflate-dev libgtest-dev libbenchmark-dev)
+build_packages=(g++ cmake make zlib1g-dev libdeflate-dev pkg-config libgtest-dev libbenchmark-dev)
 # The tests run mivra's output through the programs users pair it with:
 # --score scores the calls of vsearch, the benchmark grid
 # (scripts/run-grid.sh) runs on Snakemake, amplicons meet cutadapt and reads
 # ART; the option test (tests/app) reads the manual page through man.
 test_packages=(vsearch snakemake cutadapt art-nextgen-simulation-tools man-db)
+# The grid on a one-node SLURM cluster (scripts/run-grid-slurm.sh).
+test_packages+=(slurm-wlm munge)
 # The browser tests (tests/browser) load the HTML reports in chromium, a
 # large download only CI and report work need.
 if [ "${MIVRA_BROWSER_TESTS:-0}" = 1 ]; then

@@ -31,25 +31,11 @@ out=$(cd "$out" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The small grid: windows and iterations are written by write_config so the
-# rerun checks can change one value at a time.
+# The small grid (scripts/small-grid-config.sh): windows and iterations are
+# parameters so the rerun checks can change one value at a time.
+. "$root/scripts/small-grid-config.sh"
 write_config() { # divhi of the second window, iterations
-  cat > "$out/config.yaml" <<YAML
-mivra: $mivra
-reference: data/species-100.fa
-outdir: grid
-prepare: {abmodel: lognormal, randseed: 1, sample: 0}
-seeds: [1, 2]
-windows:
-  - {divlo: 80, divhi: 97}
-  - {divlo: 90, divhi: $1}
-chimera_shares: [0.1]
-depths: [20000]
-mivra_iters: $2
-mivra_nperiter: 64
-detectors: [uchime_denovo, uchime_ref]
-vsearch_threads: 1
-YAML
+  small_grid_config "$out/config.yaml" "$mivra" "$1" "$2"
 }
 
 smk() {

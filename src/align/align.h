@@ -8,10 +8,11 @@
 // back. Re-entrant: the byte matrix, the score rows, the vector kernels'
 // plan and the path blocks belong to the caller's AlignWorkspace
 // (align_workspace.h), so alignments on different workspaces may run at
-// once on different threads. The parameter set, the substitution matrix
-// and the kernel choice are built once, at the first alignment, and only
-// read afterwards. The calls without a workspace use the default one and
-// are for one thread only.
+// once on different threads. The scores are the caller's argument; the
+// parameter set and substitution matrix of each score set are built once,
+// at its first alignment, the kernel choice at the first alignment of all,
+// and both are only read afterwards. The calls without a workspace use the
+// default one and are for one thread only.
 #pragma once
 
 #include "align/alnparams.h"
@@ -44,10 +45,12 @@ constexpr unsigned char kTBLocalStart = 16;  // read by the local traceback only
 class AlignWorkspace;
 
 // Aligns A with B through the selected dynamic-programming kernel with the
-// aligner's parameter set (GetAlignerParams), in the default workspace. On
-// return PD holds the path; the caller gives it back with PD.Free().
-// AlignGlobal(WS, A, B, PD) in align_workspace.h does the same in WS.
-void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD);
+// aligner's parameter set for Scores (GetAlignerParams), in the default
+// workspace. On return PD holds the path; the caller gives it back with
+// PD.Free(). AlignGlobal(WS, Scores, A, B, PD) in align_workspace.h does the
+// same in WS.
+void AlignGlobal(const AlignScores &Scores, const SeqInfo &A, const SeqInfo &B,
+                 PathData &PD);
 
 // The plain dynamic programme, the reference for every faster kernel.
 // Returns the global alignment score and fills PD with the path. Without a

@@ -95,14 +95,15 @@ bool SelectViterbiKernel(const char *Name) {
 
 const ViterbiKernel &GetSelectedViterbiKernel() { return SelectedKernel(); }
 
-void AlignGlobal(AlignWorkspace &WS, const SeqInfo &A, const SeqInfo &B,
-                 PathData &PD) {
-  // Parameters first: a wrong --match or --mismatch ends the run before a
-  // kernel is chosen, as it always has.
-  const AlnParams &AP = GetAlignerParams();
+void AlignGlobal(AlignWorkspace &WS, const AlignScores &Scores,
+                 const SeqInfo &A, const SeqInfo &B, PathData &PD) {
+  // Parameters first: wrong scores end the run before a kernel is chosen,
+  // as they always have.
+  const AlnParams &AP = WS.ParamsFor(Scores);
   SelectedKernel().Func(WS, A.m_Seq, A.m_L, B.m_Seq, B.m_L, AP, PD);
 }
 
-void AlignGlobal(const SeqInfo &A, const SeqInfo &B, PathData &PD) {
-  AlignGlobal(DefaultAlignWorkspace(), A, B, PD);
+void AlignGlobal(const AlignScores &Scores, const SeqInfo &A, const SeqInfo &B,
+                 PathData &PD) {
+  AlignGlobal(DefaultAlignWorkspace(), Scores, A, B, PD);
 }

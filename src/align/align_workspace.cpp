@@ -41,6 +41,14 @@ void AlignWorkspace::AllocBit(unsigned LA, unsigned LB) {
   m_DRow = m_DRowBlock + 1;
 }
 
+const AlnParams &AlignWorkspace::ParamsFor(const AlignScores &Scores) {
+  if (m_Params == nullptr || m_ParamsScores != Scores) {
+    m_Params = &GetAlignerParams(Scores);
+    m_ParamsScores = Scores;
+  }
+  return *m_Params;
+}
+
 AlignWorkspace &DefaultAlignWorkspace() {
   // Never destroyed: paths lent by its pool may be freed by other objects'
   // destructors at exit.

@@ -1,31 +1,16 @@
 #include "align/alnparams.h"
 
-#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "align/mx.h"
 #include "util/log.h"
-#include "util/options.h"
 
 static constexpr const char *kAssertModule = "alnparams";
 
 namespace {
-
-// Filled once by SetNucSubstMx and never destroyed, so that parameter sets
-// may point into it until the process ends. Rows is published after the
-// cells are written.
-struct NucMatrix {
-  Mx<float> Store;
-  std::once_flag Built;
-  std::atomic<float **> Rows{nullptr};
-};
-
-NucMatrix &Nuc() {
-  static NucMatrix *const Matrix = new NucMatrix;
-  return *Matrix;
-}
 
 constexpr unsigned kByteValues = 256;
 constexpr const char *kNucleotides = "ACGTU";
@@ -35,6 +20,26 @@ constexpr float kClearedGapScore = 1000.0f;
 constexpr float kInsideGapOpen = -10.0f;
 constexpr float kInsideGapExt = -1.0f;
 constexpr float kEndGapScore = -0.5f;
+
+// The matrix and the aligner's parameter set of one score set. Made at the
+// first request for the scores and never destroyed, so that parameter sets
+// may point into the matrix until the process ends.
+struct ScoreSet {
+  AlignScores Scores;
+  Mx<float> Store;
+  AlnParams Params;
+};
+
+// Every score set asked for so far; a run asks for one, tests for a few.
+struct ScoreSetRegistry {
+  std::mutex Lock;
+  std::vector<const ScoreSet *> Sets;
+};
+
+ScoreSetRegistry &Registry() {
+  static ScoreSetRegistry *const Sets = new ScoreSetRegistry;
+  return *Sets;
+}
 
 void SetBothWays(float **Rows, unsigned char x, unsigned char y,
                  float Score) {
@@ -52,46 +57,70 @@ void SetAllCases(float **Rows, char x, char y, float Score) {
   SetBothWays(Rows, lx, Y, Score);
 }
 
-void BuildNucMx(NucMatrix &N, float Match, float Mismatch) {
-  if (!(Match > 0)) Die("Match score should be +ve");
-  if (!(Mismatch < 0)) Die("Mismatch score should be -ve");
+void CheckScores(const AlignScores &Scores) {
+  if (!(Scores.Match > 0)) Die("Match score should be +ve");
+  if (!(Scores.Mismatch < 0)) Die("Mismatch score should be -ve");
+}
 
-  N.Store.Alloc("NUCMX", kByteValues, kByteValues, nullptr, UINT_MAX,
-                UINT_MAX);
-  strcpy(N.Store.m_Alpha, "ACGT");
-  float **Rows = N.Store.m_Data;
+void BuildNucMx(Mx<float> &Store, const AlignScores &Scores) {
+  Store.Alloc("NUCMX", kByteValues, kByteValues, nullptr, UINT_MAX, UINT_MAX);
+  strcpy(Store.m_Alpha, "ACGT");
+  float **Rows = Store.m_Data;
   for (unsigned i = 0; i < kByteValues; ++i)
     for (unsigned j = 0; j < kByteValues; ++j) Rows[i][j] = 0.0f;
 
   for (const char *x = kNucleotides; *x != 0; ++x)
     for (const char *y = kNucleotides; *y != 0; ++y)
-      SetAllCases(Rows, *x, *y, *x == *y ? Match : Mismatch);
+      SetAllCases(Rows, *x, *y, *x == *y ? Scores.Match : Scores.Mismatch);
 
   // N scores nothing against any nucleotide (it already does through the
   // zero fill; kept explicit so the table states it).
   for (const char *x = kNucleotides; *x != 0; ++x)
     SetAllCases(Rows, 'N', *x, 0.0f);
-  N.Rows.store(Rows, std::memory_order_release);
+}
+
+// The aligner's gap scores around the matrix Mx.
+void SetAlignerScores(AlnParams &AP, bool IsNucleo, float **Mx) {
+  AP.Clear();
+  AP.NucleoSet = true;
+  AP.Nucleo = IsNucleo;
+  AP.SubstMx = Mx;
+  asserta(AP.SubstMx != 0);
+  AP.OpenA = AP.OpenB = kInsideGapOpen;
+  AP.ExtA = AP.ExtB = kInsideGapExt;
+  AP.LOpenA = AP.LOpenB = AP.ROpenA = AP.ROpenB = kEndGapScore;
+  AP.LExtA = AP.LExtB = AP.RExtA = AP.RExtB = kEndGapScore;
+}
+
+const ScoreSet &ScoreSetFor(const AlignScores &Scores) {
+  // Checked before the lock is taken: the fatal error then ends the run, or
+  // unwinds to a scoring thread's trap, holding nothing.
+  CheckScores(Scores);
+  ScoreSetRegistry &R = Registry();
+  std::lock_guard<std::mutex> Guard(R.Lock);
+  for (const ScoreSet *Set : R.Sets)
+    if (Set->Scores == Scores) return *Set;
+  ScoreSet *Set = new ScoreSet;
+  Set->Scores = Scores;
+  BuildNucMx(Set->Store, Scores);
+  // The nucleotide matrix is used whatever the alphabet.
+  SetAlignerScores(Set->Params, true, Set->Store.m_Data);
+  R.Sets.push_back(Set);
+  return *Set;
 }
 
 }  // namespace
 
-const MxBase &GetNucSubstMxStore() { return Nuc().Store; }
-
-float **GetNucSubstMx() { return Nuc().Rows.load(std::memory_order_acquire); }
-
-void SetNucSubstMx(float Match, float Mismatch) {
-  NucMatrix &N = Nuc();
-  std::call_once(N.Built, [&] { BuildNucMx(N, Match, Mismatch); });
+const MxBase &GetNucSubstMxStore(const AlignScores &Scores) {
+  return ScoreSetFor(Scores).Store;
 }
 
-const AlnParams &GetAlignerParams() {
-  static const AlnParams Params = [] {
-    AlnParams AP;
-    AP.Init(true);
-    return AP;
-  }();
-  return Params;
+float **GetNucSubstMx(const AlignScores &Scores) {
+  return ScoreSetFor(Scores).Store.m_Data;
+}
+
+const AlnParams &GetAlignerParams(const AlignScores &Scores) {
+  return ScoreSetFor(Scores).Params;
 }
 
 void AlnParams::Clear() {
@@ -102,20 +131,8 @@ void AlnParams::Clear() {
   NucleoSet = false;
 }
 
-void AlnParams::Init(bool IsNucleo) {
-  Clear();
-  NucleoSet = true;
-  Nucleo = IsNucleo;
-
-  // The nucleotide matrix is used whatever IsNucleo says.
-  SetNucSubstMx(float(opt_match), float(opt_mismatch));
-  SubstMx = GetNucSubstMx();
-  asserta(SubstMx != 0);
-
-  OpenA = OpenB = kInsideGapOpen;
-  ExtA = ExtB = kInsideGapExt;
-  LOpenA = LOpenB = ROpenA = ROpenB = kEndGapScore;
-  LExtA = LExtB = RExtA = RExtB = kEndGapScore;
+void AlnParams::Init(bool IsNucleo, const AlignScores &Scores) {
+  SetAlignerScores(*this, IsNucleo, GetNucSubstMx(Scores));
 }
 
 void AlnParams::SetPenalties(float **Mx, float Open, float Ext) {
@@ -133,9 +150,8 @@ void AlnParams::SetPenalties(float **Mx, float Open, float Ext,
   LExtA = LExtB = RExtA = RExtB = TermExt;
 }
 
-void AlnParams::UseNucSubstMx() {
-  SetNucSubstMx(float(opt_match), float(opt_mismatch));
-  SubstMx = GetNucSubstMx();
+void AlnParams::UseNucSubstMx(const AlignScores &Scores) {
+  SubstMx = GetNucSubstMx(Scores);
   asserta(SubstMx != 0);
 }
 

@@ -1,11 +1,24 @@
-// Scores of the global aligner: the nucleotide substitution matrix, built
-// once from --match and --mismatch, and the parameter set that bundles it
-// with twelve gap scores (open and extension, for a gap in either sequence,
+// Scores of the global aligner: the nucleotide substitution matrix of a
+// match and a mismatch score, and the parameter set that bundles it with
+// twelve gap scores (open and extension, for a gap in either sequence,
 // inside the alignment or at its left or right end). Gap scores are stored
 // as negative numbers that are added to the alignment score.
 #pragma once
 
 class MxBase;
+
+// The two scores of the nucleotide substitution matrix, as the caller gives
+// them; nothing here reads the command line. The defaults are those of
+// --match and --mismatch.
+struct AlignScores {
+  float Match = 1.0f;      // a nucleotide against the same one
+  float Mismatch = -2.0f;  // against another nucleotide
+
+  bool operator==(const AlignScores &Other) const {
+    return Match == Other.Match && Mismatch == Other.Mismatch;
+  }
+  bool operator!=(const AlignScores &Other) const { return !(*this == Other); }
+};
 
 struct AlnParams {
   float **SubstMx = nullptr;  // [letter of A][letter of B]; not owned
@@ -24,14 +37,14 @@ struct AlnParams {
   float RExtA = 1000.0f;
   float RExtB = 1000.0f;
 
-  // The parameters of the aligner: nucleotide matrix, -10/-1 inside gaps,
-  // -0.5 per position for end gaps.
-  void Init(bool IsNucleo);
+  // The parameters of the aligner: the nucleotide matrix of Scores, -10/-1
+  // inside gaps, -0.5 per position for end gaps.
+  void Init(bool IsNucleo, const AlignScores &Scores);
   void Clear();
   void SetPenalties(float **Mx, float Open, float Ext);
   void SetPenalties(float **Mx, float Open, float Ext, float TermOpen,
                     float TermExt);
-  void UseNucSubstMx();
+  void UseNucSubstMx(const AlignScores &Scores);
   bool GetNucleo() const;
   bool Is2() const;
   bool Is4() const;
@@ -39,19 +52,18 @@ struct AlnParams {
   void LogMe() const;
 };
 
-// The aligner's parameter set: AlnParams::Init(true) with the options of
-// the run, made at the first call (the nucleotide matrix with it) and only
-// read afterwards, so concurrent alignments may share it.
-const AlnParams &GetAlignerParams();
+// The aligner's parameter set for Scores: AlnParams::Init(true, Scores).
+// Each score set's parameters (and matrix) are made at the first request for
+// that set and kept until the process ends, only read afterwards, so that
+// concurrent alignments may share them and several score sets may be used
+// in one process. Dies, at that first request, when Match is not positive
+// or Mismatch not negative. Safe to call from several threads.
+const AlnParams &GetAlignerParams(const AlignScores &Scores);
 
-// Builds the nucleotide substitution matrix on the first call; later calls
-// return at once whatever their values. Safe to call from several threads:
-// one builds, the others wait for it.
-void SetNucSubstMx(float Match, float Mismatch);
+// Row pointers of the nucleotide matrix of Scores, indexed by the two letter
+// bytes; built at the first request for Scores (with the same checks) and
+// never written afterwards.
+float **GetNucSubstMx(const AlignScores &Scores);
 
-// Row pointers of the nucleotide matrix, indexed by the two letter bytes;
-// null until it is built. The cells are never written after the build.
-float **GetNucSubstMx();
-
-// The matrix store behind GetNucSubstMx ("NUCMX"), for inspection.
-const MxBase &GetNucSubstMxStore();
+// The matrix store behind GetNucSubstMx(Scores) ("NUCMX"), for inspection.
+const MxBase &GetNucSubstMxStore(const AlignScores &Scores);

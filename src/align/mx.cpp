@@ -11,7 +11,6 @@
 #include "util/format.h"
 #include "util/log.h"
 #include "util/mem.h"
-#include "util/options.h"
 
 static constexpr const char *kAssertModule = "mx";
 
@@ -21,6 +20,8 @@ constexpr unsigned kSpareRowsCols = kMxSpareRowsCols;
 constexpr unsigned kNameBytes = 32;
 constexpr size_t kCellTextBytes = 16;
 constexpr float kMxZoomThreshold = 100000.0f;
+
+std::atomic<bool> g_LogGrowth{false};
 
 // Guards the registry and the byte totals; the counts are atomic.
 std::mutex &RegistryLock() {
@@ -95,7 +96,7 @@ void MxBase::Alloc(const char *Name, unsigned RowCount, unsigned ColCount,
 
   if (RowCount > m_AllocatedRowCount || ColCount > m_AllocatedColCount) {
     if (m_AllocatedRowCount > 0) {
-      if (opt_logmemgrows)
+      if (MxGrowthLogged())
         Log("MxBase::Alloc grow %s %u x %u -> %u x %u, %s bytes\n", Name,
             m_AllocatedRowCount, m_AllocatedColCount, RowCount, ColCount,
             CountToStr(GetBytes()));
@@ -143,6 +144,12 @@ void MxBase::LogCounts() {
   Log("     Bytes  %10.10s\n", BytesToStr(m_TotalBytes));
   Log(" Max bytes  %10.10s\n", BytesToStr(m_MaxBytes));
 }
+
+void SetMxGrowthLog(bool On) {
+  g_LogGrowth.store(On, std::memory_order_relaxed);
+}
+
+bool MxGrowthLogged() { return g_LogGrowth.load(std::memory_order_relaxed); }
 
 const char *MxFloatToStr(float Value) {
   thread_local char Text[kCellTextBytes];
@@ -287,7 +294,7 @@ void MxBase::LogMe(bool WithData, unsigned Opts) const {
 
 template <class T>
 void Mx<T>::AllocData(unsigned RowCount, unsigned ColCount) {
-  if (opt_logmemgrows)
+  if (MxGrowthLogged())
     Log("MxBase::AllocData(%u,%u) %s bytes, Name=%s\n", RowCount, ColCount,
         CountToStr(GetBytes()), m_Name);
   m_Data = (T **)mymalloc(RowCount * unsigned(sizeof(T *)));

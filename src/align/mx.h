@@ -89,6 +89,13 @@ class MxBase {
   const char *GetCellText(unsigned i, unsigned j, unsigned Opts) const;
 };
 
+// Whether every growth of a matrix's storage is written to the log
+// (--logmemgrows). One switch for the process, set by the command before any
+// matrix is made; off by default. Only the thread that writes the log may
+// grow matrices while it is on.
+void SetMxGrowthLog(bool On);
+bool MxGrowthLogged();
+
 // Text of a float cell, in a 16-byte buffer of the calling thread that each
 // call overwrites:
 // "?" for an unset cell, "*" for minus infinity, "." for zero, otherwise a

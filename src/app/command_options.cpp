@@ -45,6 +45,10 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // What a simulation writes besides the community.
       {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
       {"chimera_share", kSim}, {"read_accepted", kSim}, {"report", kEvery},
+      // The sequencing run of a simulation.
+      {"fastqout", kSim}, {"sample_name", kSim}, {"seq_profile", kSim},
+      {"read_length", kSim}, {"paired", kSim}, {"readtruth", kSim},
+      {"pcr_errors", kSim}, {"pcr_cycles", kSim},
       // Several samples of one community (a simulation).
       {"samples", kSim}, {"sample_names", kSim}, {"shared_pct", kSim},
       {"permuted_pct", kSim}, {"sample_depths", kSim}, {"countout", kSim},
@@ -58,7 +62,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"variant_ratio", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
-      {"scoreout", kScore},
+      {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
+      {"score_partial", kScore},
   };
   return table;
 }

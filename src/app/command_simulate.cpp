@@ -4,6 +4,7 @@
 
 #include "app/command_options.h"
 #include "app/commands.h"
+#include "app/core_params.h"
 #include "app/run_features.h"
 #include "app/run_report.h"
 #include "app/samples_options.h"
@@ -31,7 +32,8 @@ int RunSimulateCommand() {
   AddRunFeatures(hooks, staged, report.ReadsListener());
   report.Hook(hooks);
   AddStagedOutputsStep(hooks, staged);
-  RunSimulation(hooks);
+  CheckSimulationOptions();
+  RunSimulation(SimParamsFromOptions(), hooks);
   LogFinished();
   report.PrintSummary();
   return 0;

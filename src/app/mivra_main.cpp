@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/commands.h"
+#include "app/core_params.h"
 #include "app/run_report.h"
 #include "truth/score_mode.h"
 #include "util/log.h"
@@ -26,6 +27,7 @@ int MivraMain(int argc, char **argv) {
     return 1;
   }
   ParseCommandLine(argc, argv);
+  app::ApplyProcessSettings();
   if (opt_version) {
     printf("mivra v1.0.%s\n", kRevisionText);
     return 0;

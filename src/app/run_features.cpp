@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sequencing_feature.h"
 #include "reads/community_reads.h"
 #include "truth/sim_truth.h"
 #include "truth/skew.h"
@@ -50,40 +51,62 @@ std::vector<std::string> FinalLabels(const RunFinish &finish) {
   const unsigned count = finish.FinalDB->GetSeqCount();
   labels.reserve(count);
   for (unsigned i = 0; i < count; ++i)
-    labels.push_back(FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i));
+    labels.push_back(FinalOutputLabel(finish, i));
   return labels;
 }
 
+// The records the reads are drawn from, with --read_accepted: the final
+// community's, then the accepted chimeras.
+struct ReadCommunity {
+  SeqDB db;
+  std::vector<float> abundances;
+  std::vector<std::string> labels;
+};
+
+void JoinAccepted(const RunFinish &finish,
+                  const std::vector<std::string> &labels,
+                  const AcceptedRecords &accepted, ReadCommunity &community) {
+  const SeqDB &final_db = *finish.FinalDB;
+  community.db.Init(final_db.GetIsNucleo());
+  for (unsigned i = 0; i < final_db.GetSeqCount(); ++i)
+    community.db.AddSeq(final_db.GetLabel(i), final_db.GetSeq(i),
+                        final_db.GetSeqLength(i));
+  community.abundances = *finish.FinalAbs;
+  community.labels = labels;
+  for (size_t i = 0; i < accepted.labels.size(); ++i) {
+    community.db.AddSeq(accepted.labels[i].c_str(),
+                        accepted.sequences[i].data(),
+                        unsigned(accepted.sequences[i].size()));
+    community.abundances.push_back(accepted.abundances[i]);
+    community.labels.push_back(accepted.labels[i]);
+  }
+}
+
+// The reads, and in `read_db` the records they were drawn from (the final
+// community, or `joined` with --read_accepted).
 std::optional<CommunityReads> DrawReads(const RunFinish &finish,
                                         const std::vector<std::string> &labels,
-                                        const AcceptedRecords *accepted) {
+                                        const AcceptedRecords *accepted,
+                                        ReadCommunity &joined,
+                                        const SeqDB *&read_db) {
   if (!WantsReads()) return std::nullopt;
   if (finish.FinalDB == nullptr) {
     Warning("The run stopped at the accept limit (--mivra_acc) before the "
-            "community was finished: no reads drawn for --depth%s",
-            opt_derepout.empty() ? "" : ", --derepout left empty");
+            "community was finished: no reads drawn for --depth%s%s",
+            opt_derepout.empty() ? "" : ", --derepout left empty",
+            WantsFastq() ? ", no FASTQ written" : "");
     return std::nullopt;
   }
   std::optional<double> share;
   if (optgiven_chimera_share) share = opt_chimera_share;
+  read_db = finish.FinalDB;
   if (accepted == nullptr)
     return reads::SequenceCommunity(*finish.FinalDB, *finish.FinalAbs, labels,
                                     finish.SpeciesCount, opt_depth, share,
                                     opt_randseed);
-  SeqDB read_db;
-  read_db.Init(finish.FinalDB->GetIsNucleo());
-  for (unsigned i = 0; i < finish.FinalDB->GetSeqCount(); ++i)
-    read_db.AddSeq(finish.FinalDB->GetLabel(i), finish.FinalDB->GetSeq(i),
-                   finish.FinalDB->GetSeqLength(i));
-  std::vector<float> abundances = *finish.FinalAbs;
-  std::vector<std::string> read_labels = labels;
-  for (size_t i = 0; i < accepted->labels.size(); ++i) {
-    read_db.AddSeq(accepted->labels[i].c_str(), accepted->sequences[i].data(),
-                   unsigned(accepted->sequences[i].size()));
-    abundances.push_back(accepted->abundances[i]);
-    read_labels.push_back(accepted->labels[i]);
-  }
-  return reads::SequenceCommunity(read_db, abundances, read_labels,
+  JoinAccepted(finish, labels, *accepted, joined);
+  read_db = &joined.db;
+  return reads::SequenceCommunity(joined.db, joined.abundances, joined.labels,
                                   finish.SpeciesCount, opt_depth, share,
                                   opt_randseed);
 }
@@ -109,7 +132,10 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
             const AcceptedRecords *accepted, StagedOutputs &staged,
             const ReadsListener &on_reads) {
   const std::vector<std::string> labels = FinalLabels(finish);
-  const std::optional<CommunityReads> reads = DrawReads(finish, labels, accepted);
+  ReadCommunity joined;
+  const SeqDB *read_db = nullptr;
+  const std::optional<CommunityReads> reads =
+      DrawReads(finish, labels, accepted, joined, read_db);
   if (reads && on_reads) on_reads(reads->reads);
   std::vector<TruthRow> rows;
   if (truth != nullptr) {
@@ -127,6 +153,7 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     CloseStdioFile(f);
   }
   if (truth != nullptr) WriteTruthTable(staged.Stage(opt_truthout), rows);
+  if (reads && WantsFastq()) WriteFastq(*read_db, reads->reads, labels.size());
 }
 
 }  // namespace
@@ -151,12 +178,14 @@ void CheckRunFeatureOptions() {
     Die("--derepout needs --depth");
   if (optgiven_depth && opt_output.empty())
     Die("--depth needs --output: the reads are drawn from its records");
-  if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty())
+  if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty() &&
+      !WantsFastq())
     Die("--depth needs --derepout and/or --truthout to write the reads to");
   CheckReadAccepted(optgiven_depth);
   // Found now rather than after the whole simulation.
   if (!opt_truthout.empty()) CheckCanCreate(opt_truthout);
   if (!opt_derepout.empty()) CheckCanCreate(opt_derepout);
+  CheckSequencingOptions();
 }
 
 std::string StagedOutputs::Stage(const std::string &file_name) {

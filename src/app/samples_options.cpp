@@ -4,6 +4,7 @@
 
 #include "app/command_options.h"
 #include "app/run_features.h"
+#include "app/sequencing_feature.h"
 #include "samples/sample_depths.h"
 #include "util/files.h"
 #include "util/log.h"
@@ -18,15 +19,16 @@ constexpr size_t kMaxSampleName = 64;
 
 // Options a --samples run handles itself instead of passing to each
 // sample's run: the files (each run writes its own in the private
-// folder), the seed, reads and threads (set per sample), and the options
-// of the samples.
+// folder, its FASTQ files named by its sample), the seed, reads and
+// threads (set per sample), and the options of the samples.
 const std::set<std::string> &HandledBySamples() {
   static const std::set<std::string> names = {
       "input",        "output",     "accout",        "log",
       "logopts",      "truthout",   "depth",         "derepout",
       "randseed",     "threads",    "quiet",         "report",
       "samples",      "sample_names", "shared_pct",  "permuted_pct",
-      "sample_depths", "countout",  "abundanceout"};
+      "sample_depths", "countout",  "abundanceout", "fastqout",
+      "sample_name",  "readtruth"};
   return names;
 }
 
@@ -72,7 +74,7 @@ void CheckReadsOptions() {
   if (reads && opt_output.empty())
     Die("--depth needs --output: the reads are drawn from its records");
   if (reads && opt_derepout.empty() && opt_truthout.empty() &&
-      opt_countout.empty())
+      opt_countout.empty() && !WantsFastq())
     Die("--depth needs --derepout, --truthout and/or --countout to write the "
         "reads to");
   CheckReadAccepted(reads);
@@ -99,8 +101,10 @@ void CheckSamplesOptions() {
         "abundances each sample is given");
   if (optgiven_report)
     Die("--report is not made for a --samples run yet: run it on one sample");
-  SampleNamesFromOptions();
+  const std::vector<std::string> names = SampleNamesFromOptions();
   CheckReadsOptions();
+  CheckSamplesSequencingOptions(names,
+                                optgiven_depth || optgiven_sample_depths);
   // Found now rather than after every sample has run.
   for (const std::string *file : {&opt_output, &opt_accout, &opt_truthout,
                                   &opt_derepout, &opt_countout,
@@ -147,6 +151,7 @@ SampleRunFiles SampleRunFilesIn(const std::string &folder) {
   files.truth = folder + "/truth.tsv";
   files.derep = folder + "/derep.fa";
   files.log = folder + "/run.log";
+  files.fastq = folder + "/fastq";
   return files;
 }
 
@@ -155,8 +160,8 @@ bool WantsSampleDerep() {
 }
 
 std::vector<std::string> SampleRunArgs(const SampleRunFiles &files,
-                                       uint32_t seed, unsigned depth,
-                                       unsigned threads) {
+                                       const std::string &name, uint32_t seed,
+                                       unsigned depth, unsigned threads) {
   std::vector<std::string> args = {
       "--input",   files.species,          "--randseed", std::to_string(seed),
       "--threads", std::to_string(threads), "--log",     files.log,
@@ -171,6 +176,10 @@ std::vector<std::string> SampleRunArgs(const SampleRunFiles &files,
   if (depth != 0) {
     add("--depth", std::to_string(depth));
     if (WantsSampleDerep()) add("--derepout", files.derep);
+    if (WantsFastq()) {
+      add("--fastqout", files.fastq);
+      add("--sample_name", name);
+    }
   }
   for (const std::string &name : GivenOptionNames()) {
     if (HandledBySamples().count(name) != 0) continue;

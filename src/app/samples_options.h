@@ -23,6 +23,7 @@ std::vector<unsigned> SampleDepthsFromOptions(
 // Where one sample's run reads and writes, inside its private folder.
 struct SampleRunFiles {
   std::string species, output, accout, truth, derep, log;
+  std::string fastq;  // the folder of its FASTQ files (--fastqout)
 };
 SampleRunFiles SampleRunFilesIn(const std::string &folder);
 
@@ -30,10 +31,11 @@ SampleRunFiles SampleRunFilesIn(const std::string &folder);
 bool WantsSampleDerep();
 
 // The arguments of one sample's run (the program name not included): its
-// own files, seed, reads and threads, then every simulation option given
-// that the samples do not handle themselves, with its value as parsed.
+// own files (its FASTQ files under its sample name), seed, reads and
+// threads, then every simulation option given that the samples do not
+// handle themselves, with its value as parsed.
 std::vector<std::string> SampleRunArgs(const SampleRunFiles &files,
-                                       uint32_t seed, unsigned depth,
-                                       unsigned threads);
+                                       const std::string &name, uint32_t seed,
+                                       unsigned depth, unsigned threads);
 
 }  // namespace app

@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/core_params.h"
 #include "app/run_features.h"
+#include "app/sequencing_feature.h"
 #include "app/samples_options.h"
 #include "io/line_reader.h"
 #include "samples/child_runs.h"
@@ -97,12 +101,14 @@ std::vector<SampleRun> PrepareSamples(const SeqDB &reference,
 
 // Runs every sample; a failed one ends the run with what it said.
 void RunSamples(std::vector<SampleRun> &runs) {
+  const unsigned cores = RunThreadCount(opt_threads);
   const unsigned parallel =
-      std::max(1u, std::min(RunThreadCount(), unsigned(runs.size())));
-  const unsigned threads_each = std::max(1u, RunThreadCount() / parallel);
+      std::max(1u, std::min(cores, unsigned(runs.size())));
+  const unsigned threads_each = std::max(1u, cores / parallel);
   std::vector<samples::ChildJob> jobs;
   for (SampleRun &run : runs)
-    jobs.push_back({SampleRunArgs(run.files, run.seed, run.depth, threads_each),
+    jobs.push_back({SampleRunArgs(run.files, run.name, run.seed, run.depth,
+                                  threads_each),
                     run.folder + "/stdout.txt", run.folder + "/stderr.txt"});
   unsigned done = 0;
   size_t failed = jobs.size();
@@ -132,6 +138,29 @@ void RelayWarnings(const SampleRun &run) {
     if (line.compare(0, strlen(kWarningMark), kWarningMark) == 0)
       Warning("Sample %s: %s", run.name.c_str(),
               std::string(line.substr(strlen(kWarningMark))).c_str());
+}
+
+// Each sample's FASTQ files, written in its private folder, copied under
+// staging names in --fastqout: renamed into place with the other files, so
+// that a failed sample leaves none of them.
+void StageSampleFastq(const std::vector<SampleRun> &runs,
+                      StagedOutputs &staged) {
+  MakeFastqFolder();
+  for (const SampleRun &run : runs) {
+    if (run.depth == 0) continue;
+    const std::vector<std::string> from = FastqFiles(run.files.fastq, run.name);
+    const std::vector<std::string> to = FastqFiles(opt_fastqout, run.name);
+    for (size_t i = 0; i < from.size(); ++i) {
+      std::error_code error;
+      const std::string staging = staged.Stage(to[i]);
+      std::filesystem::copy_file(
+          from[i], staging, std::filesystem::copy_options::overwrite_existing,
+          error);
+      if (error)
+        Die("--fastqout: cannot write %s: %s", to[i].c_str(),
+            error.message().c_str());
+    }
+  }
 }
 
 // Every combined file is written under a staging name and renamed once all
@@ -168,6 +197,7 @@ void CombineSamples(std::vector<SampleRun> &runs, const SeqDB &reference,
     CloseStdioFile(f);
   };
   if (counts) write_text(opt_countout, counts->Text());
+  if (WantsFastq()) StageSampleFastq(runs, staged);
   if (!opt_abundanceout.empty())
     write_text(opt_abundanceout, samples::AbundanceTableText(reference, plan, names));
 }
@@ -203,10 +233,11 @@ void PrintSummary(const std::vector<SampleRun> &runs) {
 }  // namespace
 
 int RunSamplesSimulation() {
+  const SimParams params = SimParamsFromOptions();
   SeqDB reference;
-  LoadSpecies(reference);
+  LoadSpecies(params, reference);
   std::vector<float> abundances;
-  SetInitialAbundances(reference, abundances);
+  SetInitialAbundances(params.Abundance, reference, abundances);
   const std::string folder = samples::MakeWorkFolder();
   samples::SampleSources plan;
   std::vector<SampleRun> runs = PrepareSamples(reference, abundances, folder, plan);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "align/align.h"
+#include "align/alnparams.h"
 #include "seq/seqinfo.h"
 #include "sim/candidate.h"
 #include "util/log.h"
@@ -37,7 +38,9 @@ double Identity(const std::string &A, const std::string &B) {
   SB.m_L = unsigned(B.size());
   SB.m_IsNucleo = true;
   PathData PD;
-  AlignGlobal(SA, SB, PD);
+  // The scores of --match and --mismatch as they default: --prepare takes
+  // neither.
+  AlignGlobal(AlignScores{}, SA, SB, PD);
   const double Pct = kPercent * PathIdentity(A.data(), B.data(), PD.Start);
   PD.Free();
   return Pct;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "label/labels.h"
 #include "util/files.h"
 
 namespace {
@@ -16,8 +17,7 @@ std::string NumberOrDot(bool Known, unsigned n) {
 }  // namespace
 
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
-  return "sp" + std::to_string(SpeciesIndex) + "/ab=" + S.AbText +
-         "/name=" + S.Name + (S.Made.empty() ? "" : "/made=" + S.Made);
+  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name, S.Made);
 }
 
 void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,

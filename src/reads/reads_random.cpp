@@ -4,8 +4,6 @@ namespace reads {
 
 namespace {
 
-constexpr uint32_t kReadSeedSalt = 0x52454144u;  // "READ"
-
 // A fixed avalanche (every input bit reaches every output bit), so that
 // neighbouring --randseed values give unrelated read seeds.
 uint32_t Avalanche(uint32_t h) {
@@ -19,8 +17,12 @@ uint32_t Avalanche(uint32_t h) {
 
 }  // namespace
 
+uint32_t DeriveSeed(uint32_t randseed, uint32_t salt) {
+  return randseed ^ (Avalanche(randseed + salt) | 1u);
+}
+
 uint32_t DeriveReadSeed(uint32_t randseed) {
-  return randseed ^ (Avalanche(randseed + kReadSeedSalt) | 1u);
+  return DeriveSeed(randseed, kReadSeedSalt);
 }
 
 }  // namespace reads

@@ -18,6 +18,16 @@ namespace reads {
 // in the seed).
 uint32_t DeriveReadSeed(uint32_t randseed);
 
+// The same derivation with another salt, for generators of their own beside
+// the read counts (DeriveReadSeed is DeriveSeed with kReadSeedSalt): the
+// sequencer's errors and the PCR errors each have one, so that asking for
+// one of them never moves the draws of the others.
+uint32_t DeriveSeed(uint32_t randseed, uint32_t salt);
+
+constexpr uint32_t kReadSeedSalt = 0x52454144u;       // "READ"
+constexpr uint32_t kSequencerSeedSalt = 0x53455152u;  // "SEQR"
+constexpr uint32_t kPcrSeedSalt = 0x50435245u;        // "PCRE"
+
 // The process generator's recurrence and seeding, on private state.
 class ReadRandom {
  public:

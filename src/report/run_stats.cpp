@@ -1,12 +1,8 @@
 #include "report/run_stats.h"
 
-#include <cstdlib>
-
 #include "truth/score_table.h"
-#include "truth/sim_truth.h"
 #include "seq/seqdb.h"
-#include "sim/community.h"
-#include "sim/sim_state.h"
+#include "sim/run.h"
 #include "util/options.h"
 
 namespace report {
@@ -47,21 +43,20 @@ void RunStatsCollector::Finish(const RunFinish &finish) {
   stats_.end = finish.End;
   stats_.iterations_asked = opt_mivra_iters;
   RejectCounts &r = stats_.rejects;
-  r.same_segment = g_SameSegRejectCount;
-  r.word_mismatch = g_WordMismatchCount;
-  r.second_parent = g_SecondParentRejectCount;
-  r.abundance = g_AbundanceRejectCount;
-  r.empty_segment = g_EmptySegmentRejectCount;
+  r.same_segment = finish.Counters.SameSegRejectCount;
+  r.word_mismatch = finish.Counters.WordMismatchCount;
+  r.second_parent = finish.Counters.SecondParentRejectCount;
+  r.abundance = finish.Counters.AbundanceRejectCount;
+  r.empty_segment = finish.Counters.EmptySegmentRejectCount;
   if (finish.FinalDB == nullptr) return;
   const unsigned count = finish.FinalDB->GetSeqCount();
   stats_.community.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    // The abundance as the --output label states it, so that every figure
-    // can be checked against that file.
-    const std::string text = truth::AbundanceText(
-        FinalOutputLabel(*finish.FinalDB, *finish.FinalAbs, i));
+    // The abundance the run used, not the label's: a species never a parent
+    // is labelled ab=1.0 but keeps its own. The truth table's sim_abundance
+    // column holds the same float, so every figure can be checked there.
     stats_.community.push_back(
-        {i >= finish.SpeciesCount, strtod(text.c_str(), nullptr)});
+        {i >= finish.SpeciesCount, double((*finish.FinalAbs)[i])});
   }
 }
 

@@ -21,7 +21,8 @@ struct ChimeraFacts {
   std::vector<unsigned> breakpoints;  // chimera position of each later segment
 };
 
-// One record of the final community, as its --output label states it.
+// One record of the final community, at the abundance the run used (the
+// truth table's sim_abundance).
 struct CommunityMember {
   bool chimera = false;
   double abundance = 0.0;

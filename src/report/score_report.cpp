@@ -61,7 +61,7 @@ std::string ScoreTable(const std::vector<truth::ScoreLine> &lines) {
       "<tr><th>scope</th><th>bin</th><th class=\"num\">tp</th><th class=\"num\">"
       "fp</th><th class=\"num\">fn</th><th class=\"num\">tn</th><th class=\""
       "num\">unsure</th><th class=\"num\">sensitivity</th><th class=\"num\">"
-      "precision</th></tr>\n";
+      "precision</th><th class=\"num\">f1</th></tr>\n";
   auto ratio = [](uint64_t n, uint64_t d) {
     if (d == 0) return std::string("NA");
     char text[32];
@@ -76,7 +76,8 @@ std::string ScoreTable(const std::vector<truth::ScoreLine> &lines) {
       html += "<td class=\"num mono\">" + std::to_string(n) + "</td>";
     html += "<td class=\"num mono\">" + ratio(c.tp, c.tp + c.fn) +
             "</td><td class=\"num mono\">" + ratio(c.tp, c.tp + c.fp) +
-            "</td></tr>\n";
+            "</td><td class=\"num mono\">" +
+            ratio(2 * c.tp, 2 * c.tp + c.fp + c.fn) + "</td></tr>\n";
   }
   return html + "</table>\n</section>\n";
 }

@@ -136,7 +136,8 @@ std::string RankFigure(const RunStats &stats) {
     if (m.abundance > 0) points.push_back({m.chimera, m.abundance});
   return RenderRankChart(
       "fig-rank", "Rank abundance of the community",
-      "Every record of --output by its abundance (as its label states it), "
+      "Every record of --output by the abundance the run used (the truth "
+      "table's sim_abundance), "
       "most abundant first; species and chimeras marked apart.",
       points);
 }

@@ -19,9 +19,9 @@
 #include "sim/candidate.h"
 #include "sim/iterations.h"
 #include "sim/scoring_pool.h"
+#include "sim/sim_params.h"
 #include "sim/sim_state.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 
 namespace {
@@ -47,11 +47,14 @@ struct Attempt {
 // Attempts expected before the iteration ends, from the rates the run has
 // seen so far (with one imagined success and failure each, so that a run
 // that has seen nothing yet guesses even odds).
-double ExpectedAttemptsLeft(const LookAhead &Ahead, unsigned JoinsLeft) {
+double ExpectedAttemptsLeft(const RunState &Run, const LookAhead &Ahead,
+                            unsigned JoinsLeft) {
   const double Seen = double(Ahead.Committed) + 2.0;
   double Expected = JoinsLeft / ((double(Ahead.Joined) + 1.0) / Seen);
-  if (optgiven_mivra_acc && g_AcceptCount < opt_mivra_acc) {
-    const unsigned AcceptsLeft = opt_mivra_acc - g_AcceptCount;
+  const AcceptWindow &Accept = Run.Params->Accept;
+  const unsigned Accepts = Run.Counters.AcceptCount;
+  if (Accept.AcceptLimitGiven && Accepts < Accept.AcceptLimit) {
+    const unsigned AcceptsLeft = Accept.AcceptLimit - Accepts;
     const double UntilLimit =
         AcceptsLeft / ((double(Ahead.Accepted) + 1.0) / Seen);
     if (UntilLimit < Expected) Expected = UntilLimit;
@@ -62,11 +65,12 @@ double ExpectedAttemptsLeft(const LookAhead &Ahead, unsigned JoinsLeft) {
 // How many uncommitted attempts to keep, and how many go in one batch:
 // near the end of an iteration the window shrinks to what is likely still
 // needed, so that little is scored only to be thrown away.
-void SizeWindow(const LookAhead &Ahead, unsigned JoinsLeft, unsigned &Window,
-                unsigned &Batch) {
+void SizeWindow(const RunState &Run, const LookAhead &Ahead,
+                unsigned JoinsLeft, unsigned &Window, unsigned &Batch) {
   const unsigned Threads = Ahead.Pool->GetThreadCount();
   const unsigned MaxWindow = kAheadPerThread * Threads;
-  const double Expected = std::ceil(ExpectedAttemptsLeft(Ahead, JoinsLeft));
+  const double Expected =
+      std::ceil(ExpectedAttemptsLeft(Run, Ahead, JoinsLeft));
   Window = Expected >= double(MaxWindow) ? MaxWindow
                                          : (Expected < 1.0 ? 1u : unsigned(Expected));
   Batch = Window / (2 * Threads);
@@ -82,7 +86,8 @@ std::unique_ptr<Attempt> PlanNext(uint64_t Serial, float ChAbFactor,
   A->Serial = Serial;
   try {
     FatalTrap Trap;
-    A->Slot.Plan = PlanAttempt(*Target.InDB, *Target.InAbs, ChAbFactor);
+    A->Slot.Plan = PlanAttempt(Target.Run->Params->Abundance, *Target.InDB,
+                               *Target.InAbs, ChAbFactor);
   } catch (const DeferredFatal &Fatal) {
     A->PlanFailed = true;
     A->PlanFatal = Fatal;
@@ -125,9 +130,11 @@ RunEnd MakeChimerasAhead(unsigned Iter, float ChAbFactor, IterationRun &Run,
   unsigned Joined = 0, FailedAttempts = 0;
   RunEnd End = RunEnd::kCompleted;
   std::vector<ScoringSlot *> Batch;
-  while (Joined < opt_mivra_nperiter) {
+  const RunState &State = *Target.Run;
+  const unsigned PerIteration = State.Params->ChimerasPerIteration;
+  while (Joined < PerIteration) {
     unsigned WindowSize = 0, BatchSize = 0;
-    SizeWindow(Ahead, opt_mivra_nperiter - Joined, WindowSize, BatchSize);
+    SizeWindow(State, Ahead, PerIteration - Joined, WindowSize, BatchSize);
     while (!PlanningStopped && Window.size() < WindowSize) {
       Window.push_back(PlanNext(NextSerial++, ChAbFactor, Target));
       Attempt &A = *Window.back();
@@ -146,7 +153,8 @@ RunEnd MakeChimerasAhead(unsigned Iter, float ChAbFactor, IterationRun &Run,
     Run.Attempts = Oldest.Serial + 1;
     Committed = Oldest.StateAfter;
     Window.pop_front();
-    const AttemptStep Step = AfterAttempt(Outcome, Iter, FailedAttempts);
+    const AttemptStep Step =
+        AfterAttempt(State.Params->Accept, Outcome, Iter, FailedAttempts);
     if (Step == AttemptStep::kJoined) ++Joined;
     if (Step == AttemptStep::kAcceptLimit) {
       End = RunEnd::kAcceptLimit;

@@ -3,8 +3,9 @@
 //            order a seed fixes: word, two occurrences, parent order, then
 //            the abundance noise;
 //   score  - pure: builds the sequence and its segments, screens repeated
-//            segments, aligns against each segment's species; reads nothing
-//            but its arguments, so it may run on any thread;
+//            segments, aligns against each segment's species with the
+//            scores it is given; reads nothing but its arguments, so it may
+//            run on any thread;
 //   commit - in attempt order: number and label, log lines, counters, accept
 //            or join, --accout, and the record handed to the sink.
 #pragma once
@@ -16,9 +17,13 @@
 #include "sim/committed_chimera.h"
 #include "sim/labels.h"
 #include "sim/word_index.h"
+#include "util/log.h"
 
 class SeqDB;
 class AlignWorkspace;
+struct AbundanceParams;
+struct AlignScores;
+struct RunState;
 
 // How an attempt ended.
 enum class CandidateOutcome {
@@ -54,10 +59,17 @@ struct ScoredCandidate {
   std::vector<double> Pct;  // percent identity per segment ("Div" lines)
   float Top = -1.0f;
   unsigned TopSpecies = 4294967295u;
+  // An alignment that ended the run (a score of the wrong sign, memory). The
+  // run's log has the candidate's Query line, and the Div lines of the
+  // segments aligned before it, ahead of the error: the commit writes those
+  // and then reports it. Pct then holds only those segments.
+  bool IdentityFailed = false;
+  DeferredFatal IdentityFatal;
 };
 
 // What a commit writes into: the iteration and the run around it.
 struct CommitTarget {
+  RunState *Run = nullptr;  // its parameters, species, counters, --accout
   unsigned Iter = 0;
   unsigned *Chix = nullptr;  // running chimera number, advanced on a join
   const SeqDB *InDB = nullptr;
@@ -72,24 +84,27 @@ struct CommitTarget {
 // Picks the word, the two occurrences and their order, then plans the
 // candidate (PlanCandidate). Draws 3 values when the second occurrence has
 // no weight, else 4, plus 2 for abundance noise.
-CandidatePlan PlanAttempt(const SeqDB &InDB, const std::vector<float> &InAbs,
-                          float ChAbFactor);
+CandidatePlan PlanAttempt(const AbundanceParams &Abundance, const SeqDB &InDB,
+                          const std::vector<float> &InAbs, float ChAbFactor);
 
 // The rest of a plan for parents already chosen: the word's bytes must match
 // and the second parent must go on after the breakpoint (no draw otherwise),
 // then the abundance is drawn.
-void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
-                   float ChAbFactor, CandidatePlan &Plan);
+void PlanCandidate(const AbundanceParams &Abundance, const SeqDB &InDB,
+                   const std::vector<float> &InAbs, float ChAbFactor,
+                   CandidatePlan &Plan);
 
-// Abundance of a new chimera: --mivra_chab when set, else
+// Abundance of a new chimera: the fixed chimera abundance when set, else
 // noise x ((A1 x A2) x ChAbFactor) in single precision; the noise takes two
-// draws when --mivra_abnoisepct is set.
-float ChimeraAbundance(float A1, float A2, float ChAbFactor);
+// draws when its percentage is set.
+float ChimeraAbundance(const AbundanceParams &Abundance, float A1, float A2,
+                       float ChAbFactor);
 
 // ---- score ----
 
 ScoredCandidate ScoreCandidate(const CandidatePlan &Plan, const SeqDB &InDB,
-                               const SeqDB &SpeciesDB, AlignWorkspace &WS);
+                               const SeqDB &SpeciesDB,
+                               const AlignScores &Scores, AlignWorkspace &WS);
 
 // Joins neighbouring segments that continue one species, in one pairwise
 // pass.

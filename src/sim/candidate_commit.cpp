@@ -7,9 +7,9 @@
 
 #include "seq/seqdb.h"
 #include "sim/candidate.h"
+#include "sim/sim_params.h"
 #include "sim/sim_state.h"
 #include "util/log.h"
-#include "util/options.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
 
@@ -17,23 +17,25 @@ static constexpr const char *kAssertModule = "mivra_main";
 
 namespace {
 
-bool InAcceptWindow(unsigned N, float Top) {
+bool InAcceptWindow(const AcceptWindow &W, unsigned N, float Top) {
   const double TopD = Top;
-  return N >= opt_mivra_minm && N <= opt_mivra_maxm && opt_mivra_divlo <= TopD &&
-         TopD < opt_mivra_divhi;
+  return N >= W.MinSegments && N <= W.MaxSegments && W.IdentityLow <= TopD &&
+         TopD < W.IdentityHigh;
 }
 
 // Counts an accepted chimera and writes it to --accout; kAcceptLimit once
-// --mivra_acc chimeras have been accepted.
-CandidateOutcome Accept(const std::string &Label, const std::string &Seq) {
-  ++g_AcceptCount;
-  if (g_fAccOut != nullptr) {
+// the accept limit is reached.
+CandidateOutcome Accept(RunState &Run, const std::string &Label,
+                        const std::string &Seq) {
+  const unsigned Accepts = ++Run.Counters.AcceptCount;
+  if (Run.AccOut != nullptr) {
     const int L = int(Seq.size());
-    fprintf(g_fAccOut, ">%s\n", Label.c_str());
-    fprintf(g_fAccOut, "%*.*s\n", L, L, Seq.c_str());
+    fprintf(Run.AccOut, ">%s\n", Label.c_str());
+    fprintf(Run.AccOut, "%*.*s\n", L, L, Seq.c_str());
   }
-  return g_AcceptCount >= opt_mivra_acc ? CandidateOutcome::kAcceptLimit
-                                        : CandidateOutcome::kAccepted;
+  return Accepts >= Run.Params->Accept.AcceptLimit
+             ? CandidateOutcome::kAcceptLimit
+             : CandidateOutcome::kAccepted;
 }
 
 void WriteTraceRow(const CommitTarget &T, const CandidatePlan &Plan,
@@ -53,8 +55,9 @@ void WriteTraceRow(const CommitTarget &T, const CandidatePlan &Plan,
 // Adds the chimera to the iteration's output and marks its species parents.
 void Join(CommitTarget &T, const CandidatePlan &Plan, const std::string &Label,
           const std::string &Seq) {
-  if (Plan.P1.SeqIndex < g_SpeciesCount) g_IsParent[Plan.P1.SeqIndex] = true;
-  if (Plan.P2.SeqIndex < g_SpeciesCount) g_IsParent[Plan.P2.SeqIndex] = true;
+  std::vector<bool> &IsParent = T.Run->IsParent;
+  if (Plan.P1.SeqIndex < IsParent.size()) IsParent[Plan.P1.SeqIndex] = true;
+  if (Plan.P2.SeqIndex < IsParent.size()) IsParent[Plan.P2.SeqIndex] = true;
   WriteTraceRow(T, Plan, Label, SIZE(Seq));
   T.OutDB->AddSeq(Label.c_str(), Seq.data(), SIZE(Seq));
   T.OutAbs->push_back(Plan.ChAb);
@@ -115,41 +118,44 @@ const char *DestinationName(ChimeraDestination Destination) {
 CandidateOutcome CommitCandidate(uint64_t Serial, const CandidatePlan &Plan,
                                  const ScoredCandidate *Scored,
                                  CommitTarget &T) {
+  RunState &Run = *T.Run;
+  RunCounters &Counters = Run.Counters;
   switch (Plan.Outcome) {
     case CandidateOutcome::kNoSecondParent:
-      ++g_SecondParentRejectCount;
+      ++Counters.SecondParentRejectCount;
       return Plan.Outcome;
     case CandidateOutcome::kWordMismatch:
-      ++g_WordMismatchCount;
+      ++Counters.WordMismatchCount;
       return Plan.Outcome;
     case CandidateOutcome::kEmptySegment:
-      ++g_EmptySegmentRejectCount;
+      ++Counters.EmptySegmentRejectCount;
       return Plan.Outcome;
     case CandidateOutcome::kAbundanceInvalid:
-      ++g_AbundanceRejectCount;
+      ++Counters.AbundanceRejectCount;
       return Plan.Outcome;
     default:
       break;
   }
   asserta(Scored != nullptr);
   if (Scored->RepeatedSegment) {
-    ++g_SameSegRejectCount;
+    ++Counters.SameSegRejectCount;
     return CandidateOutcome::kSameSegment;
   }
 
   const std::string Head =
       FormatChimeraLabel(*T.Chix, Plan.ChAb, Scored->SegsText);
   Log(" Query %s\n", Head.c_str());
-  for (size_t i = 0; i < Scored->Segs.size(); ++i)
+  for (size_t i = 0; i < Scored->Pct.size(); ++i)
     Log("  Div %6.1f%%  %s\n", Scored->Pct[i],
-        g_ptrSpeciesDB->GetLabel(Scored->Segs[i].SpecIndex));
+        Run.Species->GetLabel(Scored->Segs[i].SpecIndex));
+  if (Scored->IdentityFailed) ReportDeferredFatal(Scored->IdentityFatal);
   const unsigned N = SIZE(Scored->Segs);
   const std::string Label =
       Head + FormatChimeraLabelSuffix(N, Scored->TopSpecies, Scored->Top);
 
   CandidateOutcome Outcome = CandidateOutcome::kDiscardedTop100;
-  if (InAcceptWindow(N, Scored->Top)) {
-    Outcome = Accept(Label, Scored->Seq);
+  if (InAcceptWindow(Run.Params->Accept, N, Scored->Top)) {
+    Outcome = Accept(Run, Label, Scored->Seq);
   } else if (Scored->Top < 100.0f) {
     Join(T, Plan, Label, Scored->Seq);
     Outcome = CandidateOutcome::kJoined;
@@ -162,10 +168,12 @@ CandidateOutcome CommitCandidate(uint64_t Serial, const CandidatePlan &Plan,
 
 CandidateOutcome RunAttempt(uint64_t Serial, float ChAbFactor,
                             AlignWorkspace &WS, CommitTarget &T) {
-  const CandidatePlan Plan = PlanAttempt(*T.InDB, *T.InAbs, ChAbFactor);
+  const SimParams &Params = *T.Run->Params;
+  const CandidatePlan Plan =
+      PlanAttempt(Params.Abundance, *T.InDB, *T.InAbs, ChAbFactor);
   if (Plan.Outcome != CandidateOutcome::kPlanned)
     return CommitCandidate(Serial, Plan, nullptr, T);
   const ScoredCandidate Scored =
-      ScoreCandidate(Plan, *T.InDB, *g_ptrSpeciesDB, WS);
+      ScoreCandidate(Plan, *T.InDB, *T.Run->Species, Params.Scores, WS);
   return CommitCandidate(Serial, Plan, &Scored, T);
 }

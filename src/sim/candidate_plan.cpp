@@ -6,9 +6,9 @@
 
 #include "seq/seqdb.h"
 #include "sim/candidate.h"
+#include "sim/sim_params.h"
 #include "sim/word_index.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
@@ -34,20 +34,22 @@ bool PickParents(const std::vector<float> &InAbs, CandidatePlan &Plan) {
 
 }  // namespace
 
-float ChimeraAbundance(float A1, float A2, float ChAbFactor) {
-  if (opt_mivra_chab != 0.0) return float(opt_mivra_chab);
+float ChimeraAbundance(const AbundanceParams &Abundance, float A1, float A2,
+                       float ChAbFactor) {
+  if (Abundance.FixedChimera != 0.0) return float(Abundance.FixedChimera);
   float noise = 1.0f;
-  if (opt_mivra_abnoisepct != 0) {
+  if (Abundance.NoisePct != 0) {
     const unsigned r1 = Random32();  // sign
     const unsigned r2 = Random32();  // size
-    const float d = float(r2 % opt_mivra_abnoisepct);
+    const float d = float(r2 % Abundance.NoisePct);
     noise = (r1 % 2u == 0) ? d / 100.0f + 1.0f : d / (-100.0f) + 1.0f;
   }
   return noise * ((A1 * A2) * ChAbFactor);
 }
 
-void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
-                   float ChAbFactor, CandidatePlan &Plan) {
+void PlanCandidate(const AbundanceParams &Abundance, const SeqDB &InDB,
+                   const std::vector<float> &InAbs, float ChAbFactor,
+                   CandidatePlan &Plan) {
   Plan.WordLength = g_WordLength;
   const char *S1 = InDB.GetSeq(Plan.P1.SeqIndex);
   const char *S2 = InDB.GetSeq(Plan.P2.SeqIndex);
@@ -64,8 +66,8 @@ void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
     Plan.Outcome = CandidateOutcome::kEmptySegment;
     return;
   }
-  Plan.ChAb = ChimeraAbundance(InAbs[Plan.P1.SeqIndex], InAbs[Plan.P2.SeqIndex],
-                               ChAbFactor);
+  Plan.ChAb = ChimeraAbundance(Abundance, InAbs[Plan.P1.SeqIndex],
+                               InAbs[Plan.P2.SeqIndex], ChAbFactor);
   if (!std::isfinite(Plan.ChAb) || !(Plan.ChAb > 0.0f)) {
     Plan.Outcome = CandidateOutcome::kAbundanceInvalid;
     return;
@@ -73,14 +75,14 @@ void PlanCandidate(const SeqDB &InDB, const std::vector<float> &InAbs,
   Plan.Outcome = CandidateOutcome::kPlanned;
 }
 
-CandidatePlan PlanAttempt(const SeqDB &InDB, const std::vector<float> &InAbs,
-                          float ChAbFactor) {
+CandidatePlan PlanAttempt(const AbundanceParams &Abundance, const SeqDB &InDB,
+                          const std::vector<float> &InAbs, float ChAbFactor) {
   CandidatePlan Plan;
   Plan.WordLength = g_WordLength;
   if (!PickParents(InAbs, Plan)) {
     Plan.Outcome = CandidateOutcome::kNoSecondParent;
     return Plan;
   }
-  PlanCandidate(InDB, InAbs, ChAbFactor, Plan);
+  PlanCandidate(Abundance, InDB, InAbs, ChAbFactor, Plan);
   return Plan;
 }

@@ -1,6 +1,7 @@
 // Scoring of a planned candidate: a pure function of its plan, the
-// iteration's input, the species table and an aligner workspace. It reads no
-// option, counter or log, and draws nothing, so it may run on any thread.
+// iteration's input, the species table, the aligner's scores and a
+// workspace. It reads no option, counter or log, and draws nothing, so it
+// may run on any thread.
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -19,8 +20,8 @@ namespace {
 // Aligns the chimera against the species of each segment: the percent
 // identity to each, and the highest with its species (earlier segment on
 // ties).
-void ScoreIdentities(const SeqDB &SpeciesDB, AlignWorkspace &WS,
-                     ScoredCandidate &C) {
+void ScoreIdentities(const SeqDB &SpeciesDB, const AlignScores &Scores,
+                     AlignWorkspace &WS, ScoredCandidate &C) {
   C.Top = -1.0f;
   C.TopSpecies = UINT_MAX;
   SeqInfo ChSI;
@@ -34,7 +35,7 @@ void ScoreIdentities(const SeqDB &SpeciesDB, AlignWorkspace &WS,
     SeqInfo SpecSI;
     SpeciesDB.GetSI(S.SpecIndex, SpecSI);
     PathData PD;
-    AlignGlobal(WS, ChSI, SpecSI, PD);
+    AlignGlobal(WS, Scores, ChSI, SpecSI, PD);
     const double pct = 100.0 * PathIdentity(ChSI.m_Seq, SpecSI.m_Seq, PD.Start);
     PD.Free();
     C.Pct.push_back(pct);
@@ -88,7 +89,8 @@ bool HasRepeatedSegment(const std::vector<Seg> &Merged, const SeqDB &SpeciesDB) 
 }
 
 ScoredCandidate ScoreCandidate(const CandidatePlan &Plan, const SeqDB &InDB,
-                               const SeqDB &SpeciesDB, AlignWorkspace &WS) {
+                               const SeqDB &SpeciesDB,
+                               const AlignScores &Scores, AlignWorkspace &WS) {
   ScoredCandidate C;
   const WordInfo &P1 = Plan.P1, &P2 = Plan.P2;
   const char *S1 = InDB.GetSeq(P1.SeqIndex);
@@ -118,7 +120,13 @@ ScoredCandidate ScoreCandidate(const CandidatePlan &Plan, const SeqDB &InDB,
   C.Seq.assign(S1, Prefix);
   C.Seq.append(S2 + P2.Pos + h + 1, L2 - P2.Pos - h - 1);
   ValidateSegs(C.Segs, C.Seq.data(), L, SpeciesDB);
-  ScoreIdentities(SpeciesDB, WS, C);
+  try {
+    FatalTrap Trap;
+    ScoreIdentities(SpeciesDB, Scores, WS, C);
+  } catch (const DeferredFatal &Fatal) {
+    C.IdentityFailed = true;
+    C.IdentityFatal = Fatal;
+  }
   return C;
 }
 

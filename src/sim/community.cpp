@@ -6,9 +6,8 @@
 
 #include "seq/seqdb.h"
 #include "sim/labels.h"
-#include "sim/sim_state.h"
+#include "sim/sim_params.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
@@ -21,11 +20,12 @@ constexpr float kBaseAbundance = 2.0f;
 const char *const kPrepareHint =
     "To make species input from any FASTA, use --prepare (see mivra --help).";
 
-// Gives --mivra_expab, half of it, a quarter of it, ... (while above 2) to
-// distinct species picked at random, one draw per value.
-void AssignExpectedAbundances(std::vector<float> &SpeciesAbs) {
-  float A = float(opt_mivra_expab);
-  if (opt_mivra_expab == 0 || !(A > kBaseAbundance)) return;
+// Gives the expected abundance, half of it, a quarter of it, ... (while
+// above 2) to distinct species picked at random, one draw per value.
+void AssignExpectedAbundances(unsigned Expected,
+                              std::vector<float> &SpeciesAbs) {
+  float A = float(Expected);
+  if (Expected == 0 || !(A > kBaseAbundance)) return;
   const unsigned N = unsigned(SpeciesAbs.size());
   unsigned K = N;
   if (N == 0) return;
@@ -52,29 +52,21 @@ void CheckSpeciesLabel(const std::string &Label, unsigned i) {
     Die("Missing or invalid abundance field: %s", Label.c_str());
 }
 
-// The run's --minlen, --maxlen and --trunclabels.
-FastaReadOptions SpeciesReadOptions() {
-  FastaReadOptions Options;
-  Options.MinLength = opt_minlen;
-  Options.MaxLength = opt_maxlen;
-  Options.TruncLabels = opt_trunclabels;
-  return Options;
-}
-
 }  // namespace
 
-void LoadSpecies(SeqDB &SpeciesDB) {
-  SpeciesDB.FromFasta(opt_input, false, SpeciesReadOptions());
+void LoadSpecies(const SimParams &Params, SeqDB &SpeciesDB) {
+  SpeciesDB.FromFasta(Params.InputPath, false, Params.SpeciesRead);
   SpeciesDB.GuessIsNucleo();
-  g_ptrSpeciesDB = &SpeciesDB;
-  if (SpeciesDB.GetSeqCount() == 0) Die("No sequences in %s", opt_input.c_str());
+  if (SpeciesDB.GetSeqCount() == 0)
+    Die("No sequences in %s", Params.InputPath.c_str());
 }
 
-void SetInitialAbundances(const SeqDB &SpeciesDB,
+void SetInitialAbundances(const AbundanceParams &Abundance,
+                          const SeqDB &SpeciesDB,
                           std::vector<float> &SpeciesAbs) {
   const unsigned N = SpeciesDB.GetSeqCount();
   SpeciesAbs.assign(N, kBaseAbundance);
-  AssignExpectedAbundances(SpeciesAbs);
+  AssignExpectedAbundances(Abundance.ExpectedAbundance, SpeciesAbs);
   try {
     // Trapped so that a label error can point at --prepare, the usual way
     // out for a FASTA that was never made species input.
@@ -82,7 +74,7 @@ void SetInitialAbundances(const SeqDB &SpeciesDB,
     for (unsigned i = 0; i < N; ++i) {
       const std::string Label = SpeciesDB.GetLabel(i);
       CheckSpeciesLabel(Label, i);
-      if (opt_mivra_expab != 0) continue;
+      if (Abundance.ExpectedAbundance != 0) continue;
       float Ab = GetAbFromLabel(Label);
       if (!std::isfinite(Ab) || !(Ab > 0.0f))
         Die("Missing or invalid abundance field: %s", Label.c_str());
@@ -97,6 +89,7 @@ void SetInitialAbundances(const SeqDB &SpeciesDB,
 
 std::string FinalOutputLabel(const SeqDB &FinalDB,
                              const std::vector<float> &FinalAbs,
+                             const std::vector<bool> &IsParent,
                              unsigned SeqIndex) {
   std::string Label = FinalDB.GetLabel(SeqIndex);
   if (Label.compare(0, 2, "sp") != 0) return Label;
@@ -106,16 +99,19 @@ std::string FinalOutputLabel(const SeqDB &FinalDB,
   ParseSpeciesLabel(Label, Id, Name, LabelAb);
   asserta(Id == SeqIndex);
   float Ab = FinalAbs[SeqIndex];
-  if (Id >= g_IsParent.size() || !g_IsParent[Id]) Ab = 1.0f;
+  if (Id >= IsParent.size() || !IsParent[Id]) Ab = 1.0f;
   return FormatSpeciesLabel(Id, Ab, Name);
 }
 
-void WriteFinalOutput(const SeqDB &FinalDB, const std::vector<float> &FinalAbs) {
+void WriteFinalOutput(FILE *Out, const SeqDB &FinalDB,
+                      const std::vector<float> &FinalAbs,
+                      const std::vector<bool> &IsParent) {
   const unsigned M = FinalDB.GetSeqCount();
   for (unsigned SeqIndex = 0; SeqIndex < M; ++SeqIndex) {
-    const std::string Label = FinalOutputLabel(FinalDB, FinalAbs, SeqIndex);
-    if (g_fOut != nullptr)
-      SeqToFasta(g_fOut, Label.c_str(), FinalDB.GetSeq(SeqIndex),
+    const std::string Label =
+        FinalOutputLabel(FinalDB, FinalAbs, IsParent, SeqIndex);
+    if (Out != nullptr)
+      SeqToFasta(Out, Label.c_str(), FinalDB.GetSeq(SeqIndex),
                  FinalDB.GetSeqLength(SeqIndex));
   }
 }

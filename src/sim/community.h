@@ -2,27 +2,34 @@
 // initial abundances, and writing the final community.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 class SeqDB;
+struct SimParams;
+struct AbundanceParams;
 
-// Reads --input into SpeciesDB and points g_ptrSpeciesDB at it. Dies when no
-// record passes the length filter.
-void LoadSpecies(SeqDB &SpeciesDB);
+// Reads the run's input into SpeciesDB with its length filter and label
+// options. Dies when no record passes the filter.
+void LoadSpecies(const SimParams &Params, SeqDB &SpeciesDB);
 
-// One abundance per species: from the labels, or with --mivra_expab by the
-// random halving assignment. Every label is checked either way.
-void SetInitialAbundances(const SeqDB &SpeciesDB,
+// One abundance per species: from the labels, or with an expected abundance
+// by the random halving assignment. Every label is checked either way.
+void SetInitialAbundances(const AbundanceParams &Abundance,
+                          const SeqDB &SpeciesDB,
                           std::vector<float> &SpeciesAbs);
 
 // The label record SeqIndex of the final pair has in --output: a species is
 // relabelled "sp%u/ab=%.1f/name=<name>" with its final abundance (1.0 when it
-// was never a parent, as g_IsParent says), a chimera keeps its label.
+// was never a parent, as IsParent says), a chimera keeps its label.
 std::string FinalOutputLabel(const SeqDB &FinalDB,
                              const std::vector<float> &FinalAbs,
+                             const std::vector<bool> &IsParent,
                              unsigned SeqIndex);
 
-// Writes every record of the final pair to g_fOut (when open) under its
+// Writes every record of the final pair to Out (when not null) under its
 // FinalOutputLabel.
-void WriteFinalOutput(const SeqDB &FinalDB, const std::vector<float> &FinalAbs);
+void WriteFinalOutput(FILE *Out, const SeqDB &FinalDB,
+                      const std::vector<float> &FinalAbs,
+                      const std::vector<bool> &IsParent);

@@ -3,16 +3,17 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "align/align_workspace.h"
 #include "seq/seqdb.h"
 #include "sim/candidate.h"
 #include "sim/provenance.h"
 #include "sim/scoring_pool.h"
+#include "sim/sim_params.h"
 #include "sim/sim_state.h"
 #include "sim/word_index.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/progress.h"
 
 namespace {
@@ -31,14 +32,14 @@ const char kTraceRule[] =
 
 }  // namespace
 
-AttemptStep AfterAttempt(CandidateOutcome Outcome, unsigned Iter,
-                         unsigned &FailedAttempts) {
+AttemptStep AfterAttempt(const AcceptWindow &Accept, CandidateOutcome Outcome,
+                         unsigned Iter, unsigned &FailedAttempts) {
   if (Outcome == CandidateOutcome::kJoined) {
     FailedAttempts = 0;
     return AttemptStep::kJoined;
   }
   if (Outcome == CandidateOutcome::kAcceptLimit) return AttemptStep::kAcceptLimit;
-  if (Outcome == CandidateOutcome::kAccepted && optgiven_mivra_acc) {
+  if (Outcome == CandidateOutcome::kAccepted && Accept.AcceptLimitGiven) {
     // Progress towards the accept limit: not stuck.
     FailedAttempts = 0;
     return AttemptStep::kAgain;
@@ -56,11 +57,12 @@ namespace {
 // limit ends the run.
 RunEnd MakeOneChimera(unsigned Iter, float ChAbFactor, IterationRun &Run,
                       CommitTarget &Target) {
+  const AcceptWindow &Accept = Run.State->Params->Accept;
   unsigned FailedAttempts = 0;
   for (;;) {
     const CandidateOutcome Outcome =
         RunAttempt(Run.Attempts++, ChAbFactor, *Run.WS, Target);
-    switch (AfterAttempt(Outcome, Iter, FailedAttempts)) {
+    switch (AfterAttempt(Accept, Outcome, Iter, FailedAttempts)) {
       case AttemptStep::kJoined:
         return RunEnd::kCompleted;
       case AttemptStep::kAcceptLimit:
@@ -71,24 +73,18 @@ RunEnd MakeOneChimera(unsigned Iter, float ChAbFactor, IterationRun &Run,
   }
 }
 
-void CopySeqDB(const SeqDB &From, SeqDB &To) {
-  To.Init(From.GetIsNucleo());
-  for (unsigned i = 0; i < From.GetSeqCount(); ++i)
-    To.AddSeq(From.GetLabel(i), From.GetSeq(i), From.GetSeqLength(i));
-}
-
-void LogRejects() {
+void LogRejects(const RunCounters &C) {
   Log("\n");
-  Log("Same seg rejects %u\n", g_SameSegRejectCount);
-  const unsigned Other = g_WordMismatchCount + g_SecondParentRejectCount +
-                         g_AbundanceRejectCount;
+  Log("Same seg rejects %u\n", C.SameSegRejectCount);
+  const unsigned Other = C.WordMismatchCount + C.SecondParentRejectCount +
+                         C.AbundanceRejectCount;
   if (Other != 0)
     Log("Other rejects %u (word mismatch %u, second parent %u, abundance %u)\n",
-        Other, g_WordMismatchCount, g_SecondParentRejectCount,
-        g_AbundanceRejectCount);
+        Other, C.WordMismatchCount, C.SecondParentRejectCount,
+        C.AbundanceRejectCount);
   // Only runs that meet the case show the line.
-  if (g_EmptySegmentRejectCount != 0)
-    Log("Empty segment rejects %u\n", g_EmptySegmentRejectCount);
+  if (C.EmptySegmentRejectCount != 0)
+    Log("Empty segment rejects %u\n", C.EmptySegmentRejectCount);
   Log("\n");
 }
 
@@ -97,13 +93,15 @@ void LogRejects() {
 RunEnd DoIter(unsigned Iter, float ChAbFactor, IterationRun &Run,
               const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
               std::vector<float> &OutAbs) {
-  BuildWordIndex(InDB, InAbs, OutDB, OutAbs);
+  const SimParams &Params = *Run.State->Params;
+  BuildWordIndex(Params.Words, Run.Threads, InDB, InAbs, OutDB, OutAbs);
   SetPickableWeights();
   Log("\n");
   Log("ChAbFactor %.3g\n", double(ChAbFactor));
   Log("%s", kTraceHeader);
   Log("%s", kTraceRule);
   CommitTarget Target;
+  Target.Run = Run.State;
   Target.Iter = Iter;
   Target.Chix = &Run.Chix;
   Target.InDB = &InDB;
@@ -113,60 +111,68 @@ RunEnd DoIter(unsigned Iter, float ChAbFactor, IterationRun &Run,
   Target.Sink = Run.Sink;
   if (Run.Ahead != nullptr)
     return MakeChimerasAhead(Iter, ChAbFactor, Run, Target);
-  for (unsigned n = 0; n < opt_mivra_nperiter; ++n)
+  for (unsigned n = 0; n < Params.ChimerasPerIteration; ++n)
     if (MakeOneChimera(Iter, ChAbFactor, Run, Target) == RunEnd::kAcceptLimit)
       return RunEnd::kAcceptLimit;
   return RunEnd::kCompleted;
 }
 
-IterationsResult RunIterations(SeqDB &SpeciesDB, std::vector<float> &SpeciesAbs,
-                               SeqDB &WorkDB, std::vector<float> &WorkAbs,
+IterationsResult RunIterations(RunState &State,
+                               const std::vector<float> &SpeciesAbs,
+                               CommunityPair Work0, CommunityPair Work1,
                                const ChimeraSink *Sink) {
+  const SimParams &Params = *State.Params;
+  const SeqDB &SpeciesDB = *State.Species;
   IterationsResult Result;
-  const unsigned Iters = opt_mivra_iters;
-  const unsigned Threads = RunThreadCount();
+  Result.FinalDB = &SpeciesDB;
+  Result.FinalAbs = &SpeciesAbs;
+  const unsigned Iters = Params.Iterations;
+  const unsigned Threads = RunThreadCount(Params.Threads);
   if (Iters == 0) return Result;
   AlignWorkspace WS;
   IterationRun Run;
+  Run.State = &State;
+  Run.Threads = Threads;
   Run.WS = &WS;
   Run.Sink = Sink;
-  // Worker threads score candidates ahead of their commit. They read the
-  // species from a copy: SpeciesDB is refilled as an output in every other
-  // iteration while candidates are scored.
-  SeqDB SpeciesCopy;
+  // Worker threads score candidates ahead of their commit. They share the
+  // run's species table: no iteration writes it.
   std::unique_ptr<ScoringPool> Pool;
   LookAhead Ahead;
-  if (Threads > 1 && opt_mivra_nperiter > 0) {
-    CopySeqDB(SpeciesDB, SpeciesCopy);
-    Pool = std::make_unique<ScoringPool>(Threads, SpeciesCopy);
+  if (Threads > 1 && Params.ChimerasPerIteration > 0) {
+    Pool = std::make_unique<ScoringPool>(Threads, SpeciesDB, Params.Scores);
     Ahead.Pool = Pool.get();
     Run.Ahead = &Ahead;
   }
   float ChAbFactor =
-      float(pow(2.0, double(Iters - 1u)) * opt_mivra_abfactor);
-  SeqDB *InDB = &SpeciesDB, *OutDB = &WorkDB;
-  std::vector<float> *InAbs = &SpeciesAbs, *OutAbs = &WorkAbs;
+      float(pow(2.0, double(Iters - 1u)) * Params.Abundance.Factor);
+  const SeqDB *InDB = &SpeciesDB;
+  const std::vector<float> *InAbs = &SpeciesAbs;
+  CommunityPair Out = Work0, Next = Work1;
   for (unsigned Iter = 0;;) {
-    ProgressStep(Iter, Iters, "Iter %u, %u accepts", Iter, g_AcceptCount);
-    OutDB->Init(true);
-    OutAbs->clear();
-    if (DoIter(Iter, ChAbFactor, Run, *InDB, *InAbs, *OutDB, *OutAbs) ==
+    ProgressStep(Iter, Iters, "Iter %u, %u accepts", Iter,
+                 State.Counters.AcceptCount);
+    Out.DB->Init(true);
+    Out.Abs->clear();
+    if (DoIter(Iter, ChAbFactor, Run, *InDB, *InAbs, *Out.DB, *Out.Abs) ==
         RunEnd::kAcceptLimit) {
       Result.End = RunEnd::kAcceptLimit;
       break;
     }
-    LogRejects();
+    Result.FinalDB = Out.DB;
+    Result.FinalAbs = Out.Abs;
+    LogRejects(State.Counters);
     ++Iter;
     if (Iter == Iters) break;
-    for (unsigned i = 0; i < OutDB->GetSeqCount(); ++i) {
+    for (unsigned i = 0; i < Out.DB->GetSeqCount(); ++i) {
       unsigned SegCount = 0;
-      ValidateChimera(OutDB->GetLabel(i), OutDB->GetSeq(i),
-                      OutDB->GetSeqLength(i), SegCount, SpeciesDB);
+      ValidateChimera(Out.DB->GetLabel(i), Out.DB->GetSeq(i),
+                      Out.DB->GetSeqLength(i), SegCount, SpeciesDB);
     }
     ChAbFactor = ChAbFactor * 0.5f;
-    std::swap(InDB, OutDB);
-    std::swap(InAbs, OutAbs);
+    InDB = Out.DB;
+    InAbs = Out.Abs;
+    std::swap(Out, Next);
   }
-  Result.ResultInWork = OutDB == &WorkDB;
   return Result;
 }

@@ -1,12 +1,11 @@
 #include "sim/provenance.h"
 
 #include "seq/seqdb.h"
-#include "sim/sim_state.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
 
-// The checks name the species table as the run knows it, whichever table
+// The checks name the species table as they always have, whichever table
 // the caller passed in: their texts are what a user reports.
 #define assert_text(e, text) \
   ((e) ? (void)0 : AssertFailed(kAssertModule, (text), __LINE__))
@@ -41,9 +40,9 @@ void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
 }
 
 void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
-                        unsigned Hi, std::string &Out) {
+                        unsigned Hi, const SeqDB &SpeciesDB, std::string &Out) {
   std::vector<Seg> Segs;
-  ParentRangeSegs(ParentLabel, Lo, Hi, g_ptrSpeciesDB, Segs);
+  ParentRangeSegs(ParentLabel, Lo, Hi, &SpeciesDB, Segs);
   Out = FormatSegs(Segs);
 }
 

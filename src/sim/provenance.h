@@ -10,11 +10,11 @@
 class SeqDB;
 
 // Segment notation, in species coordinates, of letters Lo..Hi of the parent
-// whose label is ParentLabel (a species or a chimera).
+// whose label is ParentLabel (a species or a chimera), checked against
+// SpeciesDB.
 void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
-                        unsigned Hi, std::string &Out);
-// The same segments as records, checked against SpeciesDB; ChPos counts from
-// 0 within the result.
+                        unsigned Hi, const SeqDB &SpeciesDB, std::string &Out);
+// The same segments as records; ChPos counts from 0 within the result.
 void GetParentRangeSegs(const std::string &ParentLabel, unsigned Lo,
                         unsigned Hi, const SeqDB &SpeciesDB,
                         std::vector<Seg> &Out);

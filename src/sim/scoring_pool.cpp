@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "align/align_workspace.h"
+#include "align/mx.h"
 #include "seq/seqdb.h"
-#include "util/options.h"
 
 namespace {
 
@@ -40,11 +40,11 @@ unsigned AvailableCores() {
   return n == 0 ? 1 : n;
 }
 
-unsigned RunThreadCount() {
-  if (opt_threads > kMaxThreads) Die("--threads must be at most %u", kMaxThreads);
-  if (opt_logmemgrows) return 1;
+unsigned RunThreadCount(unsigned Requested) {
+  if (Requested > kMaxThreads) Die("--threads must be at most %u", kMaxThreads);
+  if (MxGrowthLogged()) return 1;
   const unsigned Cores = AvailableCores();
-  unsigned N = opt_threads == 0 ? Cores : opt_threads;
+  unsigned N = Requested == 0 ? Cores : Requested;
   // Workers beyond the cores only take turns with the thread that draws and
   // commits, which then stalls them all. The tests lift the cap to run the
   // thread counts they ask for on any machine.
@@ -53,8 +53,9 @@ unsigned RunThreadCount() {
   return N;
 }
 
-ScoringPool::ScoringPool(unsigned ThreadCount, const SeqDB &SpeciesDB)
-    : m_ThreadCount(ThreadCount), m_SpeciesDB(SpeciesDB) {
+ScoringPool::ScoringPool(unsigned ThreadCount, const SeqDB &SpeciesDB,
+                         const AlignScores &Scores)
+    : m_ThreadCount(ThreadCount), m_SpeciesDB(SpeciesDB), m_Scores(Scores) {
   m_Owner = std::this_thread::get_id();
   m_PreviousActive = g_ActivePool.load();
   g_ActiveOwner = m_Owner;
@@ -121,7 +122,8 @@ void ScoringPool::Stop() {
 void ScoringPool::Score(ScoringSlot &Slot, AlignWorkspace &WS) {
   try {
     FatalTrap Trap;
-    Slot.Scored = ScoreCandidate(Slot.Plan, *Slot.InDB, m_SpeciesDB, WS);
+    Slot.Scored =
+        ScoreCandidate(Slot.Plan, *Slot.InDB, m_SpeciesDB, m_Scores, WS);
   } catch (const DeferredFatal &Fatal) {
     Slot.Failed = true;
     Slot.Fatal = Fatal;

@@ -4,7 +4,8 @@
 // are scored; while it waits for a commit it scores queued batches itself,
 // so a pool of N threads has N - 1 workers. Scoring only runs
 // ScoreCandidate, which reads its arguments and nothing else, with an
-// aligner workspace per thread; it never logs, counts or writes. A fatal
+// aligner workspace per thread and the run's species table, which no one
+// changes while the run lasts; it never logs, counts or writes. A fatal
 // error met while scoring is kept in the slot as data, for the main thread
 // to report at that candidate's commit.
 #pragma once
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "align/alnparams.h"
 #include "sim/candidate.h"
 #include "util/log.h"
 
@@ -35,10 +37,11 @@ struct ScoringSlot {
 
 class ScoringPool {
  public:
-  // SpeciesDB must not change while the pool lives: the run's own species
-  // table is refilled as an output in every other iteration, so the pool is
-  // given a copy.
-  ScoringPool(unsigned ThreadCount, const SeqDB &SpeciesDB);
+  // SpeciesDB must not change while the pool lives: the run's species table
+  // is built before the iterations and only read afterwards. Candidates are
+  // aligned with Scores.
+  ScoringPool(unsigned ThreadCount, const SeqDB &SpeciesDB,
+              const AlignScores &Scores);
   ~ScoringPool();
   ScoringPool(const ScoringPool &) = delete;
   ScoringPool &operator=(const ScoringPool &) = delete;
@@ -67,6 +70,7 @@ class ScoringPool {
 
   const unsigned m_ThreadCount;
   const SeqDB &m_SpeciesDB;
+  const AlignScores m_Scores;
   std::mutex m_Lock;
   std::condition_variable m_WorkReady;  // workers wait here for batches
   std::condition_variable m_SlotDone;   // the main thread waits here
@@ -83,9 +87,10 @@ class ScoringPool {
 // The cores this process may run on.
 unsigned AvailableCores();
 
-// Number of scoring threads for this run: --threads, 0 or absent meaning
-// one per available core, and never more than the available cores (unless
-// MIVRA_THREADS_UNCAPPED=1, for tests). 1 means the plain serial loop.
-// --logmemgrows keeps the run on one thread, since the matrices then log as
-// they grow and only the main thread may write the log.
-unsigned RunThreadCount();
+// Number of scoring threads for a run that asks for Requested (--threads): 0
+// means one per available core, and never more than the available cores
+// (unless MIVRA_THREADS_UNCAPPED=1, for tests). 1 means the plain serial
+// loop. Logging the matrices' growth (--logmemgrows) keeps the run on one
+// thread, since the matrices then log as they grow and only the main thread
+// may write the log. Dies when Requested is more than a run may use.
+unsigned RunThreadCount(unsigned Requested);

@@ -1,11 +1,12 @@
 #include "sim/word_index.h"
 
+#include "sim/sim_params.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 #include "util/reference_mode.h"
 
 unsigned g_WordLength = 0;
+unsigned g_WordFlank = 0;
 unsigned g_WordCount = 0;
 
 namespace {
@@ -16,15 +17,17 @@ constexpr double kTwoToMinus32Double = 1.0 / 4294967296.0;
 
 }  // namespace
 
-void BuildWordIndex(const SeqDB &InDB, const std::vector<float> &InAbs,
+void BuildWordIndex(const WordIndexParams &Words, unsigned Threads,
+                    const SeqDB &InDB, const std::vector<float> &InAbs,
                     SeqDB &OutDB, std::vector<float> &OutAbs) {
-  g_WordLength = opt_k;
+  g_WordLength = Words.WordLength;
+  g_WordFlank = Words.Flank;
   g_WordCount = 1;
   for (unsigned i = 0; i < g_WordLength; ++i) g_WordCount *= 4u;
   if (UseReferencePaths())
     reference_index::Build(InDB, InAbs, OutDB, OutAbs);
   else
-    sorted_index::Build(InDB, InAbs, OutDB, OutAbs);
+    sorted_index::Build(InDB, InAbs, OutDB, OutAbs, Threads);
 }
 
 void SetPickableWeights() {

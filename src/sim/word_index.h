@@ -12,6 +12,7 @@
 #include <vector>
 
 class SeqDB;
+struct WordIndexParams;
 
 // One occurrence of a word.
 struct WordInfo {
@@ -20,8 +21,10 @@ struct WordInfo {
   WordInfo *Next;  // list link of the reference index
 };
 
-// k of the current index (set from --k when it is built).
+// k and flank of the current index (set from its parameters when it is
+// built).
 extern unsigned g_WordLength;
+extern unsigned g_WordFlank;
 // 4^k in 32-bit arithmetic.
 extern unsigned g_WordCount;
 
@@ -40,9 +43,12 @@ struct WordCodeTable {
 };
 inline constexpr WordCodeTable kWordCodes{};
 
-// Releases the previous index and builds one over InDB with the current
-// --k and --flank. Copies each record to OutDB and OutAbs as it goes.
-void BuildWordIndex(const SeqDB &InDB, const std::vector<float> &InAbs,
+// Releases the previous index and builds one over InDB with the given word
+// length and flank; the fast index may split the build over up to Threads
+// threads (the result is the same for any count). Copies each record to
+// OutDB and OutAbs as it goes.
+void BuildWordIndex(const WordIndexParams &Words, unsigned Threads,
+                    const SeqDB &InDB, const std::vector<float> &InAbs,
                     SeqDB &OutDB, std::vector<float> &OutAbs);
 
 // Sums the weights of words seen at least twice in word order (dies when
@@ -112,12 +118,12 @@ extern WordInfo **g_WordInfos;
 }  // namespace reference_index
 
 namespace sorted_index {
-// Buffers of the index built in one pass over the new records; threads
-// split that pass when the input is large. The order is the same for any
-// thread count.
+// Buffers of the index built in one pass over the new records; up to
+// Threads threads split that pass when the input is large. The order is the
+// same for any thread count.
 void SetBuildThreadsForTest(unsigned Threads);
 void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
-           std::vector<float> &OutAbs);
+           std::vector<float> &OutAbs, unsigned Threads);
 void SetPickableWeights();
 bool WordWheelIsDouble();
 unsigned PickWord();

@@ -6,7 +6,6 @@
 
 #include "seq/seqdb.h"
 #include "sim/word_index.h"
-#include "util/options.h"
 
 namespace sorted_index {
 namespace {
@@ -235,7 +234,7 @@ std::vector<size_t> SplitBuckets(const PositionLayout &X, unsigned Threads) {
 }
 
 bool WordRange(unsigned L, unsigned &First, unsigned &End) {
-  const unsigned k = g_WordLength, flank = opt_flank;
+  const unsigned k = g_WordLength, flank = g_WordFlank;
   if (!(k < L && flank < L && flank + k < L - flank)) return false;
   First = flank;
   End = L - flank - k;
@@ -299,7 +298,7 @@ void ExtendLayout(PositionLayout &X, const SeqDB &DB, unsigned Reused,
                   size_t SortPositionsPerThread) {
   X.DB = &DB;
   X.K = g_WordLength;
-  X.Flank = opt_flank;
+  X.Flank = g_WordFlank;
   X.PrefixBits = PrefixBits;
   X.LowBits = 2 * X.K - PrefixBits;
   if (Reused == 0) X.Count = 0;

@@ -6,7 +6,6 @@
 #include "sim/word_index.h"
 #include "util/log.h"
 #include "util/mem.h"
-#include "util/options.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
 
@@ -62,7 +61,7 @@ void *AllocWordArray(unsigned W, size_t EntryBytes) {
 }
 
 void IndexSequence(unsigned SeqIndex, const char *s, unsigned L, float a) {
-  const unsigned k = g_WordLength, flank = opt_flank;
+  const unsigned k = g_WordLength, flank = g_WordFlank;
   if (!(k < L && flank < L && flank + k < L - flank)) return;
   for (unsigned p = flank; p + k < L - flank; ++p) {
     unsigned Word = 0;
@@ -121,7 +120,7 @@ void SetPickableWeights() {
   if (!(SumAbs > 0.0f))
     Die("No word of length %u occurs twice with positive abundance "
         "(--k %u, --flank %u)",
-        g_WordLength, g_WordLength, opt_flank);
+        g_WordLength, g_WordLength, g_WordFlank);
   for (unsigned w = 0; w < g_WordCount; ++w)
     if (g_WordCounts[w] <= 1) g_WordAbs[w] = 0.0f;
 }

@@ -14,11 +14,9 @@
 #include <unordered_set>
 
 #include "seq/seqdb.h"
-#include "sim/scoring_pool.h"
 #include "sim/word_index.h"
 #include "sim/word_index_layout.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 
 static constexpr const char *kAssertModule = "mivra_main";
@@ -78,9 +76,8 @@ struct Index {
 Index g_Index;
 unsigned g_TestThreads = 0;
 
-unsigned BuildThreads(size_t Positions, unsigned PrefixBits) {
+unsigned BuildThreads(unsigned Threads, size_t Positions, unsigned PrefixBits) {
   if (g_TestThreads != 0) return g_TestThreads;
-  unsigned Threads = RunThreadCount();
   const size_t ByWork = Positions / kPositionsPerThread;
   const size_t ByTables = kMaxCountTableBytes / (sizeof(uint32_t) << PrefixBits);
   if (Threads > ByWork) Threads = unsigned(ByWork);
@@ -117,7 +114,7 @@ unsigned ReusableRecords(const Index &X, const SeqDB &InDB, unsigned PrefixBits,
   constexpr uint64_t kOffsetBasis = 14695981039346656037ull;
   const unsigned m = InDB.GetSeqCount();
   bool Reusable = X.IndexedRecords > 0 && X.IndexedRecords <= m &&
-                  X.BuiltK == g_WordLength && X.BuiltFlank == opt_flank &&
+                  X.BuiltK == g_WordLength && X.BuiltFlank == g_WordFlank &&
                   X.Layout.PrefixBits == PrefixBits;
   Hash = kOffsetBasis;
   for (unsigned i = 0; i < m; ++i) {
@@ -219,7 +216,7 @@ bool OccurrenceWheelsSearchable(const PositionLayout &L,
 void SetBuildThreadsForTest(unsigned Threads) { g_TestThreads = Threads; }
 
 void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
-           std::vector<float> &OutAbs) {
+           std::vector<float> &OutAbs, unsigned RunThreads) {
   Index &X = g_Index;
   const unsigned InSeqCount = InDB.GetSeqCount();
   asserta(unsigned(InAbs.size()) == InSeqCount);
@@ -231,7 +228,7 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
   const unsigned PrefixBits = ChoosePrefixBits(g_WordLength, Positions);
   uint64_t Hash = 0;
   const unsigned Reused = ReusableRecords(X, InDB, PrefixBits, Hash);
-  const unsigned Threads = BuildThreads(Positions, PrefixBits);
+  const unsigned Threads = BuildThreads(RunThreads, Positions, PrefixBits);
   // A test's thread count holds for the sort too, however small the input.
   ExtendLayout(X.Layout, InDB, Reused, PrefixBits, Threads,
                g_TestThreads != 0 ? 1 : kSortPositionsPerThread);
@@ -242,7 +239,7 @@ void Build(const SeqDB &InDB, const std::vector<float> &InAbs, SeqDB &OutDB,
   X.IndexedRecords = InSeqCount;
   X.RecordsHash = Hash;
   X.BuiltK = g_WordLength;
-  X.BuiltFlank = opt_flank;
+  X.BuiltFlank = g_WordFlank;
   X.OccWheelSearchable = OccurrenceWheelsSearchable(X.Layout, InAbs);
   X.OccCum.ReserveUnkept(X.Layout.Count);
   X.OccFilled.clear();
@@ -278,7 +275,7 @@ void SetPickableWeights() {
   if (!(SumAbs > 0.0f))
     Die("No word of length %u occurs twice with positive abundance "
         "(--k %u, --flank %u)",
-        g_WordLength, g_WordLength, opt_flank);
+        g_WordLength, g_WordLength, g_WordFlank);
 }
 
 bool WordWheelIsDouble() { return g_Index.DoubleWheel; }

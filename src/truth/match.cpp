@@ -1,8 +1,13 @@
 #include "truth/match.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 
+#include "io/letters.h"
+#include "label/label_key.h"
+#include "truth/letter_groups.h"
 #include "util/log.h"
 
 namespace truth {
@@ -10,34 +15,6 @@ namespace truth {
 namespace {
 
 constexpr size_t kNoRow = SIZE_MAX;
-constexpr std::string_view kSizeField = ";size=";
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-         c == '\f';
-}
-
-// Upper case into a buffer the caller reuses.
-void UpperCaseInto(std::string_view letters, std::string &upper) {
-  upper.assign(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-}
-
-bool HasReads(const std::vector<TruthRow> &truth) {
-  for (const TruthRow &row : truth)
-    if (row.reads) return true;
-  return false;
-}
-
-// In a --samples table a dereplicated label also carries ";sample=<name>",
-// as the combined --derepout writes it.
-bool IsDerepRepresentative(const TruthRow &row) {
-  if (!row.derep) return false;
-  const std::string key = TruthLabelKey(row.label);
-  if (*row.derep == row.label || *row.derep == key) return true;
-  return !row.sample.empty() && *row.derep == key + ";sample=" + row.sample;
-}
 
 // Label and sequence look-ups over the truth. Rows in the detector's input
 // are entered first, so that when two rows share a label or a sequence, the
@@ -55,25 +32,34 @@ class TruthIndex {
     for (size_t row = 0; row < truth.size(); ++row)
       if (!in_input[row]) order_.push_back(row);
     for (size_t row : order_) {
-      labels_.emplace(TruthLabelKey(truth[row].label), row);
+      const std::string key = LabelKey(truth[row].label);
+      labels_.emplace(key, row);
       if (IsDerepRepresentative(truth[row]))
         labels_.emplace(*truth[row].derep, row);
+      const size_t size_field = SizeSuffixStart(key);
+      if (size_field != std::string::npos)
+        labels_before_size_.emplace(key.substr(0, size_field), row);
     }
   }
 
+  // A label that carried ";size=" before the run drew its own (a clustered
+  // reference prepared whole) is cut there by a call: the truth's label,
+  // cut there too, names it.
   size_t ByLabel(const std::string &key) const {
-    const auto found = labels_.find(key);
-    return found == labels_.end() ? kNoRow : found->second;
+    auto found = labels_.find(key);
+    if (found != labels_.end()) return found->second;
+    found = labels_before_size_.find(key);
+    return found == labels_before_size_.end() ? kNoRow : found->second;
   }
 
   // Built on first use: most calls files match by label alone.
   size_t BySequence(std::string_view letters) {
     if (sequences_.empty()) {
       sequences_.reserve(order_.size());
-      for (size_t row : order_) sequences_.emplace(truth_[row].sequence, row);
+      for (size_t row : order_) sequences_.emplace(KeyOf(row), row);
     }
-    UpperCaseInto(letters, upper_);
-    const auto found = sequences_.find(upper_);
+    io::SameLettersKey(letters, key_);
+    const auto found = sequences_.find(key_);
     return found == sequences_.end() ? kNoRow : found->second;
   }
 
@@ -81,13 +67,26 @@ class TruthIndex {
   const std::vector<TruthRow> &truth_;
   std::vector<size_t> order_;
   std::unordered_map<std::string, size_t> labels_;
-  // Views of the truth's own sequences, which are upper case.
+  std::unordered_map<std::string, size_t> labels_before_size_;
+  // The same-letters key of a row's sequence: a view of the sequence itself
+  // when the two are equal (the table stores letters in upper case), else a
+  // copy kept here.
+  std::string_view KeyOf(size_t row) {
+    const std::string &sequence = truth_[row].sequence;
+    io::SameLettersKey(sequence, key_);
+    if (key_ == sequence) return sequence;
+    own_keys_.push_back(key_);
+    return own_keys_.back();
+  }
+
   std::unordered_map<std::string_view, size_t> sequences_;
-  std::string upper_;
+  std::deque<std::string> own_keys_;  // never moved once made
+  std::string key_;
 };
 
-// The truth row of every call, in call order; dies on records that match
-// nothing and on two records that are one row.
+// The truth row of every call, in call order. Dies on records that match
+// nothing and on two records that name one row by label; records matched
+// by their letters may share a row, as records with the same letters do.
 std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
                                 const std::vector<size_t> &input_rows,
                                 const CallsFile &calls,
@@ -97,10 +96,13 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
   TruthIndex index(truth, input_rows);
   std::vector<size_t> rows;
   rows.reserve(calls.calls.size());
+  std::vector<bool> by_label;
+  by_label.reserve(calls.calls.size());
   unsigned unmatched = 0;
   const Call *first_unmatched = nullptr;
   for (const Call &call : calls.calls) {
     size_t row = index.ByLabel(CallLabelKey(call.label));
+    by_label.push_back(row != kNoRow);
     if (row == kNoRow && fasta) row = index.BySequence(call.sequence);
     if (row == kNoRow && unmatched++ == 0) first_unmatched = &call;
     rows.push_back(row);
@@ -111,10 +113,11 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
         unmatched, unsigned(calls.calls.size()), source.c_str(),
         fasta ? " or sequence" : "", position_name, first_unmatched->position,
         first_unmatched->label.c_str());
-  std::vector<unsigned> called_at(truth.size(), 0);
+  std::vector<unsigned> named_at(truth.size(), 0);
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (!by_label[i]) continue;
     const Call &call = calls.calls[i];
-    unsigned &earlier = called_at[rows[i]];
+    unsigned &earlier = named_at[rows[i]];
     if (earlier != 0)
       Die("%s %u and %s %u of %s are the same truth record %s; a record may "
           "be called only once",
@@ -125,70 +128,163 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
   return rows;
 }
 
+// A reference detector's table speaks about the accepted chimeras only.
+bool AllAccepted(const std::vector<TruthRow> &truth,
+                 const std::vector<size_t> &rows) {
+  for (size_t row : rows)
+    if (truth[row].file != "accout") return false;
+  return !rows.empty();
+}
+
+void CheckCallsInInput(const std::vector<TruthRow> &truth,
+                       const CallsFile &calls, const std::vector<size_t> &rows,
+                       const std::vector<bool> &in_input, DetectorInput input,
+                       const std::string &source) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (in_input[rows[i]]) continue;
+    const char *position =
+        calls.shape == CallsShape::kFasta ? "Record" : "Line";
+    Die("%s %u of %s ('%.200s') is truth record %s, which was not in the "
+        "detector's input (%s)",
+        position, calls.calls[i].position, source.c_str(),
+        calls.calls[i].label.c_str(), TruthKey(truth[rows[i]]).c_str(),
+        DetectorInputText(input));
+  }
+}
+
+Verdict CountedAs(Verdict verdict, UnsureCount unsure) {
+  if (verdict != Verdict::kUnsure) return verdict;
+  switch (unsure) {
+    case UnsureCount::kChimera:
+      return Verdict::kChimera;
+    case UnsureCount::kNotChimera:
+      return Verdict::kNotChimera;
+    case UnsureCount::kApart:
+      break;
+  }
+  return Verdict::kUnsure;
+}
+
+int Strength(Verdict verdict) {
+  return verdict == Verdict::kChimera      ? 2
+         : verdict == Verdict::kNotChimera ? 1
+                                           : 0;
+}
+
+// Every group of the input, called by whether any of its records is in
+// the file.
+void FastaVerdicts(const LetterGroups &groups, const std::vector<size_t> &rows,
+                   FastaMeaning meaning, MatchResult &result) {
+  std::vector<bool> present(groups.Count(), false);
+  for (size_t row : rows) present[groups.GroupOf(row)] = true;
+  // A kept record is called not chimeric; a record missing from the kept
+  // set was flagged, and the other way round for a FASTA of flagged ones.
+  const bool present_means_chimera = meaning == FastaMeaning::kFlagged;
+  for (size_t group = 0; group < groups.Count(); ++group) {
+    result.scored.push_back({groups.Representative(group),
+                             present[group] == present_means_chimera
+                                 ? Verdict::kChimera
+                                 : Verdict::kNotChimera});
+    result.scored_records += groups.Members(group).size();
+  }
+}
+
+// The groups a table calls, each with the strongest verdict of its lines;
+// returns where each group was scored (kNoRow: no line calls it).
+std::vector<size_t> TableVerdicts(const LetterGroups &groups,
+                                  const CallsFile &calls,
+                                  const std::vector<size_t> &rows,
+                                  UnsureCount unsure, MatchResult &result) {
+  std::vector<size_t> scored_at(groups.Count(), kNoRow);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t group = groups.GroupOf(rows[i]);
+    const Verdict verdict = CountedAs(calls.calls[i].verdict, unsure);
+    size_t &at = scored_at[group];
+    if (at == kNoRow) {
+      at = result.scored.size();
+      result.scored.push_back({groups.Representative(group), verdict});
+      result.scored_records += groups.Members(group).size();
+    } else if (Strength(verdict) > Strength(result.scored[at].verdict)) {
+      result.scored[at].verdict = verdict;
+    }
+  }
+  return scored_at;
+}
+
+// Records of the input whose sequence no line speaks about; dies unless
+// that is allowed.
+size_t CountMissing(const std::vector<TruthRow> &truth,
+                    const std::vector<size_t> &input_rows,
+                    const LetterGroups &groups,
+                    const std::vector<size_t> &scored_at, DetectorInput input,
+                    bool partial, const std::string &source) {
+  size_t missing = 0, first = kNoRow;
+  for (size_t row : input_rows)
+    if (scored_at[groups.GroupOf(row)] == kNoRow && missing++ == 0)
+      first = row;
+  if (missing > 0 && !partial)
+    Die("%s leaves %zu of the %zu records the detector read (%s) without a "
+        "call, the first %s ('%.200s'); --score_partial scores only the "
+        "records it calls",
+        source.c_str(), missing, input_rows.size(), DetectorInputText(input),
+        TruthKey(truth[first]).c_str(), truth[first].label.c_str());
+  return missing;
+}
+
 }  // namespace
 
-std::string CallLabelKey(std::string_view label) {
-  size_t end = label.find(kSizeField);
-  for (size_t i = 0; i < label.size() && i < end; ++i)
-    if (IsWhiteSpace(label[i])) end = i;
-  return std::string(label.substr(0, end));
-}
-
-std::string TruthLabelKey(std::string_view label) {
-  std::string key(label);
-  for (char &c : key)
-    if (IsWhiteSpace(c)) c = '_';
-  return key;
-}
-
-std::vector<size_t> DetectorInputRows(const std::vector<TruthRow> &truth) {
-  std::vector<size_t> rows;
-  if (HasReads(truth)) {
-    for (size_t row = 0; row < truth.size(); ++row)
-      if (IsDerepRepresentative(truth[row])) rows.push_back(row);
-    return rows;
+MatchResult MatchCalls(const std::vector<TruthRow> &truth,
+                       const CallsFile &calls, const MatchOptions &options,
+                       const std::string &calls_source) {
+  const bool fasta = calls.shape == CallsShape::kFasta;
+  MatchResult result;
+  result.input = options.input.value_or(DefaultDetectorInput(truth));
+  std::vector<size_t> input_rows = InputRows(truth, result.input);
+  const std::vector<size_t> rows =
+      RowsOfCalls(truth, input_rows, calls, calls_source);
+  if (!fasta && !options.input && AllAccepted(truth, rows) &&
+      result.input != DetectorInput::kAccout) {
+    result.input = DetectorInput::kAccout;
+    input_rows = InputRows(truth, result.input);
   }
-  for (size_t row = 0; row < truth.size(); ++row)
-    if (truth[row].file == "output") rows.push_back(row);
-  if (rows.empty())
-    for (size_t row = 0; row < truth.size(); ++row) rows.push_back(row);
-  return rows;
+  result.input_records = input_rows.size();
+  std::vector<bool> in_input(truth.size(), false);
+  for (size_t row : input_rows) in_input[row] = true;
+  if (fasta || options.input)
+    CheckCallsInInput(truth, calls, rows, in_input, result.input,
+                      calls_source);
+
+  // The sequences scored: those of the input, and for a table those of
+  // the records it calls besides.
+  std::vector<size_t> universe = input_rows;
+  if (!fasta) {
+    for (size_t row : rows)
+      if (!in_input[row]) {
+        in_input[row] = true;
+        universe.push_back(row);
+        ++result.other_records;
+      }
+    std::sort(universe.begin(), universe.end());
+  }
+  const LetterGroups groups(truth, universe);
+  if (fasta) {
+    FastaVerdicts(groups, rows, options.meaning, result);
+  } else {
+    const std::vector<size_t> scored_at =
+        TableVerdicts(groups, calls, rows, options.unsure, result);
+    result.missing = CountMissing(truth, input_rows, groups, scored_at,
+                                  result.input, options.partial, calls_source);
+  }
+  return result;
 }
 
 std::vector<ScoredRecord> MatchCalls(const std::vector<TruthRow> &truth,
                                      const CallsFile &calls,
                                      FastaMeaning meaning,
                                      const std::string &calls_source) {
-  const std::vector<size_t> input_rows = DetectorInputRows(truth);
-  const std::vector<size_t> rows =
-      RowsOfCalls(truth, input_rows, calls, calls_source);
-  std::vector<ScoredRecord> scored;
-  if (calls.shape != CallsShape::kFasta) {
-    for (size_t i = 0; i < rows.size(); ++i)
-      scored.push_back({rows[i], calls.calls[i].verdict});
-    return scored;
-  }
-  std::vector<bool> in_input(truth.size(), false);
-  for (size_t row : input_rows) in_input[row] = true;
-  std::vector<bool> present(truth.size(), false);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (!in_input[rows[i]])
-      Die("Record %u of %s ('%.200s') is truth record %s, which was not in "
-          "the detector's input (%s)",
-          calls.calls[i].position, calls_source.c_str(),
-          calls.calls[i].label.c_str(), TruthKey(truth[rows[i]]).c_str(),
-          HasReads(truth) ? "the dereplicated records"
-                          : "the records of the --output file");
-    present[rows[i]] = true;
-  }
-  // A kept record is called not chimeric; a record missing from the kept
-  // set was flagged, and the other way round for a FASTA of flagged ones.
-  const bool present_means_chimera = meaning == FastaMeaning::kFlagged;
-  for (size_t row : input_rows)
-    scored.push_back({row, present[row] == present_means_chimera
-                               ? Verdict::kChimera
-                               : Verdict::kNotChimera});
-  return scored;
+  MatchOptions options;
+  options.meaning = meaning;
+  return MatchCalls(truth, calls, options, calls_source).scored;
 }
 
 }  // namespace truth

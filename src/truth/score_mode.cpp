@@ -5,6 +5,7 @@
 
 #include "truth/calls.h"
 #include "truth/match.h"
+#include "truth/score_heading.h"
 #include "truth/score_table.h"
 #include "truth/truth_table.h"
 #include "util/files.h"
@@ -17,13 +18,24 @@ namespace {
 
 // Cheap mistakes first: none of them needs a file to be read.
 void CheckScoreOptions() {
-  if (!optgiven_score)
-    Die("--truth, --score_as and --scoreout go with --score");
+  if (!optgiven_score) {
+    if (optgiven_truth || optgiven_score_as || optgiven_scoreout)
+      Die("--truth, --score_as and --scoreout go with --score");
+    Die("--score_input, --score_unsure and --score_partial go with --score");
+  }
   if (opt_score.empty()) Die("--score needs the file of a detector's calls");
   if (opt_truth.empty())
     Die("--score needs --truth, the --truthout table of the simulation");
   if (optgiven_score_as && opt_score_as != "kept" && opt_score_as != "flagged")
     Die("--score_as must be kept or flagged, not '%s'", opt_score_as.c_str());
+  DetectorInput input;
+  if (optgiven_score_input && !ParseDetectorInput(opt_score_input, input))
+    Die("--score_input must be output, accout or derep, not '%s'",
+        opt_score_input.c_str());
+  if (optgiven_score_unsure && opt_score_unsure != "apart" &&
+      opt_score_unsure != "chimera" && opt_score_unsure != "nonchimera")
+    Die("--score_unsure must be apart, chimera or nonchimera, not '%s'",
+        opt_score_unsure.c_str());
   if (optgiven_scoreout && opt_scoreout.empty())
     Die("--scoreout needs a file name");
   if (optgiven_input || optgiven_output || optgiven_accout)
@@ -44,6 +56,50 @@ FastaMeaning MeaningOf(const CallsFile &calls) {
   return opt_score_as == "kept" ? FastaMeaning::kKept : FastaMeaning::kFlagged;
 }
 
+UnsureCount UnsureOption() {
+  if (opt_score_unsure == "chimera") return UnsureCount::kChimera;
+  if (opt_score_unsure == "nonchimera") return UnsureCount::kNotChimera;
+  return UnsureCount::kApart;
+}
+
+// A FASTA cannot tell its missing records apart: those of a kept file were
+// flagged or unsure, and count as chimeras; those of a flagged file as not.
+// Asked for another count, it would give a wrong one, so it refuses.
+void CheckFastaOptions(const CallsFile &calls, FastaMeaning meaning) {
+  if (calls.shape != CallsShape::kFasta) return;
+  if (optgiven_score_partial)
+    Die("--score_partial is for a calls table; %s is a FASTA file, whose "
+        "missing records are calls",
+        opt_score.c_str());
+  if (!optgiven_score_unsure) return;
+  const bool kept = meaning == FastaMeaning::kKept;
+  const UnsureCount possible =
+      kept ? UnsureCount::kChimera : UnsureCount::kNotChimera;
+  if (UnsureOption() == possible) return;
+  Die("--score_unsure %s cannot apply to %s, a FASTA of the records %s: a "
+      "record missing from it was %s or unsure, which the file does not tell "
+      "apart (--score_unsure %s counts them all as %s; a --uchimeout table "
+      "tells them apart)",
+      opt_score_unsure.c_str(), opt_score.c_str(), kept ? "kept" : "flagged",
+      kept ? "flagged" : "kept", kept ? "chimera" : "nonchimera",
+      kept ? "chimeras" : "not chimeras");
+}
+
+MatchOptions MatchOptionsOf(const std::vector<TruthRow> &truth,
+                            FastaMeaning meaning) {
+  MatchOptions options;
+  options.meaning = meaning;
+  if (optgiven_score_input) {
+    DetectorInput input = DetectorInput::kOutput;
+    ParseDetectorInput(opt_score_input, input);
+    CheckDetectorInput(truth, input, opt_truth);
+    options.input = input;
+  }
+  options.unsure = UnsureOption();
+  options.partial = optgiven_score_partial;
+  return options;
+}
+
 void WriteText(FILE *f, const std::string &text) {
   WriteStdioFile(f, text.data(), int(text.size()));
 }
@@ -52,34 +108,40 @@ void WriteText(FILE *f, const std::string &text) {
 
 bool ScoreModeRequested() {
   return optgiven_score || optgiven_truth || optgiven_score_as ||
-         optgiven_scoreout;
+         optgiven_scoreout || optgiven_score_input || optgiven_score_unsure ||
+         optgiven_score_partial;
 }
 
 int RunScore(const ScoreListener &on_scores) {
   CheckScoreOptions();
   const CallsFile calls = ReadCalls(opt_score);
+  // A detector that stopped before writing looks like one that kept or
+  // flagged nothing; neither can be scored as a success.
+  if (calls.calls.empty())
+    Die("%s is empty: no call shows that the detector ran to the end (one "
+        "that failed may leave an empty file); score its table or its other "
+        "FASTA instead",
+        opt_score.c_str());
   const FastaMeaning meaning = MeaningOf(calls);
-  // A table names records by label only: the truth's letters would go
-  // unused.
-  const std::vector<TruthRow> truth = ReadTruthTable(
-      opt_truth, calls.shape == CallsShape::kFasta ? TruthLetters::kKeep
-                                                   : TruthLetters::kSkip);
-  const std::vector<ScoredRecord> scored =
-      MatchCalls(truth, calls, meaning, opt_score);
-  const std::vector<ScoreLine> lines = TallyScores(truth, scored);
+  CheckFastaOptions(calls, meaning);
+  // With its letters, for records with the same letters are one sequence
+  // however they are named.
+  const std::vector<TruthRow> truth = ReadTruthTable(opt_truth);
+  const MatchResult match =
+      MatchCalls(truth, calls, MatchOptionsOf(truth, meaning), opt_score);
+  const std::vector<ScoreLine> lines = TallyScores(truth, match.scored);
 
   // Everything is known before anything is written, so a failure leaves no
   // half-written table behind.
-  std::string text = "Scored " + std::to_string(scored.size()) +
-                     " records of " + opt_score + " (" +
-                     CallsShapeName(calls.shape);
-  if (calls.shape == CallsShape::kFasta)
-    text += std::string(", ") + (meaning == FastaMeaning::kKept
-                                     ? "records kept"
-                                     : "records flagged");
-  text += ") against " + opt_truth;
-  const std::string heading = text;
-  text += "\n\n" + FormatScoreText(lines);
+  ScoreHeadingFacts facts;
+  facts.calls_path = opt_score;
+  facts.truth_path = opt_truth;
+  facts.shape = calls.shape;
+  facts.meaning = meaning;
+  facts.file_records = calls.calls.size();
+  facts.unsure = UnsureOption();
+  const std::string heading = ScoreHeading(facts, match);
+  const std::string text = heading + "\n\n" + FormatScoreText(lines);
   if (!opt_scoreout.empty()) {
     FILE *f = CreateStdioFile(opt_scoreout);
     WriteText(f, FormatScoreTsv(lines));

@@ -1,11 +1,11 @@
 #include "truth/sim_truth.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
+#include "label/labels.h"
 #include "seq/seqdb.h"
-#include "sim/labels.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "sim_truth";
@@ -14,9 +14,10 @@ namespace truth {
 
 namespace {
 
-constexpr std::string_view kAbundanceField = "ab=";
-constexpr std::string_view kMadeField = "made=";
 constexpr double kWholeIdentity = 100.0;
+// Nine significant digits always give a float back exactly.
+constexpr int kFloatDigits = 9;
+constexpr float kPlainBelow = 1e9f;
 
 std::string SpeciesName(unsigned species) {
   return FormatShortLabel(true, species);
@@ -27,19 +28,6 @@ std::string SpeciesName(unsigned species) {
 // in the 95-97 bin, not in 97-99.
 double WindowTopIdentity(float top) { return double(top); }
 
-// The made= field of a species label as --prepare wrote it ("" when none):
-// --output relabels species without it, so it is read from the label the
-// run read.
-std::string MadeField(const std::string &input_label) {
-  std::string made;
-  WalkLabelFields(input_label, 1, [&made](const std::string &field) {
-    if (field.compare(0, kMadeField.size(), kMadeField) != 0) return true;
-    made = field.substr(kMadeField.size());
-    return false;
-  });
-  return made;
-}
-
 TruthRow SpeciesRow(unsigned species, const std::string &label,
                     const std::string &input_label, const char *letters,
                     unsigned length) {
@@ -47,7 +35,7 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
   row.file = "output";
   row.index = species;
   row.kind = TruthKind::kSpecies;
-  row.abundance = AbundanceText(label);
+  row.abundance = GetAbTextFromLabel(label);
   row.length = length;
   row.segments = 1;
   const std::string name = SpeciesName(species);
@@ -58,20 +46,27 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
   row.parent_identity = {{name, kWholeIdentity}};
   row.sequence.assign(letters, length);
   row.label = label;
-  row.made_from = MadeField(input_label);
+  // --output relabels species without their made= field: it is read
+  // from the label the run read.
+  row.made_from = GetMadeFromLabel(input_label);
   return row;
 }
 
 }  // namespace
 
-std::string AbundanceText(const std::string &label) {
-  std::string text;
-  WalkLabelFields(label, 0, [&text](const std::string &field) {
-    if (field.compare(0, kAbundanceField.size(), kAbundanceField) != 0)
-      return true;
-    text = field.substr(kAbundanceField.size());
-    return false;
-  });
+std::string SimAbundanceText(float abundance) {
+  char text[48];
+  int digits = 1;
+  for (;; ++digits) {
+    snprintf(text, sizeof text, "%.*g", digits, double(abundance));
+    if (digits == kFloatDigits || strtof(text, nullptr) == abundance) break;
+  }
+  // Whole numbers of up to nine digits written out: 1000, not 1e+03.
+  if (abundance >= 1.0f && abundance < kPlainBelow) {
+    const int whole_digits = int(std::floor(std::log10(double(abundance)))) + 1;
+    if (whole_digits > digits)
+      snprintf(text, sizeof text, "%.*g", whole_digits, double(abundance));
+  }
   return text;
 }
 
@@ -104,7 +99,7 @@ TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
   row.index = index;
   row.kind = TruthKind::kChimera;
   row.iteration = chimera.iteration;
-  row.abundance = AbundanceText(chimera.label);
+  row.abundance = GetAbTextFromLabel(chimera.label);
   row.length = unsigned(chimera.sequence.size());
   row.segments = unsigned(chimera.segs.size());
   row.segs = FormatSegs(chimera.segs);
@@ -138,8 +133,9 @@ std::vector<TruthRow> SimTruth::Rows(
   std::vector<TruthRow> rows;
   if (!output_labels.empty()) {
     const SeqDB &db = *finish.FinalDB;
+    const std::vector<float> &abundances = *finish.FinalAbs;
     const unsigned count = db.GetSeqCount();
-    asserta(output_labels.size() == count);
+    asserta(output_labels.size() == count && abundances.size() == count);
     asserta(count == finish.SpeciesCount + joined_.size());
     rows.reserve(count + (with_accout ? accepted_.size() : 0));
     for (unsigned i = 0; i < finish.SpeciesCount; ++i)
@@ -152,6 +148,8 @@ std::vector<TruthRow> SimTruth::Rows(
       rows.push_back(ChimeraRow(chimera, "output", i, (*finish.FinalAbs)[i],
                                 finish.FinalAbs));
     }
+    for (unsigned i = 0; i < count; ++i)
+      rows[i].sim_abundance = SimAbundanceText(abundances[i]);
   }
   if (with_accout)
     for (size_t i = 0; i < accepted_.size(); ++i)

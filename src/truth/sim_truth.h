@@ -12,8 +12,10 @@
 
 namespace truth {
 
-// The first "ab=" field of a label, as written there ("" when none).
-std::string AbundanceText(const std::string &label);
+// An abundance the run used, as the truth table's sim_abundance column
+// writes it: the fewest significant digits that read back as the same
+// float, so that the figure is exact and still short.
+std::string SimAbundanceText(float abundance);
 
 // Keeps what the truth needs of each committed chimera: the joined ones (in
 // order, the chimeras of --output after the species) and the accepted ones

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "io/letters.h"
 #include "io/line_reader.h"
 #include "truth/skew.h"
+#include "util/decimal.h"
 #include "util/files.h"
 #include "util/log.h"
 
@@ -15,45 +17,53 @@ namespace truth {
 namespace {
 
 // The columns every table starts with, without the line end: those of a
-// table written before the skew columns, then the skew and made_from
-// columns that every table written now has, then (a --samples run's table
-// only) the sample.
+// table written before sim_abundance; then sim_abundance, the skew and
+// made_from columns that every table written now has, then (a --samples
+// run's table only) the sample.
 constexpr const char *kHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel";
+// sim_abundance came next, so that the columns before it kept their places;
+// then the skew and made_from columns, for the same reason.
+constexpr const char *kSimAbundanceHeader = "\tsim_abundance";
 constexpr const char *kSkewHeader =
     "\tparent_abundance\tchimera_abundance\tskew\tmade_from";
 constexpr const char *kSampleHeader = "\tsample";
 constexpr unsigned kBaseColumnCount = 18;
 constexpr unsigned kSkewColumnCount = 4;
-constexpr unsigned kMaxColumnCount = kBaseColumnCount + kSkewColumnCount + 1;
+constexpr unsigned kMaxColumnCount =
+    kBaseColumnCount + 1 + kSkewColumnCount + 1;
 constexpr const char *kColumnNames[kMaxColumnCount] = {
     "key",      "file",         "index",           "kind",  "iteration",
     "abundance", "length",      "segments",        "segs",  "parents",
     "breakpoints", "top",       "top_identity",    "parent_identity",
-    "reads",    "derep",        "sequence",        "label",
+    "reads",    "derep",        "sequence",        "label", "sim_abundance",
     "parent_abundance", "chimera_abundance", "skew", "made_from", "sample"};
 enum Column : unsigned {
   kKey, kFile, kIndex, kKind, kIteration, kAbundance, kLength, kSegments,
   kSegs, kParents, kBreakpoints, kTop, kTopIdentity, kParentIdentity, kReads,
-  kDerep, kSequence, kLabel, kParentAbundance, kChimeraAbundance, kSkew,
-  kMadeFrom, kSample
+  kDerep, kSequence, kLabel, kSimAbundance, kParentAbundance,
+  kChimeraAbundance, kSkew, kMadeFrom, kSample
 };
 
-// The columns a table read has, from its header.
+// The columns a table read has, from its header: a table written before
+// sim_abundance ends at label, one written before the skew columns at
+// sim_abundance.
 struct Layout {
+  bool sim_abundance = true;
   bool skew = true;
   bool sample = false;
   unsigned Count() const {
-    return kBaseColumnCount + (skew ? kSkewColumnCount : 0) + (sample ? 1 : 0);
+    return kBaseColumnCount + (sim_abundance ? 1 : 0) +
+           (skew ? kSkewColumnCount : 0) + (sample ? 1 : 0);
   }
   // The field of the sample column, the last.
   unsigned SampleField() const { return Count() - 1; }
 };
 
 std::string HeaderText(TruthSamples samples) {
-  return std::string(kHeader) + kSkewHeader +
+  return std::string(kHeader) + kSimAbundanceHeader + kSkewHeader +
          (samples == TruthSamples::kColumn ? kSampleHeader : "");
 }
 
@@ -65,17 +75,11 @@ constexpr double kPercentSlack = 0.0005;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool ParseWhole(std::string_view text, unsigned &value) {
-  constexpr size_t kMaxDigits = 10;
-  if (text.empty() || text.size() > kMaxDigits) return false;
-  unsigned long long v = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return false;
-    v = v * 10 + unsigned(c - '0');
-  }
-  if (v > 0xffffffffull) return false;
-  value = unsigned(v);
-  return true;
+// A finite number >= 0 as printf writes it ("12.5", "3.0517578e-05"): a
+// decimal number that starts with a digit.
+bool IsAbundance(std::string_view text) {
+  double value = 0.0;
+  return !text.empty() && IsDigit(text[0]) && ParseDecimalDouble(text, value);
 }
 
 // Exactly what "%.3f" writes for a value in [0, 100].
@@ -86,8 +90,7 @@ bool ParsePercent(std::string_view text, double &value) {
     return false;
   for (size_t i = 0; i < text.size(); ++i)
     if (i != dot && !IsDigit(text[i])) return false;
-  value = strtod(std::string(text).c_str(), nullptr);
-  return value <= kMaxPercent;
+  return ParseDecimalDouble(text, value) && value <= kMaxPercent;
 }
 
 std::vector<std::string_view> SplitCommas(std::string_view text) {
@@ -102,13 +105,6 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     if (comma == std::string_view::npos) return items;
     start = comma + 1;
   }
-}
-
-std::string UpperCase(std::string_view letters) {
-  std::string upper(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
 }
 
 std::string JoinCommas(const std::vector<std::string> &items) {
@@ -151,20 +147,16 @@ std::string FormatAbundanceValue(double value, bool reads) {
   return text;
 }
 
+// A read count is a whole number, a simulated abundance a decimal number
+// >= 0; both read strictly, as every number of the table.
 bool ParseAbundanceValue(std::string_view text, bool reads, double &value) {
-  constexpr size_t kLongest = 40;
-  if (text.empty() || text.size() > kLongest) return false;
-  const std::string copy(text);
-  char *end = nullptr;
   if (reads) {
-    for (char c : text)
-      if (!IsDigit(c)) return false;
-    value = double(strtoull(copy.c_str(), &end, 10));
+    uint64_t count = 0;
+    if (!ParseDecimalUnsigned(text, UINT64_MAX, count)) return false;
+    value = double(count);
     return true;
   }
-  value = strtod(copy.c_str(), &end);
-  return end == copy.c_str() + copy.size() && std::isfinite(value) &&
-         value >= 0.0;
+  return IsAbundance(text) && ParseDecimalDouble(text, value) && value >= 0.0;
 }
 
 // The skew column's text: four decimals, NA when there is none.
@@ -196,13 +188,14 @@ class RowParser {
   std::string Text(Column column) const { return std::string(fields_[column]); }
   unsigned Whole(Column column) const {
     unsigned value = 0;
-    if (!ParseWhole(fields_[column], value)) Bad(column, "a whole number");
+    if (!ParseDecimalUnsigned(fields_[column], value))
+      Bad(column, "a whole number");
     return value;
   }
   std::optional<unsigned> WholeOrMissing(Column column) const {
     if (fields_[column] == kMissing) return std::nullopt;
     unsigned value = 0;
-    if (!ParseWhole(fields_[column], value))
+    if (!ParseDecimalUnsigned(fields_[column], value))
       Bad(column, "NA or a whole number");
     return value;
   }
@@ -309,7 +302,7 @@ TruthRow RowParser::Parse() const {
   if (fields_[kBreakpoints] != kMissing) {
     for (std::string_view item : SplitCommas(fields_[kBreakpoints])) {
       unsigned position = 0;
-      if (!ParseWhole(item, position))
+      if (!ParseDecimalUnsigned(item, position))
         Bad(kBreakpoints, "NA or whole numbers separated by commas");
       row.breakpoints.push_back(position);
     }
@@ -324,10 +317,15 @@ TruthRow RowParser::Parse() const {
   // Upper case is part of the format; a table edited by hand may not keep
   // it, and sequences are compared ignoring case anyway.
   if (letters_ == TruthLetters::kKeep)
-    row.sequence = UpperCase(fields_[kSequence]);
+    row.sequence = io::UpperCase(fields_[kSequence]);
   if (fields_[kSequence].size() != row.length)
     Bad(kLength, "the length of the row's sequence");
   row.label = Text(kLabel);
+  if (layout_.sim_abundance && fields_[kSimAbundance] != kMissing) {
+    if (!IsAbundance(fields_[kSimAbundance]))
+      Bad(kSimAbundance, "NA or a number of 0 or more");
+    row.sim_abundance = Text(kSimAbundance);
+  }
   if (layout_.skew) ParseSkewColumns(row);
   if (layout_.sample) {
     row.sample = std::string(fields_[layout_.SampleField()]);
@@ -342,9 +340,13 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
   std::string_view line;
   Layout layout;
   const bool any = lines.Next(line);
+  const std::string before_skew = std::string(kHeader) + kSimAbundanceHeader;
   if (any && line == HeaderText(TruthSamples::kColumn)) {
     layout.sample = true;
   } else if (any && line == kHeader) {
+    layout.sim_abundance = false;
+    layout.skew = false;
+  } else if (any && line == before_skew) {
     layout.skew = false;
   } else if (!any || line != HeaderText(TruthSamples::kNone)) {
     Die("%s is not a truth table written by mivra --truthout (its first "
@@ -398,6 +400,7 @@ bool TruthRow::operator==(const TruthRow &other) const {
          same_identities(parent_identity, other.parent_identity) &&
          reads == other.reads && derep == other.derep &&
          sequence == other.sequence && label == other.label &&
+         sim_abundance == other.sim_abundance &&
          same_abundances(parent_abundance, other.parent_abundance) &&
          chimera_abundance == other.chimera_abundance &&
          made_from == other.made_from && sample == other.sample;
@@ -453,11 +456,12 @@ std::string FormatTruthRow(const TruthRow &row, TruthSamples samples) {
   add(JoinCommas(items));
   add(row.reads ? std::to_string(*row.reads) : kMissing);
   add(row.derep ? CheckedText(*row.derep) : kMissing);
-  add(CheckedText(UpperCase(row.sequence)));
+  add(CheckedText(io::UpperCase(row.sequence)));
   std::string label = row.label;
   for (char &c : label)
     if (c == '\t') c = ' ';
   add(CheckedText(label));
+  add(row.sim_abundance ? CheckedText(*row.sim_abundance) : kMissing);
   const bool reads = row.reads.has_value();
   items.clear();
   for (const ParentAbundance &parent : row.parent_abundance)
@@ -504,7 +508,7 @@ std::vector<TruthRow> ReadTruthTable(const std::string &path,
 std::vector<TruthRow> ParseTruthTable(std::string_view text,
                                       const std::string &source,
                                       TruthLetters letters) {
-  io::LineReader lines = io::LineReader::OfText(text);
+  io::LineReader lines = io::LineReader::OfText(text, source);
   return ReadTruthLines(lines, source, letters);
 }
 

@@ -44,6 +44,11 @@ struct TruthRow {
   std::optional<std::string> derep;  // label of the dereplicated record
   std::string sequence;  // written and read back in upper case
   std::string label;  // the full FASTA label
+  // The abundance the run gave the record in the community, which its reads
+  // follow: a species never a parent is labelled ab=1.0 but keeps its own.
+  // Empty for --accout rows, never part of the community, and for tables
+  // written before the column existed. The text as written.
+  std::optional<std::string> sim_abundance;
   // A chimera's parents' abundances (one per distinct parent, in `parents`
   // order) and its own: in reads where the row has reads, else as
   // simulated; none for species and where they are not known. The skew
@@ -94,10 +99,12 @@ void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows,
 // length all the same) and needs a fraction of the memory and time.
 enum class TruthLetters { kKeep, kSkip };
 
-// Reads a table back. Dies naming the file (and the line) when the file does
-// not start with the header, a row has the wrong number of columns, or a
-// column does not hold what the format puts there. A table written before
-// the skew columns existed reads with none.
+// Reads a table back, plain or gzip, from a file or a pipe; a table written
+// before sim_abundance was added (18 columns) or before the skew columns
+// after it (19) reads too, its rows without them. Dies naming the file (and
+// the line) when the file does not start with one of the headers, a line is
+// longer than io::kMaxLineBytes, a row has the wrong number of columns, or a
+// column does not hold what the format puts there.
 std::vector<TruthRow> ReadTruthTable(const std::string &path,
                                      TruthLetters letters = TruthLetters::kKeep);
 // The same on text already in memory; `source` names it in messages.

@@ -22,8 +22,8 @@ const char *const kReadOptions[] = {"input", "prepare", "abfile", "score",
                                     "truth", "sample_depths"};
 const char *const kWrittenOptions[] = {"output",   "accout",   "log",
                                        "truthout", "derepout", "mapout",
-                                       "scoreout", "report",   "countout",
-                                       "abundanceout"};
+                                       "scoreout", "report",   "readtruth",
+                                       "countout", "abundanceout"};
 
 const char *const kOptionFileRole = "file:";
 

@@ -8,12 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "util/decimal.h"
 #include "util/log.h"
 #include "util/option_set.h"
 
 namespace {
-
-constexpr unsigned long long kMaxUintValue = 4294967295ull;
 
 // Every option's value and given flag. The values start at their defaults
 // so that code run before parsing (tests, mostly) sees sensible settings.
@@ -71,17 +70,14 @@ OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
 unsigned ParseUintValue(const OptionInfo &info, const std::string &text) {
   if (!text.empty() && text[0] == '-')
     CmdLineError("Option --%s cannot be negative", info.LongName.c_str());
-  if (text.empty()) InvalidValue(info, text);
-  unsigned long long value = 0;
-  for (char c : text) {
-    if (!isdigit((unsigned char)c)) InvalidValue(info, text);
-    value = value * 10 + unsigned(c - '0');
-    if (value > kMaxUintValue) InvalidValue(info, text);
-  }
-  return unsigned(value);
+  unsigned value = 0;
+  if (!ParseDecimalUnsigned(text, value)) InvalidValue(info, text);
+  return value;
 }
 
-// The whole text must be one finite number.
+// The whole text must be one finite number, as the C library reads it:
+// option values keep the design's strtod rules (a hexadecimal float such as
+// 0x1p-3 included), unlike the data files, which are decimal only.
 double ParseFloatValue(const OptionInfo &info, const std::string &text) {
   if (text.empty() || isspace((unsigned char)text[0])) InvalidValue(info, text);
   const char *begin = text.c_str();

@@ -7,7 +7,6 @@
 #include "util/format.h"
 #include "util/mem.h"
 #include "util/message.h"
-#include "util/options.h"
 
 namespace {
 
@@ -30,6 +29,7 @@ struct ProgressState {
   unsigned previous_line_length = 0;
 };
 ProgressState g_Progress;
+bool g_Quiet = false;
 
 void WriteCounted(const std::string &text) {
   fputs(text.c_str(), stderr);
@@ -83,10 +83,12 @@ bool ThrottleAllowsDisplay() {
 
 }  // namespace
 
+void SetProgressQuiet(bool Quiet) { g_Quiet = Quiet; }
+
 void ResetProgressForTest() { g_Progress = ProgressState(); }
 
 void Progress(const char *fmt, ...) {
-  if (opt_quiet) return;
+  if (g_Quiet) return;
   va_list args;
   va_start(args, fmt);
   std::string text = FormatMessageV(fmt, args);
@@ -103,7 +105,7 @@ void Progress(const char *fmt, ...) {
 }
 
 void ProgressStep(unsigned i, unsigned N, const char *fmt, ...) {
-  if (opt_quiet) return;
+  if (g_Quiet) return;
   va_list args;
   if (i == 0) {
     va_start(args, fmt);

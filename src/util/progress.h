@@ -5,6 +5,10 @@
 
 #include "util/log.h"
 
+// Whether the display is silenced (--quiet): one switch for the process, set
+// by the command once the options are read; off by default.
+void SetProgressQuiet(bool Quiet);
+
 void Progress(const char *fmt, ...) MIVRA_PRINTF(1, 2);
 // Step i of N of a long task, at most one display per clock second.
 void ProgressStep(unsigned i, unsigned N, const char *fmt, ...)

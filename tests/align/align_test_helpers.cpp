@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "util/log.h"
-#include "util/options.h"
 
 namespace align_test {
 
@@ -226,9 +225,8 @@ std::vector<FastaRecord> LoadFasta(const std::string &Path) {
 }
 
 AlnParams DefaultParams() {
-  ParseOptionsForTest({"mivra"});
   AlnParams AP;
-  AP.Init(true);
+  AP.Init(true, AlignScores());
   return AP;
 }
 

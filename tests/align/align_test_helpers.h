@@ -46,7 +46,7 @@ struct FastaRecord {
 };
 std::vector<FastaRecord> LoadFasta(const std::string &Path);
 
-// The aligner's parameters with default options (after ParseOptionsForTest).
+// The aligner's parameters with the default scores.
 AlnParams DefaultParams();
 
 // Runs Body with the log redirected to a temporary file; returns the text.

@@ -5,7 +5,6 @@
 #include "align/align.h"
 #include "align/align_workspace.h"
 #include "align_test_helpers.h"
-#include "util/options.h"
 
 namespace {
 
@@ -56,14 +55,13 @@ TEST(GlobalAlignment, DesignedCases) {
 }
 
 TEST(GlobalAlignment, AlignGlobalFillsCallersPath) {
-  ParseOptionsForTest({"mivra"});
   SeqInfo A, B;
   A.m_Seq = "ACGT";
   A.m_L = 4;
   B.m_Seq = "AGT";
   B.m_L = 3;
   PathData PD;
-  AlignGlobal(A, B, PD);
+  AlignGlobal(AlignScores(), A, B, PD);
   ASSERT_NE(PD.Start, nullptr);
   EXPECT_STREQ(PD.Start, "DMMM");
   EXPECT_EQ(PD.Back, PD.Front + PD.Bytes - 1);

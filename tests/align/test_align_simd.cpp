@@ -15,7 +15,6 @@
 #include "align/viterbi_simd.h"
 #include "align_test_helpers.h"
 #include "support/test_files.h"
-#include "util/options.h"
 #include "util/reference_mode.h"
 
 namespace {
@@ -458,52 +457,32 @@ TEST(VectorKernels, DeclineBoundaryOfLengths) {
   EXPECT_FALSE(ViterbiSimdIsExact(A.data(), 15959, B.data(), 15959, AP));
 }
 
-// The matrix is built once per process from --match and --mismatch, so each
-// option set runs in a fresh copy of the test binary; the child reports
-// disagreements on standard error.
-void CheckOptionsInChild(const std::vector<std::string> &Words, bool Exact) {
-  ParseOptionsForTest(Words);
-  AlnParams AP;
-  AP.Init(true);
-  bool Ok = ViterbiSimdIsExact("ACGTN", 5, "ACGTN", 5, AP) == Exact;
-  if (!Ok) fprintf(stderr, "exactness check gave %d\n", int(!Exact));
-  Lcg Rng(11);
-  for (unsigned k = 0; k < 60 && Ok; ++k) {
-    std::string A = RandomSeq(Rng, 1 + Rng.Below(k % 10 == 0 ? 600 : 80),
-                              "ACGTacgtNU");
-    std::string B = Mutate(Rng, A, "ACGTacgtNU") + "C";
-    RunResult Ref = Run(ViterbiFast, A, B, AP);
-    for (const ViterbiKernel *K : FastKernels()) {
-      RunResult Got = Run(K->Func, A, B, AP);
-      if (Got.Score == Ref.Score && Got.Path == Ref.Path &&
-          (!K->ReferenceBytes || Got.Bytes == Ref.Bytes))
-        continue;
-      fprintf(stderr, "kernel %s differs: pair %u, A=%s B=%s\n", K->Name, k,
-              A.c_str(), B.c_str());
-      Ok = false;
-    }
-  }
-  exit(Ok ? 0 : 2);
-}
-
-TEST(VectorKernels, MatchAndMismatchOptions) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Each score set has a matrix of its own, so every set is checked here, in
+// one process, each against the reference with its own scores.
+TEST(VectorKernels, MatchAndMismatchScores) {
   const struct {
-    std::vector<std::string> Words;
+    AlignScores Scores;
     bool Exact;
   } Cases[] = {
-      {{"mivra", "--match", "2", "--mismatch", "-3"}, true},
-      {{"mivra", "--match", "1.5", "--mismatch", "-2.5"}, true},
-      {{"mivra", "--match", "0.3"}, false},
-      {{"mivra", "--mismatch", "-0.25"}, false},
-      {{"mivra", "--match", "600"}, false},
+      {{2.0f, -3.0f}, true},   {{1.5f, -2.5f}, true},   {{0.3f, -2.0f}, false},
+      {{1.0f, -0.25f}, false}, {{600.0f, -2.0f}, false},
   };
   for (const auto &Case : Cases) {
-    std::string Replay;
-    for (const std::string &w : Case.Words) Replay += w + " ";
-    EXPECT_EXIT(CheckOptionsInChild(Case.Words, Case.Exact),
-                testing::ExitedWithCode(0), "")
-        << Replay;
+    const std::string Scores = "match " + std::to_string(Case.Scores.Match) +
+                               " mismatch " +
+                               std::to_string(Case.Scores.Mismatch);
+    AlnParams AP;
+    AP.Init(true, Case.Scores);
+    EXPECT_EQ(ViterbiSimdIsExact("ACGTN", 5, "ACGTN", 5, AP), Case.Exact)
+        << Scores;
+    Lcg Rng(11);
+    for (unsigned k = 0; k < 60; ++k) {
+      std::string A = RandomSeq(Rng, 1 + Rng.Below(k % 10 == 0 ? 600 : 80),
+                                "ACGTacgtNU");
+      std::string B = Mutate(Rng, A, "ACGTacgtNU") + "C";
+      if (!AllKernelsAgree(A, B, AP, Scores + ", pair " + std::to_string(k)))
+        break;
+    }
   }
 }
 

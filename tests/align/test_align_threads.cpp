@@ -13,7 +13,6 @@
 #include "align/align_workspace.h"
 #include "align_test_helpers.h"
 #include "support/test_files.h"
-#include "util/options.h"
 
 namespace {
 
@@ -79,9 +78,9 @@ std::string AlignedPath(AlignWorkspace *WS, const Pair &P) {
   B.m_L = unsigned(P.B.size());
   PathData PD;
   if (WS == nullptr)
-    AlignGlobal(A, B, PD);
+    AlignGlobal(AlignScores(), A, B, PD);
   else
-    AlignGlobal(*WS, A, B, PD);
+    AlignGlobal(*WS, AlignScores(), A, B, PD);
   std::string Path = PD.Start;
   PD.Free();
   return Path;
@@ -90,7 +89,6 @@ std::string AlignedPath(AlignWorkspace *WS, const Pair &P) {
 class ThreadedAlignment : public testing::TestWithParam<const char *> {
  protected:
   void SetUp() override {
-    ParseOptionsForTest({"mivra"});
     m_Before = GetSelectedViterbiKernel().Name;
   }
   void TearDown() override { SelectViterbiKernel(m_Before.c_str()); }

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "align/align.h"
+#include "align/align_workspace.h"
 #include "align/alnparams.h"
 #include "align/mx.h"
 #include "align_test_helpers.h"
-#include "util/options.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ using align_test::DefaultParams;
 
 TEST(ScoringParameters, NucleotideMatrixCells) {
   AlnParams AP = DefaultParams();
-  ASSERT_EQ(AP.SubstMx, GetNucSubstMx());
+  float **Mx = GetNucSubstMx(AlignScores());
+  ASSERT_EQ(AP.SubstMx, Mx);
   const struct {
     char a, b;
     float Score;
@@ -27,63 +28,105 @@ TEST(ScoringParameters, NucleotideMatrixCells) {
   };
   for (const auto &Case : Cases) {
     unsigned char a = (unsigned char)Case.a, b = (unsigned char)Case.b;
-    EXPECT_EQ(GetNucSubstMx()[a][b], Case.Score) << Case.a << Case.b;
-    EXPECT_EQ(GetNucSubstMx()[b][a], Case.Score) << "mirror " << Case.a << Case.b;
+    EXPECT_EQ(Mx[a][b], Case.Score) << Case.a << Case.b;
+    EXPECT_EQ(Mx[b][a], Case.Score) << "mirror " << Case.a << Case.b;
   }
-  const MxBase &Store = GetNucSubstMxStore();
+  const MxBase &Store = GetNucSubstMxStore(AlignScores());
   EXPECT_STREQ(Store.m_Name, "NUCMX");
   EXPECT_STREQ(Store.m_Alpha, "ACGT");
   EXPECT_EQ(Store.m_RowCount, 256u);
   EXPECT_EQ(Store.m_ColCount, 256u);
 }
 
-TEST(ScoringParameters, MatrixIsBuiltOnlyOnce) {
-  DefaultParams();
-  SetNucSubstMx(5.0f, -7.0f);
-  EXPECT_EQ(GetNucSubstMx()['A']['A'], 1.0f);
-  EXPECT_EQ(GetNucSubstMx()['A']['C'], -2.0f);
+// Several score sets live side by side: each has its own matrix, built at
+// its first request and the same one at every later request.
+TEST(ScoringParameters, EachScoreSetHasItsOwnMatrix) {
+  const AlignScores Sets[] = {{1.0f, -2.0f}, {2.0f, -3.0f}, {5.0f, -7.0f}};
+  float **First[3];
+  for (unsigned i = 0; i < 3; ++i) First[i] = GetNucSubstMx(Sets[i]);
+  for (unsigned i = 0; i < 3; ++i) {
+    const AlignScores &S = Sets[i];
+    float **Mx = GetNucSubstMx(S);
+    EXPECT_EQ(Mx, First[i]) << "built once";
+    EXPECT_EQ(&GetAlignerParams(S), &GetAlignerParams(S));
+    EXPECT_EQ(GetAlignerParams(S).SubstMx, Mx);
+    EXPECT_EQ(Mx['A']['a'], S.Match) << i;
+    EXPECT_EQ(Mx['G']['t'], S.Mismatch) << i;
+    EXPECT_EQ(Mx['N']['G'], 0.0f) << i;
+    for (unsigned j = 0; j < i; ++j) EXPECT_NE(Mx, First[j]) << i << " " << j;
+  }
 }
 
-void AlignAfterOptions(const std::vector<std::string> &Words) {
-  ParseOptionsForTest(Words);
+void AlignWith(const AlignScores &Scores) {
   SeqInfo A;
   A.m_Seq = "ACGT";
   A.m_L = 4;
   PathData PD;
-  AlignGlobal(A, A, PD);
+  AlignGlobal(Scores, A, A, PD);
 }
 
-// The matrix is built once per process, so each case runs in a freshly
-// started copy of the test binary.
 TEST(ScoringParameters, WrongSignsAreFatalAtFirstAlignment) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
-    const char *Option, *Value, *Message;
+    AlignScores Scores;
+    const char *Message;
   } Cases[] = {
-      {"--match", "0", "Match score should be \\+ve"},
-      {"--match", "-1", "Match score should be \\+ve"},
-      {"--mismatch", "0", "Mismatch score should be -ve"},
-      {"--mismatch", "3", "Mismatch score should be -ve"},
+      {{0.0f, -2.0f}, "Match score should be \\+ve"},
+      {{-1.0f, -2.0f}, "Match score should be \\+ve"},
+      {{1.0f, 0.0f}, "Mismatch score should be -ve"},
+      {{1.0f, 3.0f}, "Mismatch score should be -ve"},
   };
-  for (const auto &Case : Cases) {
-    EXPECT_EXIT(AlignAfterOptions({"mivra", Case.Option, Case.Value}),
-        testing::ExitedWithCode(1), Case.Message);
-  }
+  for (const auto &Case : Cases)
+    EXPECT_EXIT(AlignWith(Case.Scores), testing::ExitedWithCode(1),
+                Case.Message);
 }
 
-TEST(ScoringParameters, OptionsChangeTheMatrixInAFreshProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ParseOptionsForTest({"mivra", "--match", "2", "--mismatch", "-3"});
-        AlnParams AP;
-        AP.Init(true);
-        bool Ok = GetNucSubstMx()['A']['a'] == 2.0f &&
-                  GetNucSubstMx()['G']['t'] == -3.0f &&
-                  GetNucSubstMx()['N']['G'] == 0.0f;
-        exit(Ok ? 0 : 2);
-      },
-      testing::ExitedWithCode(0), "");
+// The aligner reads its scores from its arguments. B has one letter more
+// than A, three letters from the end: a gap inside costs 10 and a mismatch
+// at most 2, so the default scores rather take three mismatches and a gap
+// at the end (0.5); a dearer mismatch, or dearer matches lost, moves the gap
+// inside. Score sets used in turn, on one workspace and on the default one,
+// each keep their own answer, which is also the independent oracle's.
+TEST(ScoringParameters, AlignmentsFollowTheirScores) {
+  const std::string P = "ACGTTGCAAGCTTACGGATC";
+  const std::string A = P + "CGT", B = P + "A" + "CGT";
+  const std::string EndGap = std::string(23, 'M') + "I";
+  const std::string InsideGap = std::string(20, 'M') + "I" + "MMM";
+  const struct {
+    AlignScores Scores;
+    std::string Path;
+  } Cases[] = {
+      {{1.0f, -2.0f}, EndGap},
+      {{1.0f, -4.0f}, InsideGap},
+      {{2.0f, -3.0f}, InsideGap},
+      {{1.0f, -1.0f}, EndGap},
+  };
+  SeqInfo SA, SB;
+  SA.m_Seq = A.c_str();
+  SA.m_L = unsigned(A.size());
+  SB.m_Seq = B.c_str();
+  SB.m_L = unsigned(B.size());
+  AlignWorkspace WS;
+  for (unsigned Round = 0; Round < 2; ++Round) {
+    for (const auto &Case : Cases) {
+      const std::string Where = "match " + std::to_string(Case.Scores.Match) +
+                                " mismatch " +
+                                std::to_string(Case.Scores.Mismatch) +
+                                " round " + std::to_string(Round);
+      for (const bool Default : {false, true}) {
+        PathData PD;
+        if (Default)
+          AlignGlobal(Case.Scores, SA, SB, PD);
+        else
+          AlignGlobal(WS, Case.Scores, SA, SB, PD);
+        EXPECT_EQ(std::string(PD.Start), Case.Path) << Where;
+        PD.Free();
+      }
+      const align_test::OracleResult Oracle =
+          align_test::OracleAlign(A, B, GetAlignerParams(Case.Scores));
+      EXPECT_EQ(Oracle.Path, Case.Path) << Where;
+    }
+  }
 }
 
 TEST(ScoringParameters, InitGivesAlignerScores) {
@@ -101,19 +144,20 @@ TEST(ScoringParameters, InitGivesAlignerScores) {
             "AlnParams(4) g=10.0 tg=0.5 e=1.0 te=0.5\n");
 
   AlnParams NotNucleo;
-  NotNucleo.Init(false);
+  NotNucleo.Init(false, AlignScores());
   EXPECT_FALSE(NotNucleo.GetNucleo());
-  EXPECT_EQ(NotNucleo.SubstMx, GetNucSubstMx());  // used whatever the flag
+  // The nucleotide matrix is used whatever the flag.
+  EXPECT_EQ(NotNucleo.SubstMx, GetNucSubstMx(AlignScores()));
 }
 
 TEST(ScoringParameters, TypesAndParameterLines) {
   AlnParams AP;
-  AP.SetPenalties(GetNucSubstMx(), -3.0f, -1.0f);
+  AP.SetPenalties(GetNucSubstMx(AlignScores()), -3.0f, -1.0f);
   EXPECT_TRUE(AP.Is2());
   EXPECT_STREQ(AP.GetType(), "2");
   EXPECT_EQ(CaptureLog([&] { AP.LogMe(); }), "AlnParams(2) g=3.0 e=1.0\n");
 
-  AP.SetPenalties(GetNucSubstMx(), -3.0f, -1.0f, -2.0f, -0.5f);
+  AP.SetPenalties(GetNucSubstMx(AlignScores()), -3.0f, -1.0f, -2.0f, -0.5f);
   EXPECT_FALSE(AP.Is2());
   EXPECT_TRUE(AP.Is4());
   EXPECT_EQ(CaptureLog([&] { AP.LogMe(); }),
@@ -127,7 +171,7 @@ TEST(ScoringParameters, TypesAndParameterLines) {
             "gBR=-2.0 eA=-1.0 eB=-1.0 eAL=-0.5 eBL=-0.5 eAR=-0.5 "
             "eBR=-0.2\n");
 
-  AP.SetPenalties(GetNucSubstMx(), std::nanf(""), -1.0f);
+  AP.SetPenalties(GetNucSubstMx(AlignScores()), std::nanf(""), -1.0f);
   EXPECT_STREQ(AP.GetType(), "12");  // a NaN equals nothing
 }
 
@@ -140,8 +184,8 @@ TEST(ScoringParameters, ClearAndNucleoFlag) {
   EXPECT_EXIT(AP.GetNucleo(), testing::ExitedWithCode(1),
               "alnparams\\([0-9]+\\) assert failed: NucleoSet");
   AlnParams Fresh;
-  Fresh.UseNucSubstMx();
-  EXPECT_EQ(Fresh.SubstMx, GetNucSubstMx());
+  Fresh.UseNucSubstMx(AlignScores());
+  EXPECT_EQ(Fresh.SubstMx, GetNucSubstMx(AlignScores()));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,12 +185,35 @@ TEST_F(ReportBrowserTest, ScoreReportShowsTheScoreTable) {
                true);
   ExpectFigure(r.dom, "fig-score-segments", expected["segments"],
                2 * bins["segments"], {"1", "2", "segments (species: 1)"}, true);
+  const std::string table = Element(r.dom, "score-table", "</table>");
   // Every line of the table, the skew and species scopes included.
   size_t lines = 1;
   for (const auto &[scope, count] : bins) lines += count;
   EXPECT_EQ(bins.count("skew"), 1u);
-  EXPECT_EQ(Count(Element(r.dom, "score-table", "</table>"), "class=\"score-row\""),
-            lines);
+  EXPECT_EQ(Count(table, "class=\"score-row\""), lines);
+  // Every line of the TSV, f1 included, in its order.
+  EXPECT_NE(table.find("<th class=\"num\">f1</th></tr>"), std::string::npos);
+  const std::regex row("<tr class=\"score-row\">(.*?)</tr>");
+  const std::regex cell("<td[^>]*>([^<]*)</td>");
+  std::vector<std::string> shown, written;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row);
+       it != std::sregex_iterator(); ++it) {
+    const std::string cells = (*it)[1];
+    std::string line;
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell);
+         c != std::sregex_iterator(); ++c)
+      line += (line.empty() ? "" : "\t") + std::string((*c)[1]);
+    for (size_t at; (at = line.find("&lt;")) != std::string::npos;)
+      line.replace(at, 4, "<");
+    for (size_t at; (at = line.find("&gt;")) != std::string::npos;)
+      line.replace(at, 4, ">");
+    shown.push_back(line);
+  }
+  std::istringstream tsv(ReadFile(dir_ + "/score.tsv"));
+  std::string line;
+  std::getline(tsv, line);  // the header
+  while (std::getline(tsv, line)) written.push_back(line);
+  EXPECT_EQ(shown, written);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // carried to the truth table; bad values refused before anything exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -165,7 +167,12 @@ TEST(MadeSpecies, MapAndTruthSayWhatTheyWereMadeFrom) {
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream truth(ReadFile(p.dir + "/truth.tsv"));
   std::getline(truth, line);
-  ASSERT_NE(line.find("\tmade_from"), std::string::npos);
+  std::vector<std::string> header;
+  std::istringstream names(line);
+  for (std::string name; std::getline(names, name, '\t');) header.push_back(name);
+  const size_t made_from = size_t(
+      std::find(header.begin(), header.end(), "made_from") - header.begin());
+  ASSERT_LT(made_from, header.size()) << line;
   for (size_t i = 0; i < p.species.size(); ++i) {
     ASSERT_TRUE(std::getline(truth, line));
     std::vector<std::string> cells;
@@ -173,7 +180,7 @@ TEST(MadeSpecies, MapAndTruthSayWhatTheyWereMadeFrom) {
     for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
     const std::string made = Field(p.species[i].Label, "made=");
     EXPECT_EQ(cells.at(3), "species");
-    EXPECT_EQ(cells.at(21), made.empty() ? "NA" : made) << line.substr(0, 40);
+    EXPECT_EQ(cells.at(made_from), made.empty() ? "NA" : made) << line.substr(0, 40);
   }
 }
 

@@ -4,6 +4,9 @@
 // bytes fixed by the seed, and --report refused where it cannot apply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -127,6 +130,59 @@ TEST(RunSummaryTest, ReadShareMatchesTheTruthReads) {
                                     expected + "\n"),
             std::string::npos)
       << run.err;
+}
+
+// Species never a parent are labelled ab=1.0 but keep their abundance: the
+// summary's chimera share and the report's rank curve follow the
+// abundance the run used, the truth's sim_abundance, not the labels.
+TEST(RunSummaryTest, ShareAndRankCurveUseTheAbundanceTheRunUsed) {
+  const std::string dir = MakeTempDir();
+  const RunResult run = RunMivra(
+      {"--input", DataPath("species-100.fa"), "--output", "out.fa",
+       "--truthout", "truth.tsv", "--mivra_iters", "2", "--mivra_nperiter",
+       "10", "--report", "r.html"},
+      dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  double all = 0, chimeras = 0, labelled_all = 0, labelled_chimeras = 0;
+  std::vector<double> used;
+  for (const auto &row : plain_truth::Parse(ReadFile(dir + "/truth.tsv"))) {
+    // The run's float, exactly.
+    const double ab = strtof(row.at("sim_abundance").c_str(), nullptr);
+    const double label_ab = strtod(row.at("abundance").c_str(), nullptr);
+    all += ab;
+    labelled_all += label_ab;
+    if (report_test::IsChimera(row)) {
+      chimeras += ab;
+      labelled_chimeras += label_ab;
+    }
+    used.push_back(ab);
+  }
+  auto percent = [](double share) {
+    char text[32];
+    snprintf(text, sizeof text, "%.3g%%", 100.0 * share);
+    return std::string(text);
+  };
+  ASSERT_NE(percent(chimeras / all), percent(labelled_chimeras / labelled_all))
+      << "the run must have species never a parent";
+  EXPECT_EQ(SummaryValue(SummaryOf(run.err), "Chimera share"),
+            percent(chimeras / all) + " of the community's abundance");
+
+  // One point per record, most abundant first, at that abundance.
+  std::sort(used.rbegin(), used.rend());
+  std::vector<std::string> expected;
+  for (double v : used) {
+    char text[32];
+    snprintf(text, sizeof text, "%.6g", v);
+    expected.push_back(text);
+  }
+  const std::string rank =
+      report_test::Element(ReadFile(dir + "/r.html"), "fig-rank", "</figure>");
+  const std::regex value("data-value=\"([^\"]*)\"");
+  std::vector<std::string> shown;
+  for (auto it = std::sregex_iterator(rank.begin(), rank.end(), value);
+       it != std::sregex_iterator(); ++it)
+    shown.push_back((*it)[1]);
+  EXPECT_EQ(shown, expected);
 }
 
 // --report adds a page and nothing else: the run's files stay as they were,

@@ -43,9 +43,18 @@ constexpr uint32_t kRandSeed = 7;
 // The simulation options every sample and every plain run share.
 const Words kSimOptions = {"--mivra_iters", "2",  "--mivra_nperiter", "16",
                            "--mivra_divlo", "80", "--mivra_divhi",    "97",
-                           "--chimera_share", "0.1", "--read_accepted"};
-const char *const kFiles[] = {"out.fa",    "acc.fa",     "truth.tsv",
-                              "derep.fa",  "counts.tsv", "ab.tsv"};
+                           "--chimera_share", "0.1", "--read_accepted",
+                           "--read_length", "150"};
+// Each sample's FASTQ pair, named by its sample as a sequencer names it.
+std::string FastqName(const std::string &sample, int mate) {
+  return "fq/" + sample + "_S1_L001_R" + std::to_string(mate) + "_001.fastq.gz";
+}
+const Words kFiles = {"out.fa",     "acc.fa",
+                      "truth.tsv",  "derep.fa",
+                      "counts.tsv", "ab.tsv",
+                      FastqName("gut", 1), FastqName("gut", 2),
+                      FastqName("soil", 1), FastqName("soil", 2),
+                      FastqName("S-3", 1), FastqName("S-3", 2)};
 
 std::vector<Row> Tsv(const std::string &text) {
   std::vector<Row> rows;
@@ -124,7 +133,8 @@ class SamplesRun : public ::testing::Test {
     Words args = Prefixed(out, {"--input", DataPath("species-12.fa"), "--output", "@out.fa",
                                 "--accout", "@acc.fa", "--truthout", "@truth.tsv",
                                 "--derepout", "@derep.fa", "--countout", "@counts.tsv",
-                                "--abundanceout", "@ab.tsv", "--samples", "3",
+                                "--abundanceout", "@ab.tsv", "--fastqout", "@fq",
+                                "--samples", "3",
                                 "--sample_names", "gut,soil,S-3", "--shared_pct", "50",
                                 "--permuted_pct", "50", "--sample_depths",
                                 dir_ + "/depths.tsv", "--randseed",
@@ -159,7 +169,7 @@ TEST_F(SamplesRun, SameSeedSameBytesAtEveryThreadCount) {
     const std::string again = dir_ + "/threads" + threads;
     const auto result = RunMivra(MultiSampleArgs(again, threads));
     ASSERT_EQ(result.status, 0) << result.err;
-    for (const char *name : kFiles)
+    for (const std::string &name : kFiles)
       EXPECT_EQ(ReadFile(again + "/" + name), File(name)) << name << " at --threads " << threads;
   }
   unsetenv("MIVRA_THREADS_UNCAPPED");
@@ -184,7 +194,8 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
     WriteFile(plain + "/species.fa", species);
     Words args = Prefixed(plain, {"--input", "@species.fa", "--output", "@out.fa", "--accout",
                                   "@acc.fa", "--truthout", "@truth.tsv", "--derepout",
-                                  "@derep.fa", "--depth", std::to_string(kDepths[k]),
+                                  "@derep.fa", "--fastqout", "@fq", "--sample_name",
+                                  kNames[k], "--depth", std::to_string(kDepths[k]),
                                   "--randseed",
                                   std::to_string(DocumentedSampleSeed(kRandSeed, unsigned(k))),
                                   "--quiet"});
@@ -192,6 +203,10 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
     const auto result = RunMivra(args);
     ASSERT_EQ(result.status, 0) << result.err;
 
+    for (int mate = 1; mate <= 2; ++mate)
+      EXPECT_EQ(File(FastqName(kNames[k], mate)),
+                ReadFile(plain + "/" + FastqName(kNames[k], mate)))
+          << kNames[k] << " R" << mate;
     for (auto [file, combined] : {std::pair<const char *, std::string *>{"out.fa", &output},
                                   {"acc.fa", &accout}}) {
       std::istringstream lines(ReadFile(plain + "/" + file));
@@ -213,7 +228,8 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
       row[2] = std::to_string(std::stoul(row[2]) + (in_output ? output_offset : accout_offset));
       ++(in_output ? outputs : accouts);
       row[0] = row[1] + ":" + row[2];
-      for (size_t column : {8, 9, 11, 13, 17, 18}) row[column] = Rename(row[column], held, kNames[k]);
+      // segs, parents, top, parent_identity, label, parent_abundance
+      for (size_t column : {8, 9, 11, 13, 17, 19}) row[column] = Rename(row[column], held, kNames[k]);
       if (row[15] != "NA") row[15] = Rename(row[15], held, kNames[k]) + ";sample=" + kNames[k];
       row.push_back(kNames[k]);
       truth += Join(row);
@@ -353,8 +369,14 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
   EXPECT_EQ(Tsv(ReadFile(calls)).size(), records);
   const auto score = RunMivra({"--score", calls, "--truth", dir_ + "/a/truth.tsv", "--quiet"});
   ASSERT_EQ(score.status, 0) << score.err;
-  EXPECT_NE(score.out.find("Scored " + std::to_string(records) + " records"), std::string::npos)
+  // Every record read is scored: records with the same letters, each in its
+  // own sample, are counted as one sequence, the heading says of how many.
+  const std::string n = std::to_string(records);
+  EXPECT_TRUE(score.out.find("Scored " + n + " records") != std::string::npos ||
+              score.out.find("(the dereplicated records: " + n + " records") !=
+                  std::string::npos)
       << score.out;
+  EXPECT_NE(score.out.find("from " + n + " lines of"), std::string::npos) << score.out;
 }
 
 TEST(SamplesFailure, AFailedSampleFailsTheRunWithItsMessageAndLeavesNothing) {
@@ -481,7 +503,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ExpectedAbundances", {"--samples", "2", "--mivra_expab", "1000"},
                     "--mivra_expab cannot go with --samples"},
         RefusalCase{"NoSpeciesLeft", {"--samples", "20", "--shared_pct", "0"},
-                    "Sample S13 holds no species"}),
+                    "Sample S13 holds no species"},
+        RefusalCase{"FastqNameWithUnderscore",
+                    {"--samples", "2", "--sample_names", "a_b,c", "--depth", "9",
+                     "--fastqout", "@fq"},
+                    "--sample_names: 'a_b' cannot name FASTQ files"},
+        RefusalCase{"FastqOneSampleName",
+                    {"--samples", "2", "--depth", "9", "--fastqout", "@fq", "--sample_name", "x"},
+                    "--sample_name cannot go with --samples"},
+        RefusalCase{"FastqReadTruth",
+                    {"--samples", "2", "--depth", "9", "--fastqout", "@fq", "--readtruth",
+                     "@r.tsv"},
+                    "--readtruth cannot go with --samples yet"},
+        RefusalCase{"FastqWithoutReads", {"--samples", "2", "--fastqout", "@fq"},
+                    "--fastqout needs --depth or --sample_depths"}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "align/align_workspace.h"
+#include "sim/sim_params.h"
 #include "sim_fixture.h"
 #include "support/test_files.h"
 #include "util/log.h"
@@ -58,37 +59,39 @@ TEST(PathIdentity, Table) {
         << c.A << " " << c.B << " " << c.Path;
 }
 
-// Options, counters, the word length and the output streams a test changes
-// are put back after it, whether it passed or not.
+// The word length and the log a test changes are put back after it, whether
+// it passed or not.
 class CandidateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ParseOptionsForTest({"mivra"});
     SavedWordLength = g_WordLength;
     g_WordLength = 10;
   }
   void TearDown() override {
-    ParseOptionsForTest({"mivra"});
     g_WordLength = SavedWordLength;
-    if (g_fAccOut != nullptr) fclose(g_fAccOut);
     if (GetLogStream() != nullptr) fclose(GetLogStream());
     SetLogStream(nullptr);
-    ResetSimState();
   }
   unsigned SavedWordLength = 0;
 };
 
+AbundanceParams ChimeraAbundanceOf(double Fixed, unsigned NoisePct) {
+  AbundanceParams A;
+  A.FixedChimera = Fixed;
+  A.NoisePct = NoisePct;
+  return A;
+}
+
 using ChimeraAbundanceTest = CandidateTest;
 
 TEST_F(ChimeraAbundanceTest, FixedAbundanceDrawsNothing) {
-  ParseOptionsForTest({"mivra", "--mivra_chab", "7.5"});
   SeedRandom(3);
   const RandomState Before = GetRandomState();
-  EXPECT_EQ(ChimeraAbundance(10.0f, 20.0f, 0.5f), 7.5f);
+  EXPECT_EQ(ChimeraAbundance(ChimeraAbundanceOf(7.5, 0), 10.0f, 20.0f, 0.5f),
+            7.5f);
   EXPECT_TRUE(GetRandomState() == Before) << "no draw with --mivra_chab";
 
-  ParseOptionsForTest({"mivra"});
-  EXPECT_EQ(ChimeraAbundance(3.0f, 5.0f, 0.25f), 3.75f);
+  EXPECT_EQ(ChimeraAbundance(AbundanceParams(), 3.0f, 5.0f, 0.25f), 3.75f);
   EXPECT_TRUE(GetRandomState() == Before) << "no draw without noise";
 }
 
@@ -96,23 +99,24 @@ TEST_F(ChimeraAbundanceTest, FixedAbundanceDrawsNothing) {
 // first, then the size draw.
 TEST_F(ChimeraAbundanceTest, NoiseRowsPerSeed) {
   struct Row {
-    const char *NoisePct;
+    unsigned NoisePct;
     uint32_t Seed;
     float A1, A2, Factor;
     float Expected;
   } const rows[] = {
-      {"1", 3, 3.0f, 5.0f, 0.25f, 3.75f},  // d is always 0: noise 1, two draws
-      {"100", 0, 1.0f, 1.0f, 1.0f, 0.209999979f},  // r1 odd, r2 % 100 = 79
-      {"100", 1, 1.0f, 1.0f, 1.0f, 0.50999999f},
-      {"100", 4, 1.0f, 1.0f, 1.0f, 1.08000004f},  // r1 even, r2 % 100 = 8
-      {"100", 5, 1.0f, 1.0f, 1.0f, 1.55999994f},
-      {"100", 6, 1.0f, 1.0f, 1.0f, 0.0400000215f},  // near the low end
-      {"30", 5, 2.0f, 3.0f, 0.5f, 3.17999983f},  // r1 even, r2 % 30 = 6
+      {1, 3, 3.0f, 5.0f, 0.25f, 3.75f},  // d is always 0: noise 1, two draws
+      {100, 0, 1.0f, 1.0f, 1.0f, 0.209999979f},  // r1 odd, r2 % 100 = 79
+      {100, 1, 1.0f, 1.0f, 1.0f, 0.50999999f},
+      {100, 4, 1.0f, 1.0f, 1.0f, 1.08000004f},  // r1 even, r2 % 100 = 8
+      {100, 5, 1.0f, 1.0f, 1.0f, 1.55999994f},
+      {100, 6, 1.0f, 1.0f, 1.0f, 0.0400000215f},  // near the low end
+      {30, 5, 2.0f, 3.0f, 0.5f, 3.17999983f},  // r1 even, r2 % 30 = 6
   };
   for (const Row &r : rows) {
-    ParseOptionsForTest({"mivra", "--mivra_abnoisepct", r.NoisePct});
     SeedRandom(r.Seed);
-    EXPECT_EQ(ChimeraAbundance(r.A1, r.A2, r.Factor), r.Expected)
+    EXPECT_EQ(ChimeraAbundance(ChimeraAbundanceOf(0.0, r.NoisePct), r.A1, r.A2,
+                               r.Factor),
+              r.Expected)
         << "noise " << r.NoisePct << " seed " << r.Seed;
     const RandomState After = GetRandomState();
     SeedRandom(r.Seed);
@@ -131,15 +135,17 @@ std::vector<std::string> SharedWordPair(unsigned Seed) {
 
 CandidatePlan PlanFor(const SeqDB &DB, const std::vector<float> &Abs,
                       unsigned Seq1, unsigned Pos1, unsigned Seq2,
-                      unsigned Pos2) {
+                      unsigned Pos2,
+                      const AbundanceParams &Abundance = AbundanceParams()) {
   CandidatePlan Plan;
   Plan.P1 = WordInfo{Seq1, Pos1, nullptr};
   Plan.P2 = WordInfo{Seq2, Pos2, nullptr};
-  PlanCandidate(DB, Abs, 1.0f, Plan);
+  PlanCandidate(Abundance, DB, Abs, 1.0f, Plan);
   return Plan;
 }
 
-// An iteration's output and a sink that keeps every record.
+// An iteration of the fixture's run: its output and a sink that keeps every
+// record.
 struct CommitBench {
   unsigned Chix = 0;
   SeqDB Out;
@@ -149,8 +155,10 @@ struct CommitBench {
   CommitTarget Target;
   AlignWorkspace WS;
 
-  CommitBench(const SeqDB &In, const std::vector<float> &InAbs) {
+  CommitBench(SpeciesFixture &F, const SeqDB &In,
+              const std::vector<float> &InAbs) {
     Out.Init(true);
+    Target.Run = &F.Run;
     Target.Iter = 2;
     Target.Chix = &Chix;
     Target.InDB = &In;
@@ -163,7 +171,8 @@ struct CommitBench {
     if (Plan.Outcome != CandidateOutcome::kPlanned)
       return CommitCandidate(Serial, Plan, nullptr, Target);
     const ScoredCandidate Scored =
-        ScoreCandidate(Plan, *Target.InDB, *g_ptrSpeciesDB, WS);
+        ScoreCandidate(Plan, *Target.InDB, *Target.Run->Species,
+                       Target.Run->Params->Scores, WS);
     return CommitCandidate(Serial, Plan, &Scored, Target);
   }
 };
@@ -177,7 +186,7 @@ TEST_F(CandidateTest, JoinedCandidateAndItsRecord) {
   EXPECT_EQ(Plan.ChAb, 2.0f);
 
   AlignWorkspace WS;
-  const ScoredCandidate S = ScoreCandidate(Plan, F.DB, F.DB, WS);
+  const ScoredCandidate S = ScoreCandidate(Plan, F.DB, F.DB, AlignScores(), WS);
   ASSERT_FALSE(S.RepeatedSegment);
   EXPECT_EQ(S.Seq, Seqs[0].substr(0, 46) + Seqs[1].substr(46));
   EXPECT_EQ(SegsText(S.Segs), "(0,0,0,46)(1,46,46,54)");
@@ -188,7 +197,7 @@ TEST_F(CandidateTest, JoinedCandidateAndItsRecord) {
   EXPECT_GT(S.Top, 50.0f);
   EXPECT_LT(S.Top, 100.0f);
 
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   B.Chix = 5;
   ASSERT_EQ(CommitCandidate(17, Plan, &S, B.Target), CandidateOutcome::kJoined);
   EXPECT_EQ(B.Chix, 6u);
@@ -196,7 +205,7 @@ TEST_F(CandidateTest, JoinedCandidateAndItsRecord) {
   const std::string Label = B.Out.GetLabel(0);
   EXPECT_EQ(Label.rfind("ch5/ab=2/sp0:0-45/sp1:46-99/N=2/top=sp", 0), 0u) << Label;
   EXPECT_EQ(B.OutAbs, std::vector<float>{2.0f});
-  EXPECT_TRUE(g_IsParent[0] && g_IsParent[1]);
+  EXPECT_TRUE(F.Run.IsParent[0] && F.Run.IsParent[1]);
 
   ASSERT_EQ(B.Records.size(), 1u);
   const CommittedChimera &R = B.Records[0];
@@ -217,29 +226,35 @@ TEST_F(CandidateTest, JoinedCandidateAndItsRecord) {
   EXPECT_EQ(R.Destination, ChimeraDestination::kJoined);
 }
 
-// Scoring gives the same answer without the run's species pointer, with a
-// wrong global word length and a log open, and leaves the log, the counters
-// and the generator alone.
-TEST_F(CandidateTest, ScoringReadsNoGlobalState) {
+// Scoring gives the same answer with a wrong global word length and a log
+// open, and leaves the log and the generator alone. Its identities follow
+// the scores it is given: dearer mismatches change them, and each score set
+// keeps its own answer when the two are used in turn.
+TEST_F(CandidateTest, ScoringReadsOnlyItsArguments) {
   SpeciesFixture F(SharedWordPair(61));
   const std::vector<float> Abs = {1.0f, 1.0f};
   const CandidatePlan Plan = PlanFor(F.DB, Abs, 1, 40, 0, 40);
   AlignWorkspace WS;
-  const ScoredCandidate Normal = ScoreCandidate(Plan, F.DB, F.DB, WS);
+  const AlignScores Default, DearMismatch{1.0f, -25.0f};
+  const ScoredCandidate Normal =
+      ScoreCandidate(Plan, F.DB, F.DB, Default, WS);
 
   const std::string LogPath = testing_support::MakeTempDir() + "/run.log";
   SetLogStream(fopen(LogPath.c_str(), "w"));
-  g_ptrSpeciesDB = nullptr;
   g_WordLength = 3;
   SeedRandom(4);
   const RandomState Before = GetRandomState();
-  const ScoredCandidate Again = ScoreCandidate(Plan, F.DB, F.DB, WS);
+  const ScoredCandidate Dear =
+      ScoreCandidate(Plan, F.DB, F.DB, DearMismatch, WS);
+  const ScoredCandidate Again = ScoreCandidate(Plan, F.DB, F.DB, Default, WS);
   EXPECT_EQ(Again.Seq, Normal.Seq);
   EXPECT_EQ(Again.SegsText, Normal.SegsText);
   EXPECT_EQ(Again.Pct, Normal.Pct);
   EXPECT_EQ(Again.Top, Normal.Top);
+  EXPECT_EQ(Dear.Seq, Normal.Seq);
+  EXPECT_NE(Dear.Pct, Normal.Pct) << "the scores decide the alignments";
+  EXPECT_EQ(ScoreCandidate(Plan, F.DB, F.DB, DearMismatch, WS).Pct, Dear.Pct);
   EXPECT_TRUE(GetRandomState() == Before);
-  EXPECT_EQ(g_SameSegRejectCount + g_AcceptCount, 0u);
   fflush(GetLogStream());
   EXPECT_EQ(testing_support::ReadFile(LogPath), "");
 }
@@ -251,7 +266,7 @@ TEST_F(CandidateTest, CommitWritesQueryDivAndTraceLines) {
   const std::vector<float> Abs = {1.0f, 2.0f};
   const std::string LogPath = testing_support::MakeTempDir() + "/run.log";
   SetLogStream(fopen(LogPath.c_str(), "w"));
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   g_WordLength = 10;
   const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
   ASSERT_EQ(B.Commit(0, Plan), CandidateOutcome::kJoined);
@@ -272,10 +287,10 @@ TEST_F(CandidateTest, RepeatedSegmentIsRejected) {
   std::string Y = "GG" + X.substr(0, 60) + RandomLetters(38, 22);
   SpeciesFixture F({X, Y});
   const std::vector<float> Abs = {1.0f, 1.0f};
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 40, 1, 42)),
             CandidateOutcome::kSameSegment);
-  EXPECT_EQ(g_SameSegRejectCount, 1u);
+  EXPECT_EQ(F.Run.Counters.SameSegRejectCount, 1u);
   EXPECT_TRUE(B.Records.empty());
   EXPECT_EQ(B.Chix, 0u);
 }
@@ -285,7 +300,7 @@ TEST_F(CandidateTest, SelfChimeraNeverRepeatsASegment) {
   std::copy(X.begin() + 20, X.begin() + 30, X.begin() + 120);
   SpeciesFixture F({X});
   const std::vector<float> Abs = {1.0f};
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   B.Chix = 4;
   EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 120, 0, 20)),
             CandidateOutcome::kJoined);
@@ -299,16 +314,16 @@ TEST_F(CandidateTest, WordBytesMustMatchBeforeAnyDraw) {
   std::string Y = X;
   std::transform(Y.begin(), Y.end(), Y.begin(), ::tolower);
   SpeciesFixture F({X, Y});
-  ParseOptionsForTest({"mivra", "--mivra_abnoisepct", "5"});
   SeedRandom(9);
   const RandomState Before = GetRandomState();
   const std::vector<float> Abs = {1.0f, 1.0f};
-  const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
+  const CandidatePlan Plan =
+      PlanFor(F.DB, Abs, 0, 40, 1, 40, ChimeraAbundanceOf(0.0, 5));
   EXPECT_EQ(Plan.Outcome, CandidateOutcome::kWordMismatch);
   EXPECT_TRUE(GetRandomState() == Before);
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   EXPECT_EQ(B.Commit(0, Plan), CandidateOutcome::kWordMismatch);
-  EXPECT_EQ(g_WordMismatchCount, 1u);
+  EXPECT_EQ(F.Run.Counters.WordMismatchCount, 1u);
   EXPECT_TRUE(B.Records.empty());
 }
 
@@ -318,31 +333,33 @@ TEST_F(CandidateTest, AbundanceOutOfRangeFailsTheAttempt) {
   const std::vector<float> Abs = {1e-30f, 1e-30f};
   const CandidatePlan Plan = PlanFor(F.DB, Abs, 0, 40, 1, 40);
   EXPECT_EQ(Plan.Outcome, CandidateOutcome::kAbundanceInvalid);
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   EXPECT_EQ(B.Commit(0, Plan), CandidateOutcome::kAbundanceInvalid);
-  EXPECT_EQ(g_AbundanceRejectCount, 1u);
+  EXPECT_EQ(F.Run.Counters.AbundanceRejectCount, 1u);
   EXPECT_TRUE(B.Records.empty());
 }
 
 TEST_F(CandidateTest, AcceptedCandidatesGoToAccoutUntilTheLimit) {
-  ParseOptionsForTest({"mivra", "--mivra_divlo", "0", "--mivra_divhi", "100",
-                       "--mivra_acc", "2"});
   SpeciesFixture F(SharedWordPair(71));
+  F.Params.Accept.IdentityLow = 0.0;
+  F.Params.Accept.IdentityHigh = 100.0;
+  F.Params.Accept.AcceptLimit = 2;
+  F.Params.Accept.AcceptLimitGiven = true;
   const std::vector<float> Abs = {1.0f, 1.0f};
   const std::string AccPath = testing_support::MakeTempDir() + "/acc.fa";
-  g_fAccOut = fopen(AccPath.c_str(), "w");
-  CommitBench B(F.DB, Abs);
+  F.Run.AccOut = fopen(AccPath.c_str(), "w");
+  CommitBench B(F, F.DB, Abs);
   EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 40, 1, 40)),
             CandidateOutcome::kAccepted);
   EXPECT_EQ(B.Commit(1, PlanFor(F.DB, Abs, 1, 40, 0, 40)),
             CandidateOutcome::kAcceptLimit);
-  EXPECT_EQ(g_AcceptCount, 2u);
+  EXPECT_EQ(F.Run.Counters.AcceptCount, 2u);
   // Accepted chimeras do not join, nor advance the chimera number.
   EXPECT_EQ(B.Chix, 0u);
   EXPECT_EQ(B.Out.GetSeqCount(), 0u);
   ASSERT_EQ(B.Records.size(), 2u);
-  fclose(g_fAccOut);
-  g_fAccOut = nullptr;
+  fclose(F.Run.AccOut);
+  F.Run.AccOut = nullptr;
   std::string Expected;
   for (const CommittedChimera &R : B.Records) {
     EXPECT_EQ(R.Destination, ChimeraDestination::kAccepted);
@@ -361,7 +378,7 @@ TEST_F(CandidateTest, IdenticalToASpeciesIsDiscarded) {
   X[70] = 'B';
   SpeciesFixture F({X, Y});
   const std::vector<float> Abs = {1.0f, 1.0f};
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   EXPECT_EQ(B.Commit(3, PlanFor(F.DB, Abs, 0, 40, 1, 40)),
             CandidateOutcome::kDiscardedTop100);
   EXPECT_EQ(B.Chix, 0u);
@@ -377,26 +394,24 @@ TEST_F(CandidateTest, IdenticalToASpeciesIsDiscarded) {
 TEST_F(CandidateTest, DrawsPerAttempt) {
   struct Row {
     const char *Name;
-    std::vector<std::string> Options;
+    AbundanceParams Abundance;
     bool LowerCasePartner;  // same words, other bytes
     float PartnerAb;
     unsigned Draws;
     CandidateOutcome Outcome;
   } const rows[] = {
-      {"plain", {}, false, 1.0f, 4, CandidateOutcome::kPlanned},
-      {"noise", {"--mivra_abnoisepct", "5"}, false, 1.0f, 6,
+      {"plain", AbundanceParams(), false, 1.0f, 4, CandidateOutcome::kPlanned},
+      {"noise", ChimeraAbundanceOf(0.0, 5), false, 1.0f, 6,
        CandidateOutcome::kPlanned},
-      {"fixed abundance", {"--mivra_chab", "3", "--mivra_abnoisepct", "5"},
-       false, 1.0f, 4, CandidateOutcome::kPlanned},
-      {"word mismatch", {"--mivra_abnoisepct", "5"}, true, 1.0f, 4,
+      {"fixed abundance", ChimeraAbundanceOf(3.0, 5), false, 1.0f, 4,
+       CandidateOutcome::kPlanned},
+      {"word mismatch", ChimeraAbundanceOf(0.0, 5), true, 1.0f, 4,
        CandidateOutcome::kWordMismatch},
-      {"no second parent", {"--mivra_abnoisepct", "5"}, false, 0.0f, 3,
+      {"no second parent", ChimeraAbundanceOf(0.0, 5), false, 0.0f, 3,
        CandidateOutcome::kNoSecondParent},
   };
+  const WordIndexParams Words{10, 0};
   for (const Row &r : rows) {
-    std::vector<std::string> Words = {"mivra", "--k", "10", "--flank", "0"};
-    Words.insert(Words.end(), r.Options.begin(), r.Options.end());
-    ParseOptionsForTest(Words);
     std::vector<std::string> Seqs = SharedWordPair(91);
     if (r.LowerCasePartner) {
       Seqs[1] = Seqs[0];
@@ -406,11 +421,11 @@ TEST_F(CandidateTest, DrawsPerAttempt) {
     const std::vector<float> Abs = {1.0f, r.PartnerAb};
     SeqDB Copy;
     std::vector<float> CopyAbs;
-    BuildWordIndex(F.DB, Abs, Copy, CopyAbs);
+    BuildWordIndex(Words, 1, F.DB, Abs, Copy, CopyAbs);
     SetPickableWeights();
 
     SeedRandom(12);
-    const CandidatePlan Plan = PlanAttempt(F.DB, Abs, 1.0f);
+    const CandidatePlan Plan = PlanAttempt(r.Abundance, F.DB, Abs, 1.0f);
     EXPECT_EQ(Plan.Outcome, r.Outcome) << r.Name;
     const RandomState After = GetRandomState();
     SeedRandom(12);
@@ -422,7 +437,7 @@ TEST_F(CandidateTest, DrawsPerAttempt) {
 TEST_F(CandidateTest, NoSinkNoRecord) {
   SpeciesFixture F(SharedWordPair(11));
   const std::vector<float> Abs = {1.0f, 2.0f};
-  CommitBench B(F.DB, Abs);
+  CommitBench B(F, F.DB, Abs);
   B.Target.Sink = nullptr;
   EXPECT_EQ(B.Commit(0, PlanFor(F.DB, Abs, 0, 40, 1, 40)),
             CandidateOutcome::kJoined);

@@ -28,7 +28,7 @@ TEST(GetParentRangeSegs, SpeciesAndChimeraParents) {
   };
   for (const Case &c : cases) {
     std::string Out;
-    GetParentRangeSegs(c.Parent, c.Lo, c.Hi, Out);
+    GetParentRangeSegs(c.Parent, c.Lo, c.Hi, F.DB, Out);
     EXPECT_EQ(Out, c.Expected) << c.Parent << " " << c.Lo << "-" << c.Hi;
   }
 }
@@ -36,15 +36,16 @@ TEST(GetParentRangeSegs, SpeciesAndChimeraParents) {
 TEST(GetParentRangeSegs, Assertions) {
   SpeciesFixture F(FiveSpecies());
   std::string Out;
-  EXPECT_EXIT(GetParentRangeSegs("sp3/ab=1", 11, 10, Out),
+  EXPECT_EXIT(GetParentRangeSegs("sp3/ab=1", 11, 10, F.DB, Out),
               ::testing::ExitedWithCode(1), "assert failed: lo <= hi");
-  EXPECT_EXIT(GetParentRangeSegs("sp3/ab=1", 0, 120, Out),
+  EXPECT_EXIT(GetParentRangeSegs("sp3/ab=1", 0, 120, F.DB, Out),
               ::testing::ExitedWithCode(1),
               "assert failed: hi < g_ptrSpeciesDB->GetSeqLength\\(Id\\)");
-  EXPECT_EXIT(GetParentRangeSegs("sp5/ab=1", 0, 1, Out),
+  EXPECT_EXIT(GetParentRangeSegs("sp5/ab=1", 0, 1, F.DB, Out),
               ::testing::ExitedWithCode(1),
               "assert failed: Id < g_ptrSpeciesDB->GetSeqCount\\(\\)");
-  EXPECT_EXIT(GetParentRangeSegs("sp3", 0, 1, Out), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(GetParentRangeSegs("sp3", 0, 1, F.DB, Out),
+              ::testing::ExitedWithCode(1),
               "Missing or invalid abundance field: sp3");
 }
 

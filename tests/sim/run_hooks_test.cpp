@@ -2,15 +2,18 @@
 // the finishing steps, on a completed run and on the early stop at the
 // accept limit.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/core_params.h"
 #include "seq/seqdb.h"
-#include "sim/community.h"
 #include "sim/run.h"
-#include "sim/sim_state.h"
 #include "support/community_check.h"
 #include "support/test_files.h"
 #include "util/options.h"
@@ -19,13 +22,29 @@ namespace {
 
 using namespace testing_support;
 
+// Whether this process holds Path open, as its descriptors say.
+bool HeldOpen(const std::string &Path) {
+  char Want[PATH_MAX];
+  if (realpath(Path.c_str(), Want) == nullptr) return false;
+  DIR *Fds = opendir("/proc/self/fd");
+  if (Fds == nullptr) return false;
+  bool Found = false;
+  while (const dirent *Entry = readdir(Fds)) {
+    const std::string Link = std::string("/proc/self/fd/") + Entry->d_name;
+    char Target[PATH_MAX];
+    const ssize_t n = readlink(Link.c_str(), Target, sizeof Target - 1);
+    if (n <= 0) continue;
+    Target[n] = 0;
+    if (std::string(Target) == Want) Found = true;
+  }
+  closedir(Fds);
+  return Found;
+}
+
 class RunHooksTest : public ::testing::Test {
  protected:
   void SetUp() override { Dir = MakeTempDir(); }
-  void TearDown() override {
-    ParseOptionsForTest({"mivra"});
-    ResetSimState();
-  }
+  void TearDown() override { ParseOptionsForTest({"mivra"}); }
 
   // Parses a small run on bundled data with outputs in Dir.
   void Options(const std::vector<std::string> &More) {
@@ -49,14 +68,14 @@ class RunHooksTest : public ::testing::Test {
     H.OnChimera = [this](const CommittedChimera &R) { Records.push_back(R); };
     H.AddFinishingStep([this](const RunFinish &Finish) {
       StepsSeen.push_back(Finish.End);
-      OutputsOpenAtStep = g_fOut != nullptr && g_fAccOut != nullptr;
+      OutputsOpenAtStep =
+          HeldOpen(Dir + "/out.fa") && HeldOpen(Dir + "/acc.fa");
       FinalCommunitySeen = Finish.FinalDB != nullptr;
       EXPECT_EQ(Finish.FinalAbs != nullptr, FinalCommunitySeen);
       EXPECT_EQ(Finish.SpeciesCount, 12u);
       if (!FinalCommunitySeen) return;
       for (unsigned i = 0; i < Finish.FinalDB->GetSeqCount(); ++i)
-        FinalLabels.push_back(
-            FinalOutputLabel(*Finish.FinalDB, *Finish.FinalAbs, i));
+        FinalLabels.push_back(FinalOutputLabel(Finish, i));
     });
     H.AddFinishingStep(
         [this](const RunFinish &Finish) { StepsSeen.push_back(Finish.End); });
@@ -66,13 +85,14 @@ class RunHooksTest : public ::testing::Test {
 
 TEST_F(RunHooksTest, FinishingStepsRunOnTheEarlyStop) {
   Options({"--mivra_divlo", "80", "--mivra_divhi", "97", "--mivra_acc", "3"});
-  EXPECT_EQ(RunSimulation(Hooks()), RunEnd::kAcceptLimit);
+  EXPECT_EQ(RunSimulation(app::SimParamsFromOptions(), Hooks()),
+            RunEnd::kAcceptLimit);
   EXPECT_EQ(StepsSeen, (std::vector<RunEnd>{RunEnd::kAcceptLimit,
                                             RunEnd::kAcceptLimit}));
   EXPECT_TRUE(OutputsOpenAtStep) << "steps run before the files are closed";
   EXPECT_FALSE(FinalCommunitySeen) << "no community on the early stop";
-  EXPECT_EQ(g_fOut, nullptr);
-  EXPECT_EQ(g_fAccOut, nullptr);
+  EXPECT_FALSE(HeldOpen(Dir + "/out.fa"));
+  EXPECT_FALSE(HeldOpen(Dir + "/acc.fa"));
 
   EXPECT_EQ(ReadFile(Dir + "/out.fa"), "");
   std::string Accepted;
@@ -90,7 +110,8 @@ TEST_F(RunHooksTest, FinishingStepsRunOnTheEarlyStop) {
 TEST_F(RunHooksTest, CompletedRunHandsEveryChimeraToTheSink) {
   Options({"--mivra_divlo", "90", "--mivra_divhi", "99", "--mivra_minm", "2",
            "--mivra_maxm", "2"});
-  EXPECT_EQ(RunSimulation(Hooks()), RunEnd::kCompleted);
+  EXPECT_EQ(RunSimulation(app::SimParamsFromOptions(), Hooks()),
+            RunEnd::kCompleted);
   EXPECT_EQ(StepsSeen,
             (std::vector<RunEnd>{RunEnd::kCompleted, RunEnd::kCompleted}));
   EXPECT_TRUE(OutputsOpenAtStep);

@@ -1,29 +1,32 @@
-// A small species database installed as the run's species, for tests of the
-// label, provenance and candidate code.
+// A small species database and a run around it (default parameters, no
+// --accout, counters at zero), for tests of the label, provenance and
+// candidate code.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "seq/seqdb.h"
+#include "sim/sim_params.h"
 #include "sim/sim_state.h"
-#include "util/options.h"
 
 struct SpeciesFixture {
   SeqDB DB;
+  SimParams Params;
+  RunState Run;
   explicit SpeciesFixture(const std::vector<std::string> &Seqs) {
-    ResetSimState();
     DB.Init(true);
     for (size_t i = 0; i < Seqs.size(); ++i) {
       std::string Label = "sp" + std::to_string(i) + "/ab=1/name=S" +
                           std::to_string(i);
       DB.AddSeq(Label.c_str(), Seqs[i].data(), unsigned(Seqs[i].size()));
     }
-    g_ptrSpeciesDB = &DB;
-    g_SpeciesCount = DB.GetSeqCount();
-    g_IsParent.assign(g_SpeciesCount, false);
+    Run.Params = &Params;
+    Run.Species = &DB;
+    Run.IsParent.assign(DB.GetSeqCount(), false);
   }
-  ~SpeciesFixture() { g_ptrSpeciesDB = nullptr; }
+  SpeciesFixture(const SpeciesFixture &) = delete;
+  SpeciesFixture &operator=(const SpeciesFixture &) = delete;
 };
 
 // Deterministic letters for fixtures: a simple LCG over ACGT.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "align/mx.h"
 #include "sim/scoring_pool.h"
 #include "support/community_check.h"
 #include "support/log_mask.h"
@@ -169,23 +170,20 @@ class ThreadCount : public ::testing::Test {
  protected:
   void TearDown() override {
     unsetenv("MIVRA_THREADS_UNCAPPED");
-    ParseOptionsForTest({"mivra"});
+    SetMxGrowthLog(false);
   }
 };
 
 TEST_F(ThreadCount, CappedAtTheAvailableCores) {
   const unsigned Cores = AvailableCores();
-  const std::string Above = std::to_string(Cores + 3);
-  ParseOptionsForTest({"mivra"});
-  EXPECT_EQ(RunThreadCount(), Cores);
-  ParseOptionsForTest({"mivra", "--threads", "1"});
-  EXPECT_EQ(RunThreadCount(), 1u);
-  ParseOptionsForTest({"mivra", "--threads", Above});
-  EXPECT_EQ(RunThreadCount(), Cores);
+  EXPECT_EQ(RunThreadCount(0), Cores);
+  EXPECT_EQ(RunThreadCount(1), 1u);
+  EXPECT_EQ(RunThreadCount(Cores + 3), Cores);
   setenv("MIVRA_THREADS_UNCAPPED", "1", 1);
-  EXPECT_EQ(RunThreadCount(), Cores + 3);
-  ParseOptionsForTest({"mivra", "--threads", "8", "--logmemgrows"});
-  EXPECT_EQ(RunThreadCount(), 1u);
+  EXPECT_EQ(RunThreadCount(Cores + 3), Cores + 3);
+  // The matrices log their growth from the thread that writes the log.
+  SetMxGrowthLog(true);
+  EXPECT_EQ(RunThreadCount(8), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "sim/sim_params.h"
 #include "sim_fixture.h"
 #include "support/community_check.h"
 #include "support/test_files.h"
@@ -64,21 +65,21 @@ TEST(WordToText, MostSignificantLetterFirst) {
   EXPECT_STREQ(WordToText(0, 0), "");
 }
 
-// Builds with the chosen implementation (true: the reference).
-void BuildWordIndexFor(bool Reference, const SeqDB &In,
-                       const std::vector<float> &Abs, SeqDB &Out,
-                       std::vector<float> &OutAbs) {
+// Builds with the chosen implementation (true: the reference), on one
+// thread unless a test sets the build's threads.
+void BuildWordIndexFor(const WordIndexParams &Words, bool Reference,
+                       const SeqDB &In, const std::vector<float> &Abs,
+                       SeqDB &Out, std::vector<float> &OutAbs) {
   SetUseReferencePathsForTest(Reference);
-  BuildWordIndex(In, Abs, Out, OutAbs);
+  BuildWordIndex(Words, 1, In, Abs, Out, OutAbs);
 }
 
-// Every test here may change options and the reference-path choice; both
-// are put back afterwards, pass or fail.
+// Every test here may change the reference-path choice and the build's
+// threads; both are put back afterwards, pass or fail.
 class WordIndexTest : public ::testing::Test {
  protected:
   void SetUp() override { SavedReference = UseReferencePaths(); }
   void TearDown() override {
-    ParseOptionsForTest({"mivra"});
     SetUseReferencePathsForTest(SavedReference);
     sorted_index::SetBuildThreadsForTest(0);
   }
@@ -95,7 +96,9 @@ struct IndexFixture {
   bool SavedReference = UseReferencePaths();
   SeqDB In, Out;
   std::vector<float> InAbs, OutAbs;
-  IndexFixture(const std::vector<std::string> &Seqs, const std::vector<float> &Abs) {
+  IndexFixture(const WordIndexParams &Words,
+               const std::vector<std::string> &Seqs,
+               const std::vector<float> &Abs) {
     In.Init(true);
     Out.Init(true);
     for (size_t i = 0; i < Seqs.size(); ++i)
@@ -103,8 +106,7 @@ struct IndexFixture {
                 unsigned(Seqs[i].size()));
     InAbs = Abs;
     // These tests look into the reference's direct-address arrays.
-    SetUseReferencePathsForTest(true);
-    BuildWordIndex(In, InAbs, Out, OutAbs);
+    BuildWordIndexFor(Words, true, In, InAbs, Out, OutAbs);
   }
   ~IndexFixture() { SetUseReferencePathsForTest(SavedReference); }
 };
@@ -117,9 +119,8 @@ std::string Occurrences(unsigned Word) {
 }
 
 TEST_F(BuildWordIndexTest, FlanksCountsWeightsAndNewestFirst) {
-  ParseOptionsForTest({"mivra", "--k", "2", "--flank", "1"});
   // "CG" = 6 and "GT" = 11; the 4-letter record is too short for any word.
-  IndexFixture F({"ACGTAC", "TCGTAA", "ACGT"}, {1.5f, 2.0f, 4.0f});
+  IndexFixture F({2, 1}, {"ACGTAC", "TCGTAA", "ACGT"}, {1.5f, 2.0f, 4.0f});
   EXPECT_EQ(g_WordCount, 16u);
   EXPECT_EQ(g_WordCounts[6], 2u);
   EXPECT_EQ(g_WordCounts[11], 2u);
@@ -135,31 +136,28 @@ TEST_F(BuildWordIndexTest, FlanksCountsWeightsAndNewestFirst) {
 }
 
 TEST_F(BuildWordIndexTest, WordLengthZeroHasOneWord) {
-  ParseOptionsForTest({"mivra", "--k", "0", "--flank", "2"});
-  IndexFixture F({"ACGTACG"}, {1.0f});
+  IndexFixture F({0, 2}, {"ACGTACG"}, {1.0f});
   EXPECT_EQ(g_WordCount, 1u);
   EXPECT_EQ(g_WordCounts[0], 3u);  // p = 2, 3, 4 while p < 7 - 2
 }
 
 TEST_F(SetPickableWeightsTest, OnlyRepeatedWordsKeepWeight) {
-  ParseOptionsForTest({"mivra", "--k", "2", "--flank", "0"});
-  IndexFixture F({"ACGA", "TTGG"}, {1.0f, 3.0f});
+  IndexFixture F({2, 0}, {"ACGA", "TTGG"}, {1.0f, 3.0f});
   // "AC" once, "CG" once, "GA" once, "TT" once, "TG" once, "GG" once.
   EXPECT_EXIT(SetPickableWeights(), ::testing::ExitedWithCode(1),
               "No word of length 2 occurs twice with positive abundance "
               "\\(--k 2, --flank 0\\)");
-  IndexFixture G({"ACACA", "TTGG"}, {1.0f, 3.0f});
+  IndexFixture G({2, 0}, {"ACACA", "TTGG"}, {1.0f, 3.0f});
   SetPickableWeights();
   EXPECT_EQ(g_WordAbs[1], 2.0f);  // "AC" twice in record 0
   EXPECT_EQ(g_WordAbs[15], 0.0f);  // "TT" once
 }
 
 TEST_F(SetPickableWeightsTest, PastTheSingleLimitPicksInDouble) {
-  ParseOptionsForTest({"mivra", "--k", "1", "--flank", "0"});
-  IndexFixture F({"AAAA"}, {1e9f});  // one word of weight 4e9
+  IndexFixture F({1, 0}, {"AAAA"}, {1e9f});  // one word of weight 4e9
   SetPickableWeights();
   EXPECT_TRUE(WordWheelIsDouble());
-  IndexFixture G({"AAAA"}, {5e8f});  // 2e9: still single precision
+  IndexFixture G({1, 0}, {"AAAA"}, {5e8f});  // 2e9: still single precision
   SetPickableWeights();
   EXPECT_FALSE(WordWheelIsDouble());
 }
@@ -180,7 +178,8 @@ unsigned PlainDoubleWheel(const float *w, unsigned n, uint32_t r) {
 // Builds both indexes over the same community and compares what the
 // iterations can observe: every pickable word's occurrences in order, and
 // the words picked for many draws.
-void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
+void ExpectIndexesAgree(const WordIndexParams &Words,
+                        const std::vector<std::string> &Seqs,
                         const std::vector<float> &Abs) {
   SeqDB In, Out;
   In.Init(true);
@@ -188,11 +187,11 @@ void ExpectIndexesAgree(const std::vector<std::string> &Seqs,
     In.AddSeq(("sp" + std::to_string(i)).c_str(), Seqs[i].data(),
               unsigned(Seqs[i].size()));
   std::vector<float> OutAbs;
-  BuildWordIndexFor(true, In, Abs, Out, OutAbs);
+  BuildWordIndexFor(Words, true, In, Abs, Out, OutAbs);
   reference_index::SetPickableWeights();
   Out.Clear();
   OutAbs.clear();
-  BuildWordIndexFor(false, In, Abs, Out, OutAbs);
+  BuildWordIndexFor(Words, false, In, Abs, Out, OutAbs);
   sorted_index::SetPickableWeights();
 
   unsigned Pickable = 0;
@@ -262,12 +261,9 @@ TEST_F(WordIndexesTest, AgreeOnRealData) {
   std::vector<std::string> Seqs;
   std::vector<float> Abs;
   RealRecords(1.0f, Seqs, Abs);
-  for (const char *k : {"10", "6", "1", "0"}) {
-    ParseOptionsForTest({"mivra", "--k", k, "--flank", "10"});
-    ExpectIndexesAgree(Seqs, Abs);
-  }
-  ParseOptionsForTest({"mivra", "--k", "3", "--flank", "0"});
-  ExpectIndexesAgree({"ACGTNACGTa", "acgtACGT", "AC", "", "NNNNNNNN"},
+  for (const unsigned k : {10u, 6u, 1u, 0u})
+    ExpectIndexesAgree({k, 10}, Seqs, Abs);
+  ExpectIndexesAgree({3, 0}, {"ACGTNACGTa", "acgtACGT", "AC", "", "NNNNNNNN"},
                      {1.0f, 2.5f, 1.0f, 3.0f, 1e-3f});
 }
 
@@ -276,52 +272,53 @@ TEST_F(WordIndexesTest, AgreeOnRealData) {
 // words with many occurrences in one record.
 TEST_F(WordIndexesTest, AgreeOnOccurrenceWheelsThatMustBeWalked) {
   const std::string Tail = RandomLetters(40, 1) + std::string(300, 'A');
-  for (const char *k : {"0", "1", "2"}) {
-    ParseOptionsForTest({"mivra", "--k", k, "--flank", "0"});
-    ExpectIndexesAgree({Tail, RandomLetters(50, 2), Tail, "AAAAAAAA"},
+  for (const unsigned k : {0u, 1u, 2u}) {
+    const WordIndexParams Words{k, 0};
+    ExpectIndexesAgree(Words, {Tail, RandomLetters(50, 2), Tail, "AAAAAAAA"},
                        {2.0f, 0.0f, 1.0f, 3.0f});
-    ExpectIndexesAgree({Tail, Tail, "CCCCCCCCACGT"}, {1e6f, 3e6f, 2.5f});
+    ExpectIndexesAgree(Words, {Tail, Tail, "CCCCCCCCACGT"}, {1e6f, 3e6f, 2.5f});
   }
 }
 
 // The sorted index reuses its previous build when the new input extends the
 // old one; any other input must be indexed from scratch.
 TEST_F(WordIndexesTest, ReuseOnlyAnExtendedInput) {
-  ParseOptionsForTest({"mivra", "--k", "4", "--flank", "2"});
+  const WordIndexParams Words{4, 2};
   std::vector<std::string> Seqs;
   std::vector<float> Abs;
   for (unsigned i = 0; i < 12; ++i) {
     Seqs.push_back(RandomLetters(60 + 7 * i, i % 5));
     Abs.push_back(1.0f + float(i));
   }
-  auto BuildSorted = [](const std::vector<std::string> &S,
-                        const std::vector<float> &A) {
+  auto BuildSorted = [&Words](const std::vector<std::string> &S,
+                              const std::vector<float> &A) {
     SeqDB In, Out;
     In.Init(true);
     for (size_t i = 0; i < S.size(); ++i)
       In.AddSeq("x", S[i].data(), unsigned(S[i].size()));
     std::vector<float> OutAbs;
-    BuildWordIndexFor(false, In, A, Out, OutAbs);
+    BuildWordIndexFor(Words, false, In, A, Out, OutAbs);
   };
   const std::vector<std::string> Prefix(Seqs.begin(), Seqs.begin() + 8);
   const std::vector<float> PrefixAbs(Abs.begin(), Abs.begin() + 8);
   BuildSorted(Prefix, PrefixAbs);
-  ExpectIndexesAgree(Seqs, Abs);  // extends the previous input
+  ExpectIndexesAgree(Words, Seqs, Abs);  // extends the previous input
 
   BuildSorted(Prefix, PrefixAbs);
   std::vector<float> Reweighed = Abs;
   Reweighed[2] = 7.5f;
-  ExpectIndexesAgree(Seqs, Reweighed);  // extends it, an old abundance differs
+  // Extends it, an old abundance differs.
+  ExpectIndexesAgree(Words, Seqs, Reweighed);
 
   BuildSorted(Prefix, PrefixAbs);
   std::vector<std::string> Changed = Seqs;
   Changed[3][10] = Changed[3][10] == 'A' ? 'C' : 'A';
-  ExpectIndexesAgree(Changed, Abs);  // same length, one letter differs
+  ExpectIndexesAgree(Words, Changed, Abs);  // same length, one letter differs
 
   BuildSorted(Seqs, Abs);
-  ExpectIndexesAgree(Prefix, PrefixAbs);  // shorter than the previous input
-  ParseOptionsForTest({"mivra", "--k", "5", "--flank", "2"});
-  ExpectIndexesAgree(Seqs, Abs);  // other word length
+  // Shorter than the previous input.
+  ExpectIndexesAgree(Words, Prefix, PrefixAbs);
+  ExpectIndexesAgree({5, 2}, Seqs, Abs);  // other word length
 }
 
 // Past the single-precision limit both indexes pick on the double wheel,
@@ -331,13 +328,13 @@ TEST_F(WordIndexesTest, AgreeOnTheDoubleWheel) {
   std::vector<std::string> Seqs;
   std::vector<float> Abs;
   RealRecords(1e6f, Seqs, Abs);
-  ParseOptionsForTest({"mivra", "--k", "6", "--flank", "10"});
-  ExpectIndexesAgree(Seqs, Abs);
+  const WordIndexParams Words{6, 10};
+  ExpectIndexesAgree(Words, Seqs, Abs);
   EXPECT_TRUE(WordWheelIsDouble());
   Abs[5] = 0.0f;
   Seqs.push_back(Seqs[5]);
   Abs.push_back(0.0f);
-  ExpectIndexesAgree(Seqs, Abs);
+  ExpectIndexesAgree(Words, Seqs, Abs);
 }
 
 // The build's threads each sort a run of records: any count gives the same
@@ -349,12 +346,11 @@ TEST_F(WordIndexesTest, AnyBuildThreadCountGivesOneIndex) {
   RealRecords(1.0f, Seqs, Abs);
   for (const unsigned Threads : {2u, 7u}) {
     sorted_index::SetBuildThreadsForTest(Threads);
-    const char *k = Threads == 2 ? "9" : "5";
-    ParseOptionsForTest({"mivra", "--k", k, "--flank", "10"});
+    const WordIndexParams Words{Threads == 2 ? 9u : 5u, 10};
     const std::vector<std::string> Prefix(Seqs.begin(), Seqs.begin() + 40);
     const std::vector<float> PrefixAbs(Abs.begin(), Abs.begin() + 40);
-    ExpectIndexesAgree(Prefix, PrefixAbs);
-    ExpectIndexesAgree(Seqs, Abs);  // extends the previous input
+    ExpectIndexesAgree(Words, Prefix, PrefixAbs);
+    ExpectIndexesAgree(Words, Seqs, Abs);  // extends the previous input
   }
 }
 

@@ -148,6 +148,35 @@ TEST(MatchCalls, FastaByLabelOrByLetters) {
       "0Y 1Y 2Y 3N 4N 5N ");
 }
 
+// Records with the same letters are one sequence, however named: the
+// twins 3 and 6 are scored once, and 7, a chimera with the letters of
+// species 1, is that species.
+TEST(MatchCalls, SameLettersAreOneSequence) {
+  std::vector<TruthRow> truth = Community();
+  truth.push_back(ChimeraRow(6, {"sp0", "sp1"}, {4}, 85.0, "AAAATTTT", "ch3"));
+  truth.push_back(ChimeraRow(7, {"sp1", "sp0"}, {4}, 99.5, "GGGGTTTT", "ch4"));
+  CallsFile kept;
+  kept.calls = {FastaCall("a", "GGGGTTTT", 1), FastaCall("b", "ggggtttt", 2),
+                FastaCall("c", "aaaatttt", 3), FastaCall("ch3", "", 4)};
+  EXPECT_EQ(Verdicts(truth::MatchCalls(truth, kept, FastaMeaning::kKept, "k")),
+            "0Y 1N 2Y 3N 4Y 5Y ");
+  CallsFile table;
+  table.shape = CallsShape::kUchimeOut;
+  const std::pair<const char *, Verdict> lines[] = {
+      {"ch4", Verdict::kChimera},  {"ch3", Verdict::kUnsure},
+      {"ch0/ab=1", Verdict::kNotChimera}, {"sp1/ab=4/name=B", Verdict::kNotChimera},
+      {"sp0/ab=5/name=A_a", Verdict::kNotChimera},
+      {"sp2/ab=3/name=C", Verdict::kUnsure}, {"ch1/ab=1", Verdict::kUnsure},
+      {"ch2/ab=1", Verdict::kChimera}};
+  for (const auto &[label, verdict] : lines) {
+    table.calls.push_back(FastaCall(label, "", unsigned(table.calls.size() + 1)));
+    table.calls.back().verdict = verdict;
+  }
+  // In the order of each sequence's first line, as strong as its strongest.
+  EXPECT_EQ(Verdicts(truth::MatchCalls(truth, table, FastaMeaning::kKept, "u")),
+            "1Y 3N 0N 2? 4? 5Y ");
+}
+
 TEST(MatchCalls, TableRowsInTheirOrderWithDereplicatedLabels) {
   std::vector<TruthRow> truth = Community();
   truth[1].reads = 3;
@@ -211,10 +240,6 @@ INSTANTIATE_TEST_SUITE_P(
                   FastaCall("ch0/ab=1;size=3", "", 3)},
                  "line 1 and line 3 of calls are the same truth record "
                  "output:3; a record may be called only once"},
-        BadMatch{"SameLettersTwice", Community(), CallsShape::kFasta,
-                 {FastaCall("a", "GGGGTTTT", 1), FastaCall("b", "ggggtttt", 2)},
-                 "record 1 and record 2 of calls are the same truth record "
-                 "output:1; a record may be called only once"},
         BadMatch{"NotDereplicated", CommunityWithReads(), CallsShape::kFasta,
                  {FastaCall("sp1/ab=4/name=B", "", 1),
                   FastaCall("sp2/ab=3/name=C", "", 2)},

@@ -251,8 +251,10 @@ TEST_F(ScoreVsearch, StandardOutputShowsTheSameFigures) {
   std::istringstream out(run.out);
   std::string line;
   std::getline(out, line);
-  EXPECT_EQ(line, "Scored 10 records of u.tsv (vsearch --uchimeout table) "
-                  "against truth.tsv");
+  EXPECT_EQ(line, "Scored 10 records of the detector's input (the records "
+                  "of the --output file) from 10 lines of u.tsv (vsearch "
+                  "--uchimeout table) against truth.tsv; unsure calls (?) "
+                  "counted apart");
   std::getline(out, line);
   EXPECT_EQ(line, "");
   // Each further line holds the fields of the matching TSV line.

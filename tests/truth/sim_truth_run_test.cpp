@@ -143,6 +143,32 @@ void CheckChimeraRow(const plain_truth::Row &row,
   EXPECT_NEAR(top, strtod(row.at("top_identity").c_str(), nullptr), 0.0011);
 }
 
+// The abundance the run used: a species keeps the one of its input label
+// (the label of --output says 1.0 when it was never a parent, else that
+// abundance with one decimal); a chimera's label shows its own with three
+// significant digits; accepted chimeras were never in the community.
+void CheckSimAbundance(const plain_truth::Row &row, bool in_output,
+                       const std::vector<FastaRecord> &species) {
+  const std::string &text = row.at("sim_abundance");
+  if (!in_output) {
+    EXPECT_EQ(text, "NA");
+    return;
+  }
+  const float used = strtof(text.c_str(), nullptr);
+  char shown[32];
+  if (row.at("kind") == "species") {
+    const unsigned index = unsigned(std::stoul(row.at("index")));
+    EXPECT_EQ(used, strtof(AbField(species.at(index).Label).c_str(), nullptr))
+        << text;
+    snprintf(shown, sizeof shown, "%.1f", double(used));
+    EXPECT_TRUE(row.at("abundance") == shown || row.at("abundance") == "1.0")
+        << row.at("abundance") << " " << text;
+  } else {
+    snprintf(shown, sizeof shown, "%.3g", double(used));
+    EXPECT_EQ(row.at("abundance"), shown) << text;
+  }
+}
+
 class SimTruthRun : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = testing_support::MakeTempDir(); }
@@ -226,7 +252,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     const FastaRecord &record = in_output ? out[index] : acc[index];
     const std::string file = in_output ? "output" : "accout";
     SCOPED_TRACE(file + ":" + std::to_string(index));
-    EXPECT_EQ(row.at("#cells"), "22");
+    EXPECT_EQ(row.at("#cells"), "23");
     EXPECT_EQ(row.at("key"), file + ":" + std::to_string(index));
     EXPECT_EQ(row.at("file"), file);
     EXPECT_EQ(row.at("index"), std::to_string(index));
@@ -238,6 +264,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
       CheckSpeciesRow(row, index);
     else
       CheckChimeraRow(row, species);
+    CheckSimAbundance(row, in_output, species);
     if (!in_output) {
       EXPECT_EQ(row.at("reads"), "NA") << "accepted chimeras are not read";
       EXPECT_EQ(row.at("derep"), "NA");

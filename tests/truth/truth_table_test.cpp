@@ -17,13 +17,16 @@ using truth_test::ChimeraRow;
 using truth_test::FatalEnding;
 using truth_test::SpeciesRow;
 
-// The columns of a table written before the skew columns, which is still
-// read; every table written now has the skew columns after them.
+// Tables written before sim_abundance was added end at label; those written
+// before the skew columns, at sim_abundance. Both are still read; every
+// table written now has the skew columns after them.
 const std::string kOldHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel\n";
-const std::string kHeader = kOldHeader.substr(0, kOldHeader.size() - 1) +
+const std::string kSimHeader =
+    kOldHeader.substr(0, kOldHeader.size() - 1) + "\tsim_abundance\n";
+const std::string kHeader = kSimHeader.substr(0, kSimHeader.size() - 1) +
                             "\tparent_abundance\tchimera_abundance\tskew\tmade_from\n";
 
 // One of each kind of row: a species, a chimera of three segments that got
@@ -37,6 +40,8 @@ std::vector<TruthRow> SampleRows() {
   chimera.derep = chimera.label;
   chimera.parent_abundance = {{"sp10", 4000}, {"sp9", 51}};
   chimera.chimera_abundance = 17;
+  chimera.sim_abundance = "1.52587891e-05";
+  species.sim_abundance = "1000";
   TruthRow accepted = ChimeraRow(0, {"sp1", "sp2"}, {3}, 85.2, "GGGCCC",
                                  "ch4/ab=2/sp1:0-2/sp2:3-5");
   accepted.file = "accout";
@@ -57,10 +62,12 @@ TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
             "output:17\toutput\t17\tchimera\t3\t1.5\t4\t2\t"
             "sp10:0-1/sp9:2-3\tsp10,sp9\t2\tsp10\t99.123\t"
             "sp10:99.123,sp9:89.200\tNA\tNA\tACGT\t"
-            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\tNA\tNA\tNA\n");
-  EXPECT_EQ(truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3 x")),
+            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\tNA\tNA\tNA\tNA\n");
+  TruthRow species = SpeciesRow(0, "sp3", "AC", "sp3 x");
+  species.sim_abundance = "83";
+  EXPECT_EQ(truth::FormatTruthRow(species),
             "output:0\toutput\t0\tspecies\tNA\t10\t2\t1\tsp3:0-1\tsp3\tNA\t"
-            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\tNA\tNA\tNA\tNA\n");
+            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\t83\tNA\tNA\tNA\tNA\n");
   // Abundances as simulated (floats, fewest digits that read back) or, on a
   // row with reads, as reads; the skew the least parent over the chimera.
   row.parent_abundance = {{"sp10", truth::AbundanceAsWritten(1000.0f)},
@@ -123,6 +130,33 @@ TEST(TruthTable, LettersAreUpperCaseAndMayBeLeftOut) {
                           "not the length of the row's sequence"));
 }
 
+// The last `count` columns of a written line left out.
+std::string WithoutLastColumns(std::string line, int count) {
+  for (int column = 0; column < count; ++column) line.erase(line.rfind('\t'));
+  return line + "\n";
+}
+
+// A table written before sim_abundance reads as it always did: its rows
+// without the column (nor the skew columns after it), the other columns
+// where they were.
+TEST(TruthTable, TableWithoutSimAbundanceStillReads) {
+  std::string old_text = kOldHeader;
+  std::vector<TruthRow> rows = SampleRows();
+  rows[3].label = "sp4/ab=1/name=a b";  // as the writer turns its tab
+  for (TruthRow &row : rows) {
+    old_text += WithoutLastColumns(truth::FormatTruthRow(row), 5);
+    row.sim_abundance.reset();
+    row.parent_abundance.clear();
+    row.chimera_abundance.reset();
+    row.made_from.clear();
+  }
+  EXPECT_EQ(truth::ParseTruthTable(old_text, "t.tsv"), rows);
+  EXPECT_EXIT(truth::ParseTruthTable(kOldHeader + truth::FormatTruthRow(rows[0]),
+                                     "t.tsv"),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2: 23 columns, a row has 18"));
+}
+
 TEST(TruthTable, WindowsLineEndsReadTheSame) {
   std::string text = kHeader;
   for (const TruthRow &row : SampleRows()) text += truth::FormatTruthRow(row);
@@ -145,7 +179,7 @@ std::vector<std::string> GoodColumns() {
   return {"output:1", "output", "1",     "chimera", "0",      "2",
           "4",        "2",      "s1:0-1/s2:2-3",    "s1,s2",  "2",
           "s1",       "91.500", "s1:91.500,s2:80.000", "NA",  "NA",
-          "ACGT",     "ch1/ab=2", "s1:30,s2:5", "2", "2.5000", "NA"};
+          "ACGT",     "ch1/ab=2", "0.5", "s1:30,s2:5", "2", "2.5000", "NA"};
 }
 
 std::string RowWith(size_t column, const std::string &value) {
@@ -187,9 +221,18 @@ INSTANTIATE_TEST_SUITE_P(
                 kHeader.substr(0, kHeader.size() - 11) + "\n", kNotOurs},
         BadCase{"ShortRowOnLine3",
                 kHeader + RowWith(1, "output") + "output:2\toutput\t2\n",
-                "Truth table t.tsv, line 3: 3 columns, a row has 22"},
+                "Truth table t.tsv, line 3: 3 columns, a row has 23"},
         BadCase{"TabInLabel", kHeader + RowWith(17, "a\tb"),
-                "Truth table t.tsv, line 2: 23 columns, a row has 22"},
+                "Truth table t.tsv, line 2: 24 columns, a row has 23"},
+        BadCase{"SimAbundanceNegative", kHeader + RowWith(18, "-1"),
+                ColumnMessage("sim_abundance", "-1",
+                              "NA or a number of 0 or more")},
+        BadCase{"SimAbundanceInfinite", kHeader + RowWith(18, "1e999"),
+                ColumnMessage("sim_abundance", "1e999",
+                              "NA or a number of 0 or more")},
+        BadCase{"SimAbundanceNotANumber", kHeader + RowWith(18, "2.5x"),
+                ColumnMessage("sim_abundance", "2.5x",
+                              "NA or a number of 0 or more")},
         BadCase{"IndexNotANumber", kHeader + RowWith(2, "1x"),
                 ColumnMessage("index", "1x", "a whole number")},
         BadCase{"IndexTooLarge", kHeader + RowWith(2, "4294967296"),
@@ -221,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"LengthOfAnotherSequence", kHeader + RowWith(6, "5"),
                 ColumnMessage("length", "5",
                               "the length of the row's sequence")},
-        BadCase{"ParentAbundanceWithoutSpecies", kHeader + RowWith(18, "30,5"),
+        BadCase{"ParentAbundanceWithoutSpecies", kHeader + RowWith(19, "30,5"),
                 ColumnMessage("parent_abundance", "30,5",
                               "NA or a list of species:abundance")},
         BadCase{"ReadsThatAreNotWhole",
@@ -229,15 +272,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "s1:30.5,s2:5\t5\t6.0000\tNA\n",
                 ColumnMessage("parent_abundance", "s1:30.5,s2:5",
                               "NA or a list of species:reads")},
-        BadCase{"SkewOfOtherAbundances", kHeader + RowWith(20, "3.0000"),
+        BadCase{"SkewOfOtherAbundances", kHeader + RowWith(21, "3.0000"),
                 ColumnMessage("skew", "3.0000",
                               "the skew its abundances give (2.5000)")},
-        BadCase{"MadeFromOnAChimera", kHeader + RowWith(21, "fake:s1:0-1+s2:2-3"),
+        BadCase{"MadeFromOnAChimera", kHeader + RowWith(22, "fake:s1:0-1+s2:2-3"),
                 ColumnMessage("made_from", "fake:s1:0-1+s2:2-3",
                               "NA (the row is a chimera)")},
         BadCase{"SampleColumnWithoutSampleHeader",
-                kHeader + RowWith(21, "NA\tgut"),
-                "Truth table t.tsv, line 2: 23 columns, a row has 22"}),
+                kHeader + RowWith(22, "NA\tgut"),
+                "Truth table t.tsv, line 2: 24 columns, a row has 23"}),
     [](const ::testing::TestParamInfo<BadCase> &info) {
       return std::string(info.param.name);
     });
@@ -276,17 +319,16 @@ TEST(TruthTable, SampleColumnAndTablesOfBefore) {
   rows[3].label = "sp4/ab=1/name=a b";
   EXPECT_EQ(truth::ParseTruthTable(text, "t.tsv"), rows);
 
-  std::string old = kOldHeader;
-  for (TruthRow row : SampleRows()) {
-    std::string line = truth::FormatTruthRow(row);
-    for (int column = 0; column < 4; ++column) line.erase(line.rfind('\t'));
-    old += line + "\n";
-  }
+  std::string old = kSimHeader;
+  for (const TruthRow &row : SampleRows())
+    old += WithoutLastColumns(truth::FormatTruthRow(row), 4);
   const std::vector<TruthRow> read = truth::ParseTruthTable(old, "old.tsv");
   ASSERT_EQ(read.size(), 4u);
   EXPECT_TRUE(read[1].parent_abundance.empty());
   EXPECT_FALSE(read[1].chimera_abundance);
   EXPECT_EQ(read[1].reads, 17u);
+  EXPECT_EQ(read[1].sim_abundance, "1.52587891e-05");
+  EXPECT_EQ(read[3].made_from, "");
 }
 
 }  // namespace

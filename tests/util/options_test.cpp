@@ -133,6 +133,8 @@ TEST_F(OptionsDeathTest, StrictValues) {
       {"match", "inf"},
       {"match", "nan"},
       {"match", "1e999"},
+      {"match", "1 "},
+      {"minlen", "0x10"},
   };
   for (const auto &c : cases) {
     std::string message =
@@ -271,9 +273,10 @@ TEST_F(Options, HelpEntriesForEachKind) {
     names.push_back(name);
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
-                           "Samples", "Output"}));
-  // 32 of the simulation, 26 of the benchmark tools, 7 of the samples
-  EXPECT_EQ(names.size(), 65u);
+                           "Sequencing", "Samples", "Output"}));
+  // 32 of the simulation, 29 of the benchmark tools, 8 of the sequencer,
+  // 7 of the samples
+  EXPECT_EQ(names.size(), 76u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());

@@ -26,6 +26,7 @@ class ProgressTest : public ::testing::Test {
   void TearDown() override {
     util_test::ResetOptions();
     ResetProgressForTest();
+    SetProgressQuiet(false);
   }
   ControlledClock clock_;
 };
@@ -115,7 +116,7 @@ TEST_F(ProgressTest, ZeroMemoryFigureIsLeftOut) {
 }
 
 TEST_F(ProgressTest, QuietSilencesProgressButNotWarnings) {
-  ParseOptionsForTest({"mivra", "-q"});
+  SetProgressQuiet(true);
   testing::internal::CaptureStderr();
   Progress("hidden\n");
   ProgressStep(0, 1, "hidden");

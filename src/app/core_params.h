@@ -1,0 +1,31 @@
+// The core's parameters from the command line: the one place where the
+// options become the plain values that the modules below the commands are
+// given (the aligner's scores, the simulation's settings) or the switches
+// of the modules that own them (progress, matrix log). Nothing below the
+// commands reads an option.
+#pragma once
+
+#include "align/alnparams.h"
+#include "sim/sim_params.h"
+
+namespace app {
+
+// Sets the process-wide switches from the options: --quiet for the progress
+// display, --logmemgrows for the aligner's matrices. Once, right after the
+// command line is parsed, whatever the command.
+void ApplyProcessSettings();
+
+// --match and --mismatch. Their signs are checked by the aligner, at the
+// first alignment, as they always were.
+AlignScores AlignScoresFromOptions();
+
+// A simulation's checks of its options: dies on a missing --input or
+// output, on --k or --mivra_abnoisepct out of range, and warns when a
+// window the user set can accept nothing.
+void CheckSimulationOptions();
+
+// A simulation's parameters. The default --k is settled in the option first
+// (SetKIfNotGiven), so that the run and whatever reads the option agree.
+SimParams SimParamsFromOptions();
+
+}  // namespace app

@@ -1,0 +1,117 @@
+#include "reads/pcr_errors.h"
+
+#include <algorithm>
+#include <map>
+
+#include "reads/reads_binomial.h"
+
+namespace reads {
+
+namespace {
+
+constexpr const char *kBases = "ACGT";
+
+using Changes = std::vector<std::pair<uint32_t, char>>;
+
+struct Amplification {
+  std::string_view record;
+  double rate;
+  unsigned cycles;
+  ReadRandom &random;
+  uint64_t error_free_reads = 0;
+  std::vector<PcrVariant> variants;
+  // Where each change list is in `variants`: the copies of one molecule
+  // that made no further error are one variant, not one per strand.
+  std::map<Changes, size_t> index;
+};
+
+// The letter at `position` after the changes made so far.
+char CurrentLetter(std::string_view record,
+                   const std::vector<std::pair<uint32_t, char>> &changes,
+                   uint32_t position) {
+  for (size_t i = changes.size(); i-- > 0;)
+    if (changes[i].first == position) return changes[i].second;
+  return record[position];
+}
+
+void AddCopyErrors(Amplification &amp,
+                   std::vector<std::pair<uint32_t, char>> &changes) {
+  const uint64_t count = Binomial(amp.record.size(), amp.rate, amp.random);
+  for (uint64_t e = 0; e < count; ++e) {
+    const uint32_t position = uint32_t(
+        (uint64_t(amp.random.Next32()) * amp.record.size()) >> 32);
+    const char current = CurrentLetter(amp.record, changes, position);
+    char letter = current;
+    while (letter == current) letter = kBases[amp.random.Next32() >> 30];
+    changes.emplace_back(position, letter);
+  }
+}
+
+// The `reads` reads of one molecule after `cycle` cycles, carrying
+// `changes`, descend to the end of the amplification.
+void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
+             const std::vector<std::pair<uint32_t, char>> &changes) {
+  if (reads == 0) return;
+  if (cycle == amp.cycles) {
+    if (changes.empty()) {
+      amp.error_free_reads += reads;
+      return;
+    }
+    const auto found = amp.index.emplace(changes, amp.variants.size());
+    if (found.second)
+      amp.variants.push_back({changes, reads});
+    else
+      amp.variants[found.first->second].reads += reads;
+    return;
+  }
+  const uint64_t stay = Binomial(reads, 0.5, amp.random);
+  Descend(amp, cycle + 1, stay, changes);
+  std::vector<std::pair<uint32_t, char>> copied = changes;
+  AddCopyErrors(amp, copied);
+  Descend(amp, cycle + 1, reads - stay, copied);
+}
+
+}  // namespace
+
+std::vector<PcrVariant> PcrVariants(std::string_view record, uint64_t reads,
+                                    double rate, unsigned cycles,
+                                    ReadRandom &random) {
+  Amplification amp{record, rate, cycles, random, 0, {}, {}};
+  if (!record.empty()) {
+    // Sequential binomials share the reads evenly among the molecules.
+    uint64_t left = reads;
+    for (unsigned m = 0; m < kStartingMolecules && left > 0; ++m) {
+      const uint64_t mine =
+          m + 1 == kStartingMolecules
+              ? left
+              : Binomial(left, 1.0 / double(kStartingMolecules - m), random);
+      Descend(amp, 0, mine, {});
+      left -= mine;
+    }
+  } else {
+    amp.error_free_reads = reads;
+  }
+  std::vector<PcrVariant> result;
+  if (amp.error_free_reads > 0) result.push_back({{}, amp.error_free_reads});
+  for (PcrVariant &variant : amp.variants) result.push_back(std::move(variant));
+  return result;
+}
+
+void ApplyVariant(std::string_view record, const PcrVariant &variant,
+                  std::string &molecule, unsigned &subs) {
+  molecule.assign(record.data(), record.size());
+  std::vector<uint32_t> positions;
+  for (const auto &change : variant.changes) {
+    molecule[change.first] = change.second;
+    positions.push_back(change.first);
+  }
+  // A position changed twice may be back at its first letter.
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()),
+                  positions.end());
+  subs = 0;
+  for (uint32_t position : positions)
+    if (molecule[position] != record[position]) ++subs;
+}
+
+}  // namespace reads

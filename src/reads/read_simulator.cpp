@@ -1,0 +1,218 @@
+#include "reads/read_simulator.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "util/log.h"
+
+static constexpr const char *kAssertModule = "read_simulator";
+
+namespace reads {
+
+namespace {
+
+constexpr char kPhredOffset = 33;
+// Larger than any distance of a quality below 0 (noise reaches 3 sd).
+constexpr int kRoundingShift = 1024;
+constexpr const char *kBases = "ACGT";
+
+// Standard normal quantiles at the midpoints (i + 0.5) / 256: one byte of a
+// draw picks a noise value without a logarithm per base, which keeps the
+// per-base cost at table look-ups. The table reaches +-2.9 sd; its sd is
+// 0.99, close enough for a quality spread that is itself a fitted figure.
+constexpr int kNoiseLevels = 256;
+
+double NormalQuantile(double p) {
+  // Bisection on the CDF 0.5 * erfc(-z / sqrt 2): slow, but run 256 times.
+  double lo = -10.0, hi = 10.0;
+  for (int step = 0; step < 100; ++step) {
+    const double mid = 0.5 * (lo + hi);
+    if (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+const std::array<float, kNoiseLevels> &NoiseTable() {
+  static const std::array<float, kNoiseLevels> table = [] {
+    std::array<float, kNoiseLevels> values{};
+    for (int i = 0; i < kNoiseLevels; ++i)
+      values[i] = float(NormalQuantile((i + 0.5) / kNoiseLevels));
+    return values;
+  }();
+  return table;
+}
+
+const std::array<uint32_t, kMaxQuality + 1> &ThresholdTable() {
+  static const std::array<uint32_t, kMaxQuality + 1> table = [] {
+    std::array<uint32_t, kMaxQuality + 1> values{};
+    for (int q = 0; q <= kMaxQuality; ++q) {
+      const double scaled = std::ldexp(std::pow(10.0, -q / 10.0), 32);
+      values[q] = scaled >= 4294967295.0 ? 4294967295u : uint32_t(scaled);
+    }
+    return values;
+  }();
+  return table;
+}
+
+int BaseIndex(char c) {
+  switch (c) {
+    case 'A': return 0;
+    case 'C': return 1;
+    case 'G': return 2;
+    case 'T': return 3;
+    default: return -1;
+  }
+}
+
+char Complement(char c) {
+  switch (c) {
+    case 'A': return 'T';
+    case 'C': return 'G';
+    case 'G': return 'C';
+    case 'T': return 'A';
+    default: return 'N';
+  }
+}
+
+// Uniform in [0, n) from one 32-bit draw (bias below n / 2^32).
+uint32_t Below(ReadRandom &random, uint32_t n) {
+  return uint32_t((uint64_t(random.Next32()) * n) >> 32);
+}
+
+char RandomBase(ReadRandom &random) { return kBases[random.Next32() >> 30]; }
+
+// Cycles to the next indel: geometric with success probability `rate`.
+uint64_t GeometricGap(ReadRandom &random, double rate) {
+  if (rate <= 0.0) return UINT64_MAX;
+  const double u = 1.0 - random.NextDouble();  // in (0, 1]
+  const double gap = std::floor(std::log(u) / std::log1p(-rate));
+  return gap >= 1e18 ? UINT64_MAX : uint64_t(gap);
+}
+
+}  // namespace
+
+uint32_t SubstitutionThreshold(int quality) {
+  asserta(quality >= 0 && quality <= kMaxQuality);
+  return ThresholdTable()[quality];
+}
+
+void MateTemplate(std::string_view molecule, Mate mate, unsigned need,
+                  ReadRandom &random, std::string &out) {
+  out.clear();
+  const size_t take = molecule.size() < need ? molecule.size() : need;
+  if (mate == Mate::kR1) {
+    out.assign(molecule.data(), take);
+  } else {
+    for (size_t i = 0; i < take; ++i)
+      out.push_back(Complement(molecule[molecule.size() - 1 - i]));
+  }
+  const char *adapter = mate == Mate::kR1 ? kAdapterR1 : kAdapterR2;
+  for (size_t i = 0; out.size() < need && adapter[i] != 0; ++i)
+    out.push_back(adapter[i]);
+  while (out.size() < need) out.push_back(RandomBase(random));
+}
+
+MateSimulator::MateSimulator(const SeqProfile *profile, Mate mate,
+                             unsigned length)
+    : profile_(profile), length_(length) {
+  if (profile_ == nullptr) return;
+  const int m = int(mate);
+  mean_.resize(length);
+  base_sd_.resize(length);
+  for (unsigned x = 0; x < length; ++x) {
+    mean_[x] = float(MeanQuality(profile->curve[m], x, length));
+    const double t = length > 1 ? double(x) / double(length - 1) : 0.0;
+    base_sd_[x] = float(profile->base_sd_start +
+                        (profile->base_sd_end - profile->base_sd_start) * t);
+  }
+  insertion_rate_ = profile->insertion_rate[m];
+  deletion_rate_ = profile->deletion_rate[m];
+}
+
+// Quality of cycle x: round(mean(x) + read offset + sd(x) * noise), clamped
+// to kMinQuality..kMaxQuality, then binned when the profile bins.
+void MateSimulator::DrawQualities(ReadRandom &random, char *qualities) const {
+  const std::array<float, kNoiseLevels> &noise = NoiseTable();
+  const float offset = float(profile_->read_sd) * noise[random.Next32() >> 24];
+  uint32_t bits = 0;
+  for (unsigned x = 0; x < length_; ++x) {
+    if ((x & 3) == 0) bits = random.Next32();
+    const float z = noise[bits & 0xFF];
+    bits >>= 8;
+    // Rounds half up: the shift makes every value positive, so truncation
+    // is the floor (lround's call was a tenth of the run).
+    const int q = int(mean_[x] + offset + base_sd_[x] * z + 0.5f +
+                      kRoundingShift) -
+                  kRoundingShift;
+    int quality = q < kMinQuality ? kMinQuality
+                                  : (q > kMaxQuality ? kMaxQuality : q);
+    if (profile_->binned) quality = BinQuality(quality);
+    qualities[x] = char(quality + kPhredOffset);
+  }
+}
+
+// Walks the template once. Each written cycle is, at the indel rate, an
+// insertion (a random letter, the template stays) or a deletion (one
+// template letter skipped before the cycle is written); otherwise the next
+// template letter, substituted with probability 10^(-Q/10) by one of the
+// other three. A letter that is not A, C, G or T is written as N at the
+// lowest quality, as an instrument reports a base it could not call.
+MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
+                                         char *qualities,
+                                         ReadRandom &random,
+                                         char *letters) const {
+  MateErrors errors;
+  const std::array<uint32_t, kMaxQuality + 1> &thresholds = ThresholdTable();
+  const double indel_rate = insertion_rate_ + deletion_rate_;
+  uint64_t next_indel = GeometricGap(random, indel_rate);
+  size_t from = 0;
+  for (unsigned x = 0; x < length_; ++x) {
+    if (x == next_indel) {
+      ++errors.indels;
+      next_indel = x + 1 + GeometricGap(random, indel_rate);
+      if (random.NextDouble() * indel_rate < insertion_rate_) {
+        letters[x] = RandomBase(random);
+        continue;
+      }
+      ++from;  // deleted
+    }
+    const char c = from < tmpl.size() ? tmpl[from] : RandomBase(random);
+    ++from;
+    const int base = BaseIndex(c);
+    if (base < 0) {
+      letters[x] = 'N';
+      qualities[x] = char(kMinQuality + kPhredOffset);
+      continue;
+    }
+    const int quality = qualities[x] - kPhredOffset;
+    if (random.Next32() < thresholds[quality]) {
+      ++errors.subs;
+      letters[x] = kBases[(base + 1 + Below(random, 3)) & 3];
+    } else {
+      letters[x] = c;
+    }
+  }
+  return errors;
+}
+
+MateErrors MateSimulator::Read(std::string_view tmpl, ReadRandom &random,
+                               char *letters, char *qualities) const {
+  asserta(tmpl.size() >= length_);
+  if (profile_ == nullptr) {
+    for (unsigned x = 0; x < length_; ++x) {
+      const bool called = BaseIndex(tmpl[x]) >= 0;
+      letters[x] = called ? tmpl[x] : 'N';
+      qualities[x] =
+          char((called ? kMaxQuality : kMinQuality) + kPhredOffset);
+    }
+    return {};
+  }
+  DrawQualities(random, qualities);
+  return CopyWithErrors(tmpl, qualities, random, letters);
+}
+
+}  // namespace reads

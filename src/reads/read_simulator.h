@@ -1,0 +1,70 @@
+// One mate of a read pair as the sequencer writes it: the template it reads
+// (the molecule, then the adapter, then whatever follows), the quality of
+// each cycle drawn from the profile, and the substitutions and indels those
+// qualities imply.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reads/reads_random.h"
+#include "reads/seq_profile.h"
+
+namespace reads {
+
+// What a sequencer reads past the end of a short molecule: the Illumina
+// TruSeq adapters as they appear in R1 and R2.
+constexpr const char *kAdapterR1 = "AGATCGGAAGAGCACACGTCTGAACTCCAGTCAC";
+constexpr const char *kAdapterR2 = "AGATCGGAAGAGCGTCGTGTAGGGAAAGAGTGT";
+
+// Letters of template kept beyond the read length, for the deletions to
+// consume; a read that deletes more draws random letters past it.
+constexpr unsigned kTemplateSlack = 16;
+
+enum class Mate { kR1 = 0, kR2 = 1 };
+
+// The letters mate `mate` reads from `molecule` (upper case): R1 from its
+// first letter, R2 from its last on the other strand; past the molecule the
+// mate's adapter, then random letters, up to `need` letters in all.
+void MateTemplate(std::string_view molecule, Mate mate, unsigned need,
+                  ReadRandom &random, std::string &out);
+
+struct MateErrors {
+  unsigned subs = 0;
+  unsigned indels = 0;
+};
+
+// Draws reads of one mate and length for a profile. With no profile (the
+// "none" profile) reads are the template's first `length` letters, all at
+// the top quality, and nothing is drawn.
+class MateSimulator {
+ public:
+  MateSimulator(const SeqProfile *profile, Mate mate, unsigned length);
+
+  unsigned length() const { return length_; }
+
+  // Writes `length` letters and Phred+33 qualities. `tmpl` holds at least
+  // length + kTemplateSlack letters (MateTemplate with that `need`).
+  MateErrors Read(std::string_view tmpl, ReadRandom &random, char *letters,
+                  char *qualities) const;
+
+ private:
+  void DrawQualities(ReadRandom &random, char *qualities) const;
+  MateErrors CopyWithErrors(std::string_view tmpl, char *qualities,
+                            ReadRandom &random, char *letters) const;
+
+  const SeqProfile *profile_;
+  unsigned length_;
+  std::vector<float> mean_;     // per cycle
+  std::vector<float> base_sd_;  // per cycle
+  double insertion_rate_ = 0;
+  double deletion_rate_ = 0;
+};
+
+// 10^(-Q/10) scaled to 2^32: a base at quality Q is substituted when a
+// 32-bit draw falls below it.
+uint32_t SubstitutionThreshold(int quality);
+
+}  // namespace reads

@@ -1,0 +1,184 @@
+#include "reads/sequencing_run.h"
+
+#include <memory>
+#include <string>
+
+#include "io/letters.h"
+#include "reads/block_writer.h"
+#include "reads/pcr_errors.h"
+#include "reads/read_names.h"
+#include "reads/read_order.h"
+#include "reads/read_simulator.h"
+#include "reads/reads_random.h"
+#include "util/log.h"
+
+static constexpr const char *kAssertModule = "sequencing_run";
+
+namespace reads {
+
+namespace {
+
+constexpr const char *kNotApplicable = "NA";
+
+// A group of reads that share one molecule: a record, or with PCR errors
+// one of its variants.
+struct MoleculeGroup {
+  size_t record = 0;
+  PcrVariant variant;  // no changes: the record's own letters
+};
+
+bool EndsWith(const std::string &text, const char *suffix) {
+  const std::string s(suffix);
+  return text.size() >= s.size() &&
+         text.compare(text.size() - s.size(), s.size(), s) == 0;
+}
+
+// Without PCR errors every record that got reads is one group; with them,
+// each of its variants is.
+std::vector<MoleculeGroup> MoleculeGroups(
+    const std::vector<std::string> &letters,
+    const std::vector<SequencedRecord> &records,
+    const SequencingSettings &settings) {
+  std::vector<MoleculeGroup> groups;
+  ReadRandom pcr_random(DeriveSeed(settings.randseed, kPcrSeedSalt));
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].reads == 0) continue;
+    if (settings.pcr_rate <= 0.0) {
+      groups.push_back({i, {{}, records[i].reads}});
+      continue;
+    }
+    for (PcrVariant &variant :
+         PcrVariants(letters[i], records[i].reads, settings.pcr_rate,
+                     settings.pcr_cycles, pcr_random))
+      groups.push_back({i, std::move(variant)});
+  }
+  return groups;
+}
+
+class RunWriter {
+ public:
+  RunWriter(const std::vector<SequencedRecord> &records,
+            const SequencingSettings &settings)
+      : records_(records),
+        settings_(settings),
+        random_(DeriveSeed(settings.randseed, kSequencerSeedSalt)),
+        r1_(settings.profile, Mate::kR1, settings.read_length),
+        r2_(settings.profile, Mate::kR2, settings.read_length),
+        letters_(settings.read_length, 'N'),
+        qualities_(settings.read_length, 'I') {
+    for (const SequencedRecord &record : records)
+      upper_.push_back(io::UpperCase(record.sequence));
+    fastq_[0] = std::make_unique<BlockWriter>(
+        FastqPath(settings.fastq_dir, settings.sample_name, 1),
+        Compression::kGzip, settings.background);
+    if (settings.paired)
+      fastq_[1] = std::make_unique<BlockWriter>(
+          FastqPath(settings.fastq_dir, settings.sample_name, 2),
+          Compression::kGzip, settings.background);
+    if (!settings.readtruth.empty()) {
+      truth_ = std::make_unique<BlockWriter>(
+          settings.readtruth,
+          EndsWith(settings.readtruth, ".gz") ? Compression::kGzip
+                                              : Compression::kPlain,
+          false);
+      truth_->text() += ReadTruthHeaderLine();
+    }
+  }
+
+  void Run() {
+    std::vector<MoleculeGroup> groups =
+        MoleculeGroups(upper_, records_, settings_);
+    std::vector<uint64_t> counts;
+    for (const MoleculeGroup &group : groups)
+      counts.push_back(group.variant.reads);
+    ReadOrder order(counts);
+    std::string molecule;
+    for (uint64_t index = 0; order.remaining() > 0; ++index) {
+      const MoleculeGroup &group = groups[order.Next(random_)];
+      unsigned pcr_subs = 0;
+      std::string_view letters = upper_[group.record];
+      if (!group.variant.changes.empty()) {
+        ApplyVariant(letters, group.variant, molecule, pcr_subs);
+        letters = molecule;
+      }
+      WritePair(index, group.record, letters, pcr_subs);
+    }
+    fastq_[0]->Finish();
+    if (fastq_[1]) fastq_[1]->Finish();
+    if (truth_) truth_->Finish();
+  }
+
+ private:
+  MateErrors WriteMate(const std::string &id, Mate mate,
+                       std::string_view molecule) {
+    const MateSimulator &simulator = mate == Mate::kR1 ? r1_ : r2_;
+    MateTemplate(molecule, mate, settings_.read_length + kTemplateSlack,
+                 random_, template_);
+    const MateErrors errors =
+        simulator.Read(template_, random_, &letters_[0], &qualities_[0]);
+    BlockWriter &out = *fastq_[int(mate)];
+    std::string &text = out.text();
+    text += '@';
+    text += id;
+    text += ' ';
+    text += ReadComment(int(mate) + 1);
+    text += '\n';
+    text += letters_;
+    text += "\n+\n";
+    text += qualities_;
+    text += '\n';
+    out.RecordDone();
+    return errors;
+  }
+
+  void WritePair(uint64_t index, size_t record, std::string_view molecule,
+                 unsigned pcr_subs) {
+    const std::string id = ReadId(settings_.profile, index);
+    const MateErrors e1 = WriteMate(id, Mate::kR1, molecule);
+    MateErrors e2;
+    if (settings_.paired) e2 = WriteMate(id, Mate::kR2, molecule);
+    if (!truth_) return;
+    const unsigned length = settings_.read_length;
+    const size_t adapter =
+        molecule.size() < length ? length - molecule.size() : 0;
+    std::string &text = truth_->text();
+    text += id + '\t' + records_[record].key + '\t' +
+            std::to_string(e1.subs) + '\t' + std::to_string(e1.indels) +
+            '\t';
+    if (settings_.paired)
+      text += std::to_string(e2.subs) + '\t' + std::to_string(e2.indels);
+    else
+      text += std::string(kNotApplicable) + '\t' + kNotApplicable;
+    text += '\t' + std::to_string(pcr_subs) + '\t' +
+            std::to_string(adapter) + '\n';
+    truth_->RecordDone();
+  }
+
+  const std::vector<SequencedRecord> &records_;
+  const SequencingSettings &settings_;
+  std::vector<std::string> upper_;
+  ReadRandom random_;
+  MateSimulator r1_;
+  MateSimulator r2_;
+  std::unique_ptr<BlockWriter> fastq_[2];
+  std::unique_ptr<BlockWriter> truth_;
+  std::string template_;
+  std::string letters_;
+  std::string qualities_;
+};
+
+}  // namespace
+
+const char *ReadTruthHeaderLine() {
+  return "read\tkey\tr1_subs\tr1_indels\tr2_subs\tr2_indels\tpcr_subs\t"
+         "adapter\n";
+}
+
+void WriteSequencingRun(const std::vector<SequencedRecord> &records,
+                        const SequencingSettings &settings) {
+  asserta(settings.read_length > 0);
+  RunWriter writer(records, settings);
+  writer.Run();
+}
+
+}  // namespace reads

@@ -1,0 +1,46 @@
+// The sequencing run written as a sequencer writes it: gzip-compressed
+// FASTQ files of paired (or single) reads with errors drawn from a profile,
+// and optionally a table of what was put into each read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reads/seq_profile.h"
+
+namespace reads {
+
+struct SequencingSettings {
+  const SeqProfile *profile = nullptr;  // null: error-free reads
+  unsigned read_length = 250;
+  bool paired = true;
+  std::string fastq_dir;
+  std::string sample_name = "mivra";
+  std::string readtruth;  // empty: none; ".gz": gzip-compressed
+  double pcr_rate = 0.0;  // per base per cycle; 0: none
+  unsigned pcr_cycles = 25;
+  uint32_t randseed = 0;
+  bool background = false;  // compress on threads beside the reads
+};
+
+// One record of the community read: its letters as written, the reads it
+// got and its truth key.
+struct SequencedRecord {
+  std::string_view sequence;
+  uint64_t reads = 0;
+  std::string key;
+};
+
+// The read truth's header line, with its line end.
+const char *ReadTruthHeaderLine();
+
+// Writes every read of `records` in random order, one pair at a time, so
+// that memory follows the number of records and never the number of reads.
+// Same records, settings and seed: the same bytes, whether or not the
+// compression runs in the background. The folder must exist.
+void WriteSequencingRun(const std::vector<SequencedRecord> &records,
+                        const SequencingSettings &settings);
+
+}  // namespace reads

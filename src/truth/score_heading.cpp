@@ -1,0 +1,64 @@
+#include "truth/score_heading.h"
+
+namespace truth {
+
+namespace {
+
+std::string Count(size_t n, const char *one, const char *many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What stood in the place of the calls the file does not make.
+std::string UnsureClause(const ScoreHeadingFacts &facts) {
+  if (facts.shape == CallsShape::kFasta)
+    return facts.meaning == FastaMeaning::kKept
+               ? "records missing from " + facts.calls_path +
+                     " counted as chimeras (flagged or unsure)"
+               : "records missing from " + facts.calls_path +
+                     " counted as not chimeras (kept or unsure)";
+  switch (facts.unsure) {
+    case UnsureCount::kChimera:
+      return "unsure calls (?) counted as chimeras";
+    case UnsureCount::kNotChimera:
+      return "unsure calls (?) counted as not chimeras";
+    case UnsureCount::kApart:
+      break;
+  }
+  return "unsure calls (?) counted apart";
+}
+
+}  // namespace
+
+std::string ScoreHeading(const ScoreHeadingFacts &facts,
+                         const MatchResult &match) {
+  const size_t units = match.scored.size();
+  const bool merged = match.scored_records != units;
+  std::string text = "Scored " +
+                     Count(units, merged ? "sequence" : "record",
+                           merged ? "sequences" : "records") +
+                     " of the detector's input (" +
+                     DetectorInputText(match.input);
+  if (merged)
+    text += ": " + Count(match.scored_records, "record", "records") +
+            ", those with the same letters counted once";
+  if (match.other_records > 0)
+    text += ", and " + Count(match.other_records, "other record", "other records") +
+            " the table calls";
+  const bool fasta = facts.shape == CallsShape::kFasta;
+  text += ") from " +
+          Count(facts.file_records, fasta ? "record" : "line",
+                fasta ? "records" : "lines") +
+          " of " + facts.calls_path + " (" + CallsShapeName(facts.shape);
+  if (fasta)
+    text += facts.meaning == FastaMeaning::kKept ? ", records kept"
+                                                 : ", records flagged";
+  text += ") against " + facts.truth_path + "; " + UnsureClause(facts);
+  if (match.missing > 0)
+    text += "; " + std::to_string(match.missing) + " of the " +
+            std::to_string(match.input_records) +
+            " records the detector read not called and not scored "
+            "(--score_partial)";
+  return text;
+}
+
+}  // namespace truth

@@ -1,0 +1,31 @@
+// The line --score prints above its table (and the HTML report shows): what
+// was scored, from which file, and how the calls a file cannot make were
+// counted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "truth/calls.h"
+#include "truth/match.h"
+
+namespace truth {
+
+struct ScoreHeadingFacts {
+  std::string calls_path;
+  std::string truth_path;
+  CallsShape shape = CallsShape::kFasta;
+  FastaMeaning meaning = FastaMeaning::kKept;
+  size_t file_records = 0;  // records (FASTA) or lines (table) of the file
+  UnsureCount unsure = UnsureCount::kApart;
+};
+
+// "Scored 168 records of the detector's input (the dereplicated records)
+// from 140 records of kept.fa (FASTA file, records kept) against truth.tsv;
+// records missing from kept.fa counted as chimeras (flagged or unsure)".
+// Records with the same letters scored as one make it "sequences", with
+// the records behind them; a partial table adds the records it left out.
+std::string ScoreHeading(const ScoreHeadingFacts &facts,
+                         const MatchResult &match);
+
+}  // namespace truth
