@@ -1,9 +1,10 @@
 // The FASTA reader over arbitrary bytes. Each input is read three ways and
 // the results must agree: with a tiny buffer (so nearly every record is a
 // refill), with a buffer larger than the file, and by a plain reference parser
-// written here from the record rules. The filtered reads (SeqDB::FromFasta
-// and IsNucleo + GetNextSI) must return exactly the reference records that
-// pass --minlen / --maxlen.
+// written here from the record rules. A record longer than the tiny buffer
+// is skipped when --minlen / --maxlen drop it and ends the read otherwise.
+// The filtered reads (SeqDB::FromFasta and IsNucleo + GetNextSI) must return
+// exactly the reference records that pass --minlen / --maxlen.
 //
 // Input: byte 0 picks the small buffer size, byte 1 the options, the rest
 // is the file.
@@ -32,6 +33,7 @@ struct Record {
 struct Reading {
   bool Failed = false;
   std::vector<Record> Records;  // those read before any failure
+  std::vector<unsigned> Indexes;  // of each record among all in the file
 };
 
 struct Settings {
@@ -47,6 +49,10 @@ FastaReadOptions ReadOptions(const Settings &S) {
   Options.MinLength = S.MinLen;
   Options.MaxLength = S.MaxLen;
   Options.TruncLabels = S.TruncLabels;
+  // The reading of references and calls: its preamble and long-record rules
+  // are the ones the model below spells out. --input's stricter first fill
+  // is a subset of it and has its own tests.
+  Options.Forgiving = true;
   return Options;
 }
 
@@ -58,20 +64,57 @@ bool IsSpace(unsigned char c) {
 bool IsLetter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+bool IsBlankByte(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
-// Record starts: a '>' at offset 0 or after a line end.
+const char kByteOrderMark[] = "\xef\xbb\xbf";
+constexpr size_t kByteOrderMarkBytes = 3;
+
+// What comes before the first record and is skipped: a byte order mark at
+// the start, then lines (each ended by CR or LF) that are blank or start
+// with ';'. Each piece (the mark, a line with its line end) in order.
+std::vector<size_t> PreamblePieces(const std::string &Text) {
+  std::vector<size_t> Pieces;
+  size_t Pos = 0;
+  if (Text.compare(0, kByteOrderMarkBytes, kByteOrderMark) == 0) {
+    Pieces.push_back(kByteOrderMarkBytes);
+    Pos = kByteOrderMarkBytes;
+  }
+  while (Pos < Text.size()) {
+    size_t End = Pos;
+    bool Blank = true;
+    for (; End < Text.size() && !IsLineEnd(Text[End]); ++End)
+      if (!IsBlankByte(Text[End])) Blank = false;
+    if (!Blank && Text[Pos] != ';') break;
+    const size_t Next = End < Text.size() ? End + 1 : End;
+    Pieces.push_back(Next - Pos);
+    Pos = Next;
+  }
+  return Pieces;
+}
+
+size_t PreambleBytes(const std::string &Text) {
+  size_t Bytes = 0;
+  for (size_t Piece : PreamblePieces(Text)) Bytes += Piece;
+  return Bytes;
+}
+
+// Record starts: a '>' after the preamble or after a line end.
 std::vector<size_t> RecordStarts(const std::string &Text) {
   std::vector<size_t> Starts;
-  for (size_t i = 0; i < Text.size(); ++i)
-    if (Text[i] == '>' && (i == 0 || IsLineEnd(Text[i - 1])))
+  const size_t First = PreambleBytes(Text);
+  for (size_t i = First; i < Text.size(); ++i)
+    if (Text[i] == '>' && (i == First || IsLineEnd(Text[i - 1])))
       Starts.push_back(i);
   return Starts;
 }
 
 Reading ReferenceRead(const std::string &Text, const Settings &S) {
   Reading R;
-  if (Text.empty()) return R;
-  if (Text[0] != '>') {
+  const size_t First = PreambleBytes(Text);
+  if (First == Text.size()) return R;
+  if (Text[First] != '>') {
     R.Failed = true;
     return R;
   }
@@ -96,23 +139,52 @@ Reading ReferenceRead(const std::string &Text, const Settings &S) {
       if (IsLetter(c) || (S.AllowGaps && (c == '-' || c == '.')))
         Rec.Seq += char(c);
     }
+    R.Indexes.push_back(unsigned(R.Records.size()));
     R.Records.push_back(Rec);
   }
   return R;
 }
 
-// Whether a reader with a buffer of `Bytes` must stop with "Sequence too
-// long": a record other than the last needs Bytes - 1 bytes at most, the
-// last one Bytes.
-bool NeedsBiggerBuffer(const std::string &Text, unsigned Bytes) {
+bool FilteredOut(const Record &Rec, const Settings &S) {
+  const size_t L = Rec.Seq.size();
+  return L < S.MinLen || (S.MaxLen != 0 && L > S.MaxLen);
+}
+
+// What a reader with a buffer of `Bytes` reads. A preamble piece must fit
+// in the buffer (a byte order mark needs three bytes) unless all the data
+// from it on does. A record other than the last fits in Bytes - 1 bytes (the
+// next '>' must be in the buffer too), the last one in Bytes; one that does
+// not is skipped when the length filter drops it (and --maxlen is set),
+// else the read fails there.
+Reading SmallBufferRead(const std::string &Text, const Reading &Ref,
+                        const Settings &S, unsigned Bytes) {
+  Reading R;
+  size_t Pos = 0;
+  for (size_t Piece : PreamblePieces(Text)) {
+    const bool Mark = Pos == 0 && Text.compare(0, kByteOrderMarkBytes,
+                                               kByteOrderMark) == 0;
+    if ((Piece > Bytes || (Mark && Bytes < kByteOrderMarkBytes)) &&
+        Text.size() - Pos > Bytes) {
+      R.Failed = true;
+      return R;
+    }
+    Pos += Piece;
+  }
   const std::vector<size_t> Starts = RecordStarts(Text);
-  for (size_t r = 0; r < Starts.size(); ++r) {
+  for (size_t r = 0; r < Ref.Records.size(); ++r) {
     const bool Last = r + 1 == Starts.size();
     const size_t End = Last ? Text.size() : Starts[r + 1];
     const size_t Len = End - Starts[r];
-    if (Last ? Len > Bytes : Len >= Bytes) return true;
+    if (Last ? Len > Bytes : Len >= Bytes) {
+      if (S.MaxLen != 0 && FilteredOut(Ref.Records[r], S)) continue;
+      R.Failed = true;
+      return R;
+    }
+    R.Records.push_back(Ref.Records[r]);
+    R.Indexes.push_back(Ref.Indexes[r]);
   }
-  return false;
+  R.Failed = Ref.Failed;
+  return R;
 }
 
 // Checks what the reader hands out against its own buffer: the label is
@@ -135,12 +207,11 @@ Reading ReadUnfiltered(const std::string &Path, const Settings &S,
   const int Status = fuzzing::RunCatchingExit([&] {
     SF.Open(Path, ReadOptions(S));
     SF.m_AllowGaps = S.AllowGaps;
-    unsigned Index = 0;
     for (;;) {
       const char *Seq = SF.GetNextSeqLo();
       if (Seq == nullptr) break;
       CheckInsideBuffer(SF, Seq);
-      if (SF.m_SeqIndex != Index++) abort();
+      R.Indexes.push_back(SF.m_SeqIndex);
       R.Records.push_back(Record{SF.m_Label, std::string(Seq, SF.m_SeqLength)});
     }
     if (SF.GetNextSeqLo() != nullptr) abort();  // stays at the end
@@ -153,11 +224,8 @@ Reading ReadUnfiltered(const std::string &Path, const Settings &S,
 std::vector<Record> Filter(const std::vector<Record> &Records,
                            const Settings &S) {
   std::vector<Record> Kept;
-  for (const Record &Rec : Records) {
-    const size_t L = Rec.Seq.size();
-    if (L < S.MinLen || (S.MaxLen != 0 && L > S.MaxLen)) continue;
-    Kept.push_back(Rec);
-  }
+  for (const Record &Rec : Records)
+    if (!FilteredOut(Rec, S)) Kept.push_back(Rec);
   return Kept;
 }
 
@@ -219,13 +287,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const Reading Big = ReadUnfiltered(Path, S, kLargeBuffer);
   const Reading Small = ReadUnfiltered(Path, S, SmallBuffer);
 
-  if (Big.Failed != Ref.Failed || !(Big.Records == Ref.Records)) abort();
-  const bool SmallMustFail = Ref.Failed || NeedsBiggerBuffer(Text, SmallBuffer);
+  if (Big.Failed != Ref.Failed || !(Big.Records == Ref.Records) ||
+      Big.Indexes != Ref.Indexes)
+    abort();
+  const Reading Expected = SmallBufferRead(Text, Ref, S, SmallBuffer);
+  const bool SmallMustFail = Expected.Failed;
   if (Small.Failed != SmallMustFail) abort();
-  // Whatever was read before a failure is a prefix of the whole.
-  if (Small.Records.size() > Ref.Records.size()) abort();
+  // Whatever was read before a failure is a prefix of what is expected.
+  if (Small.Records.size() > Expected.Records.size()) abort();
+  if (!SmallMustFail && Small.Records.size() != Expected.Records.size())
+    abort();
   for (size_t i = 0; i < Small.Records.size(); ++i)
-    if (!(Small.Records[i] == Ref.Records[i])) abort();
+    if (!(Small.Records[i] == Expected.Records[i]) ||
+        Small.Indexes[i] != Expected.Indexes[i])
+      abort();
 
   if (!Ref.Failed) {
     const std::vector<Record> Kept = Filter(Ref.Records, S);

@@ -36,22 +36,30 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // The simulation.
       {"mivra_iters", kSim}, {"mivra_nperiter", kSim}, {"k", kSim},
       {"flank", kSim}, {"mivra_minm", kSim}, {"mivra_maxm", kSim},
-      {"mivra_divlo", kSim}, {"mivra_divhi", kSim}, {"mivra_acc", kSim},
+      // The identity window also bounds --prepare's fake models.
+      {"mivra_divlo", kSim | kPrep}, {"mivra_divhi", kSim | kPrep},
+      {"mivra_acc", kSim},
       {"mivra_abfactor", kSim}, {"mivra_chab", kSim},
       {"mivra_abnoisepct", kSim}, {"mivra_expab", kSim},
       {"match", kSim}, {"mismatch", kSim}, {"logmemgrows", kSim},
       // What a simulation writes besides the community.
       {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
-      {"chimera_share", kSim}, {"report", kEvery},
+      {"chimera_share", kSim}, {"read_accepted", kSim}, {"report", kEvery},
       // The sequencing run of a simulation.
       {"fastqout", kSim}, {"sample_name", kSim}, {"seq_profile", kSim},
       {"read_length", kSim}, {"paired", kSim}, {"readtruth", kSim},
       {"pcr_errors", kSim}, {"pcr_cycles", kSim},
+      // Several samples of one community (a simulation).
+      {"samples", kSim}, {"sample_names", kSim}, {"shared_pct", kSim},
+      {"permuted_pct", kSim}, {"sample_depths", kSim}, {"countout", kSim},
+      {"abundanceout", kSim},
       // --prepare.
       {"prepare", kPrep}, {"sample", kPrep}, {"abmodel", kPrep},
       {"abparam", kPrep}, {"abfile", kPrep}, {"mapout", kPrep},
       {"primers", kPrep}, {"primer_maxdiffs", kPrep}, {"trim_primers", kPrep},
       {"amplicon_minlen", kPrep}, {"amplicon_maxlen", kPrep},
+      {"fake_models", kPrep}, {"variants", kPrep}, {"variant_diffs", kPrep},
+      {"variant_ratio", kPrep},
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
       {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
@@ -92,6 +100,11 @@ std::string OptionOwners(const std::string &long_name) {
     owners += CommandName(command);
   }
   return owners;
+}
+
+bool OptionBelongsTo(const std::string &long_name, Command command) {
+  const auto found = OwnerTable().find(long_name);
+  return found != OwnerTable().end() && (found->second & BitOf(command)) != 0;
 }
 
 void RefuseForeignOptions(Command command) {

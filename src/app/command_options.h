@@ -17,6 +17,9 @@ void RefuseForeignOptions(Command command);
 // option that is not in the table. Exposed for the table's own test.
 std::string OptionOwners(const std::string &long_name);
 
+// Whether the table gives `long_name` to `command`.
+bool OptionBelongsTo(const std::string &long_name, Command command);
+
 // The command's name as the refusal says it.
 const char *CommandName(Command command);
 

@@ -7,12 +7,20 @@
 #include "app/core_params.h"
 #include "app/run_features.h"
 #include "app/run_report.h"
+#include "app/samples_options.h"
+#include "app/samples_run.h"
 #include "sim/run.h"
 #include "util/log.h"
+#include "util/options.h"
 
 namespace app {
 
 int RunSimulateCommand() {
+  CheckSamplesOptions();
+  if (optgiven_samples) {
+    RefuseForeignOptions(Command::kSimulate);
+    return RunSamplesSimulation();
+  }
   CheckRunFeatureOptions();
   RefuseForeignOptions(Command::kSimulate);
   // The order matters: the truth and reads features set the chimera sink

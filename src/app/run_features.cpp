@@ -8,6 +8,7 @@
 #include "app/sequencing_feature.h"
 #include "reads/community_reads.h"
 #include "truth/sim_truth.h"
+#include "truth/skew.h"
 #include "truth/truth_table.h"
 #include "seq/seqdb.h"
 #include "sim/community.h"
@@ -26,6 +27,22 @@ namespace {
 bool WantsReads() { return optgiven_depth; }
 bool WantsTruth() { return !opt_truthout.empty(); }
 
+// The accepted chimeras as they were committed, kept for --read_accepted:
+// the run's community never holds them, so the reads are drawn over its
+// records and these after them.
+struct AcceptedRecords {
+  std::vector<std::string> labels;
+  std::vector<std::string> sequences;
+  std::vector<float> abundances;
+
+  void Add(const CommittedChimera &record) {
+    if (record.Destination != ChimeraDestination::kAccepted) return;
+    labels.push_back(record.Label);
+    sequences.push_back(record.Seq);
+    abundances.push_back(record.ChAb);
+  }
+};
+
 // The --output labels of the final community, or none when the run stopped
 // early and there is no community.
 std::vector<std::string> FinalLabels(const RunFinish &finish) {
@@ -38,8 +55,40 @@ std::vector<std::string> FinalLabels(const RunFinish &finish) {
   return labels;
 }
 
-std::optional<CommunityReads> DrawReads(
-    const RunFinish &finish, const std::vector<std::string> &labels) {
+// The records the reads are drawn from, with --read_accepted: the final
+// community's, then the accepted chimeras.
+struct ReadCommunity {
+  SeqDB db;
+  std::vector<float> abundances;
+  std::vector<std::string> labels;
+};
+
+void JoinAccepted(const RunFinish &finish,
+                  const std::vector<std::string> &labels,
+                  const AcceptedRecords &accepted, ReadCommunity &community) {
+  const SeqDB &final_db = *finish.FinalDB;
+  community.db.Init(final_db.GetIsNucleo());
+  for (unsigned i = 0; i < final_db.GetSeqCount(); ++i)
+    community.db.AddSeq(final_db.GetLabel(i), final_db.GetSeq(i),
+                        final_db.GetSeqLength(i));
+  community.abundances = *finish.FinalAbs;
+  community.labels = labels;
+  for (size_t i = 0; i < accepted.labels.size(); ++i) {
+    community.db.AddSeq(accepted.labels[i].c_str(),
+                        accepted.sequences[i].data(),
+                        unsigned(accepted.sequences[i].size()));
+    community.abundances.push_back(accepted.abundances[i]);
+    community.labels.push_back(accepted.labels[i]);
+  }
+}
+
+// The reads, and in `read_db` the records they were drawn from (the final
+// community, or `joined` with --read_accepted).
+std::optional<CommunityReads> DrawReads(const RunFinish &finish,
+                                        const std::vector<std::string> &labels,
+                                        const AcceptedRecords *accepted,
+                                        ReadCommunity &joined,
+                                        const SeqDB *&read_db) {
   if (!WantsReads()) return std::nullopt;
   if (finish.FinalDB == nullptr) {
     Warning("The run stopped at the accept limit (--mivra_acc) before the "
@@ -50,18 +99,29 @@ std::optional<CommunityReads> DrawReads(
   }
   std::optional<double> share;
   if (optgiven_chimera_share) share = opt_chimera_share;
-  return reads::SequenceCommunity(*finish.FinalDB, *finish.FinalAbs, labels,
-                           finish.SpeciesCount, opt_depth, share,
-                           opt_randseed);
+  read_db = finish.FinalDB;
+  if (accepted == nullptr)
+    return reads::SequenceCommunity(*finish.FinalDB, *finish.FinalAbs, labels,
+                                    finish.SpeciesCount, opt_depth, share,
+                                    opt_randseed);
+  JoinAccepted(finish, labels, *accepted, joined);
+  read_db = &joined.db;
+  return reads::SequenceCommunity(joined.db, joined.abundances, joined.labels,
+                                  finish.SpeciesCount, opt_depth, share,
+                                  opt_randseed);
 }
 
 // Reads and dereplicated labels go on the --output rows, which come first
-// and in order; accepted chimeras were never part of the community read.
-void AddReadsToRows(const CommunityReads &reads, std::vector<TruthRow> &rows) {
+// and in order, and with --read_accepted on the --accout rows, read after
+// them; otherwise accepted chimeras were never part of the community read.
+void AddReadsToRows(const CommunityReads &reads, size_t output_records,
+                    bool accepted_read, std::vector<TruthRow> &rows) {
   for (TruthRow &row : rows) {
-    if (row.file != "output") continue;
-    row.reads = reads.reads.at(row.index);
-    const size_t derep = reads.derep.record_of_input.at(row.index);
+    const bool output = row.file == "output";
+    if (!output && !accepted_read) continue;
+    const size_t input = output ? row.index : output_records + row.index;
+    row.reads = reads.reads.at(input);
+    const size_t derep = reads.derep.record_of_input.at(input);
     if (derep != reads::kNotRead) row.derep = reads.derep.records[derep].label;
   }
 }
@@ -69,16 +129,23 @@ void AddReadsToRows(const CommunityReads &reads, std::vector<TruthRow> &rows) {
 // Everything is computed before the first of the two files is created, so
 // that neither is ever left half written by an error.
 void Finish(const RunFinish &finish, const SimTruth *truth,
-            StagedOutputs &staged, const ReadsListener &on_reads) {
+            const AcceptedRecords *accepted, StagedOutputs &staged,
+            const ReadsListener &on_reads) {
   const std::vector<std::string> labels = FinalLabels(finish);
-  const std::optional<CommunityReads> reads = DrawReads(finish, labels);
+  ReadCommunity joined;
+  const SeqDB *read_db = nullptr;
+  const std::optional<CommunityReads> reads =
+      DrawReads(finish, labels, accepted, joined, read_db);
   if (reads && on_reads) on_reads(reads->reads);
   std::vector<TruthRow> rows;
   if (truth != nullptr) {
     const std::vector<std::string> none;
     rows = truth->Rows(finish, opt_output.empty() ? none : labels,
                        !opt_accout.empty());
-    if (reads) AddReadsToRows(*reads, rows);
+    if (reads) {
+      AddReadsToRows(*reads, labels.size(), accepted != nullptr, rows);
+      truth::UseReadsForSkew(rows);
+    }
   }
   if (!opt_derepout.empty()) {
     FILE *f = CreateStdioFile(staged.Stage(opt_derepout));
@@ -86,10 +153,18 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     CloseStdioFile(f);
   }
   if (truth != nullptr) WriteTruthTable(staged.Stage(opt_truthout), rows);
-  if (reads && WantsFastq()) WriteFastq(*finish.FinalDB, reads->reads);
+  if (reads && WantsFastq()) WriteFastq(*read_db, reads->reads, labels.size());
 }
 
 }  // namespace
+
+void CheckReadAccepted(bool reads) {
+  if (!opt_read_accepted) return;
+  if (!reads) Die("--read_accepted needs reads (--depth)");
+  if (opt_accout.empty())
+    Die("--read_accepted needs --accout: the accepted chimeras read are its "
+        "records");
+}
 
 void CheckRunFeatureOptions() {
   if (optgiven_depth && opt_depth == 0) Die("--depth must be at least 1");
@@ -106,6 +181,7 @@ void CheckRunFeatureOptions() {
   if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty() &&
       !WantsFastq())
     Die("--depth needs --derepout and/or --truthout to write the reads to");
+  CheckReadAccepted(optgiven_depth);
   // Found now rather than after the whole simulation.
   if (!opt_truthout.empty()) CheckCanCreate(opt_truthout);
   if (!opt_derepout.empty()) CheckCanCreate(opt_derepout);
@@ -140,9 +216,17 @@ void AddRunFeatures(RunHooks &hooks, std::shared_ptr<StagedOutputs> staged,
       truth->Add(record);
     });
   }
-  hooks.AddFinishingStep([truth, staged, on_reads](const RunFinish &finish) {
-    Finish(finish, truth.get(), *staged, on_reads);
-  });
+  std::shared_ptr<AcceptedRecords> accepted;
+  if (opt_read_accepted) {
+    accepted = std::make_shared<AcceptedRecords>();
+    hooks.AddChimeraSink([accepted](const CommittedChimera &record) {
+      accepted->Add(record);
+    });
+  }
+  hooks.AddFinishingStep(
+      [truth, accepted, staged, on_reads](const RunFinish &finish) {
+        Finish(finish, truth.get(), accepted.get(), *staged, on_reads);
+      });
 }
 
 }  // namespace app

@@ -18,7 +18,11 @@ namespace app {
 // the run creates any file.
 void CheckRunFeatureOptions();
 
-// Hears the reads each --output record got, when --depth drew them.
+// --read_accepted needs reads (`reads`: the run draws some) and --accout.
+void CheckReadAccepted(bool reads);
+
+// Hears the reads each record read got, when --depth drew them: the --output
+// records, then (--read_accepted) the accepted chimeras.
 using ReadsListener = std::function<void(const std::vector<uint64_t> &reads)>;
 
 // Files the finishing steps wrote under staging names. They are renamed into

@@ -90,11 +90,11 @@ void CheckFastqFolder(const std::string &dir) {
 }
 
 // The FASTQ files' names are made, not given: no file option may name one.
-void CheckFastqNamesFree() {
+void CheckFastqNamesFree(const std::string &sample_name) {
   const std::vector<FileRole> written = WrittenFileRoles();
   for (int mate = 1; mate <= (opt_paired ? 2 : 1); ++mate) {
     const std::string path =
-        reads::FastqPath(opt_fastqout, opt_sample_name, mate);
+        reads::FastqPath(opt_fastqout, sample_name, mate);
     for (const FileRole &role : written)
       if (SameRegularFile(role.Name, path))
         Die("%s names the R%d file of --fastqout (%s)", role.Role.c_str(),
@@ -106,6 +106,36 @@ const reads::SeqProfile *ChosenProfile() {
   return reads::FindSeqProfile(opt_seq_profile);
 }
 
+// The values of the sequencing options, the folder, and the files of each
+// sample named (one run: --sample_name; --samples: every sample's name).
+void CheckFastqFor(const std::vector<std::string> &sample_names,
+                   bool several_samples) {
+  if (opt_read_length == 0) Die("--read_length must be at least 1");
+  if (opt_read_length > kMaxReadLength)
+    Die("--read_length must be at most %u, not %u", kMaxReadLength,
+        opt_read_length);
+  if (opt_seq_profile != reads::kErrorFreeProfile && ChosenProfile() == nullptr)
+    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
+        reads::SeqProfileNames().c_str());
+  for (const std::string &name : sample_names) {
+    if (reads::IsValidSampleName(name)) continue;
+    if (several_samples)
+      Die("--sample_names: '%s' cannot name FASTQ files: with --fastqout a "
+          "sample name may hold only letters, digits, '-' and '.'",
+          name.c_str());
+    Die("--sample_name '%s' may hold only letters, digits, '-' and '.'",
+        name.c_str());
+  }
+  if (!(opt_pcr_errors >= 0.0 && opt_pcr_errors < 1.0))
+    Die("--pcr_errors must be at least 0 and below 1, not %g",
+        opt_pcr_errors);
+  if (opt_pcr_cycles > kMaxPcrCycles)
+    Die("--pcr_cycles must be at most %u, not %u", kMaxPcrCycles,
+        opt_pcr_cycles);
+  CheckFastqFolder(opt_fastqout);
+  for (const std::string &name : sample_names) CheckFastqNamesFree(name);
+}
+
 }  // namespace
 
 bool WantsFastq() { return !opt_fastqout.empty(); }
@@ -114,39 +144,48 @@ void CheckSequencingOptions() {
   CheckNeedsFastqout();
   if (!WantsFastq()) return;
   if (!optgiven_depth) Die("--fastqout needs --depth");
-  if (opt_read_length == 0) Die("--read_length must be at least 1");
-  if (opt_read_length > kMaxReadLength)
-    Die("--read_length must be at most %u, not %u", kMaxReadLength,
-        opt_read_length);
-  if (opt_seq_profile != reads::kErrorFreeProfile && ChosenProfile() == nullptr)
-    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
-        reads::SeqProfileNames().c_str());
-  if (!reads::IsValidSampleName(opt_sample_name))
-    Die("--sample_name '%s' may hold only letters, digits, '-' and '.'",
-        opt_sample_name.c_str());
-  if (!(opt_pcr_errors >= 0.0 && opt_pcr_errors < 1.0))
-    Die("--pcr_errors must be at least 0 and below 1, not %g",
-        opt_pcr_errors);
-  if (opt_pcr_cycles > kMaxPcrCycles)
-    Die("--pcr_cycles must be at most %u, not %u", kMaxPcrCycles,
-        opt_pcr_cycles);
-  CheckFastqFolder(opt_fastqout);
-  CheckFastqNamesFree();
+  CheckFastqFor({opt_sample_name}, false);
 }
 
-void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads) {
+void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
+                                   bool reads) {
+  CheckNeedsFastqout();
+  if (!WantsFastq()) return;
+  if (optgiven_sample_name)
+    Die("--sample_name cannot go with --samples: each sample's FASTQ files "
+        "are named by its name in --sample_names");
+  if (optgiven_readtruth)
+    Die("--readtruth cannot go with --samples yet: run it on one sample");
+  if (!reads) Die("--fastqout needs --depth or --sample_depths");
+  CheckFastqFor(names, true);
+}
+
+std::vector<std::string> FastqFiles(const std::string &dir,
+                                    const std::string &sample_name) {
+  std::vector<std::string> files;
+  for (int mate = 1; mate <= (opt_paired ? 2 : 1); ++mate)
+    files.push_back(reads::FastqPath(dir, sample_name, mate));
+  return files;
+}
+
+void MakeFastqFolder() {
   std::error_code error;
   std::filesystem::create_directories(opt_fastqout, error);
   if (error)
     Die("--fastqout: cannot make the folder %s: %s", opt_fastqout.c_str(),
         error.message().c_str());
+}
+
+void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
+                size_t output_records) {
+  MakeFastqFolder();
   std::vector<reads::SequencedRecord> records(db.GetSeqCount());
   for (unsigned i = 0; i < db.GetSeqCount(); ++i) {
     records[i].sequence = std::string_view(db.GetSeq(i), db.GetSeqLength(i));
     records[i].reads = reads.at(i);
     truth::TruthRow row;
-    row.file = "output";
-    row.index = i;
+    row.file = i < output_records ? "output" : "accout";
+    row.index = i < output_records ? i : unsigned(i - output_records);
     records[i].key = truth::TruthKey(row);
   }
   reads::SequencingSettings settings;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +16,7 @@ namespace {
 // Every gzip member starts with these two bytes.
 constexpr unsigned char kGzipMagic0 = 0x1f;
 constexpr unsigned char kGzipMagic1 = 0x8b;
+constexpr size_t kMagicBytes = 2;
 
 // A directory opens like a file but gives no bytes, and the failure would
 // otherwise surface later as a bare seek or read error. Pipes, FIFOs and
@@ -31,6 +33,27 @@ ByteSource::ByteSource() = default;
 
 ByteSource::~ByteSource() { Close(); }
 
+ByteSource::ByteSource(ByteSource &&Other) noexcept {
+  *this = std::move(Other);
+}
+
+ByteSource &ByteSource::operator=(ByteSource &&Other) noexcept {
+  if (this == &Other) return *this;
+  Close();
+  m_FileName = std::move(Other.m_FileName);
+  m_File = Other.m_File;
+  Other.m_File = nullptr;
+  m_HasSize = Other.m_HasSize;
+  m_FileSize = Other.m_FileSize;
+  m_Gzip = std::move(Other.m_Gzip);
+  m_Ahead = std::move(Other.m_Ahead);
+  m_AheadPos = Other.m_AheadPos;
+  m_Ended = Other.m_Ended;
+  m_BytesProduced = Other.m_BytesProduced;
+  Other.Close();
+  return *this;
+}
+
 void ByteSource::Close() {
   m_Gzip.reset();
   CloseStdioFile(m_File);
@@ -38,7 +61,8 @@ void ByteSource::Close() {
   m_FileName.clear();
   m_HasSize = false;
   m_FileSize = 0;
-  m_AheadBytes = 0;
+  m_Ahead.clear();
+  m_AheadPos = 0;
   m_Ended = false;
   m_BytesProduced = 0;
 }
@@ -60,23 +84,25 @@ void ByteSource::StartData() {
   m_Gzip.reset();
   m_Ended = false;
   m_BytesProduced = 0;
-  m_AheadBytes = 0;
+  m_Ahead.clear();
+  m_AheadPos = 0;
   if (ferror(m_File)) clearerr(m_File);
   // A read error here is left for the first Read to report: a directory,
   // for one, fails there with the full request in the message.
-  const size_t Got = fread(m_Ahead, 1, sizeof(m_Ahead), m_File);
+  char First[kMagicBytes];
+  const size_t Got = fread(First, 1, kMagicBytes, m_File);
   if (ferror(m_File)) {
     clearerr(m_File);
     return;
   }
-  if (Got == 2 && (unsigned char)m_Ahead[0] == kGzipMagic0 &&
-      (unsigned char)m_Ahead[1] == kGzipMagic1) {
-    m_Gzip.reset(new GzipStream(m_FileName, m_Ahead, 2));
+  if (Got == kMagicBytes && (unsigned char)First[0] == kGzipMagic0 &&
+      (unsigned char)First[1] == kGzipMagic1) {
+    m_Gzip.reset(new GzipStream(m_FileName, First, kMagicBytes));
     return;
   }
-  m_AheadBytes = unsigned(Got);
+  m_Ahead.assign(First, Got);
   m_BytesProduced = Got;
-  if (Got < sizeof(m_Ahead)) m_Ended = true;
+  if (Got < kMagicBytes) m_Ended = true;
 }
 
 unsigned ByteSource::ReadData(char *Buffer, unsigned Bytes) {
@@ -94,20 +120,42 @@ unsigned ByteSource::ReadData(char *Buffer, unsigned Bytes) {
 
 unsigned ByteSource::Read(char *Buffer, unsigned Bytes) {
   unsigned Given = 0;
-  if (m_AheadBytes > 0) {
-    Given = (Bytes < m_AheadBytes) ? Bytes : m_AheadBytes;
-    memcpy(Buffer, m_Ahead, Given);
-    m_AheadBytes -= Given;
-    memmove(m_Ahead, m_Ahead + Given, m_AheadBytes);
+  if (AheadBytes() > 0) {
+    Given = unsigned(std::min<size_t>(Bytes, AheadBytes()));
+    memcpy(Buffer, m_Ahead.data() + m_AheadPos, Given);
+    m_AheadPos += Given;
+    if (m_AheadPos == m_Ahead.size()) {
+      m_Ahead.clear();
+      m_AheadPos = 0;
+    }
   }
   return Given + ReadData(Buffer + Given, Bytes - Given);
 }
 
+std::string_view ByteSource::Peek(size_t Bytes) {
+  if (AheadBytes() < Bytes) {
+    m_Ahead.erase(0, m_AheadPos);
+    m_AheadPos = 0;
+    const size_t Held = m_Ahead.size();
+    m_Ahead.resize(Bytes);
+    size_t Got = 0;
+    // ReadData counts in unsigned; a peek is never that large, but the loop
+    // keeps the count honest all the same.
+    while (Held + Got < Bytes) {
+      const unsigned Asked =
+          unsigned(std::min<size_t>(Bytes - Held - Got, 1u << 30));
+      const unsigned Now = ReadData(&m_Ahead[Held + Got], Asked);
+      Got += Now;
+      if (Now < Asked) break;
+    }
+    m_Ahead.resize(Held + Got);
+  }
+  return std::string_view(m_Ahead).substr(m_AheadPos, Bytes);
+}
+
 bool ByteSource::AtEnd() {
-  if (m_AheadBytes > 0) return false;
-  if (ReadData(m_Ahead, 1) == 0) return true;
-  m_AheadBytes = 1;
-  return false;
+  if (AheadBytes() > 0) return false;
+  return Peek(1).empty();
 }
 
 void ByteSource::Rewind() {

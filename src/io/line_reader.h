@@ -1,28 +1,47 @@
-// Lines of the tab-separated tables of this module, from a file or from text
-// in memory. A file is read in blocks into one buffer that is reused: a truth
-// table of 100,000 rows is a few hundred megabytes, and neither holding it
-// whole nor reading it a byte at a time would do.
+// Lines of the text files the program reads (the tab-separated tables, the
+// detector's calls, --abfile), from a file, a pipe or gzip data (through a
+// ByteSource), or from text in memory. A file is read in blocks into one
+// buffer that is reused: a truth table of 100,000 rows is a few hundred
+// megabytes, and neither holding it whole nor reading it a byte at a time
+// would do.
+//
+// A line has a bound: a device such as /dev/zero, or a binary file given by
+// mistake, would otherwise grow the buffer until memory runs out. A longer
+// line ends the run naming the file and the line.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/byte_source.h"
+
 namespace io {
 
-class LineReader {
-  struct FileTag {};  // a path and a text would otherwise both convert
+// The longest line any reader takes: well above the longest truth-table row
+// (a record of the 16 MiB the FASTA reader holds, twice over, and its label).
+constexpr size_t kMaxLineBytes = size_t(64) << 20;
 
+class LineReader {
  public:
-  // The lines of `text`, which must outlive the reader.
-  static LineReader OfText(std::string_view text) { return LineReader(text); }
-  // The lines of a file, open while the reader lives (closed by its
-  // destructor, so that a fatal error caught by a test harness leaves no
-  // stream behind).
-  static LineReader OfFile(const std::string &path) {
-    return LineReader(path, FileTag());
+  // The lines of `text`, which must outlive the reader; `name` names it in
+  // messages.
+  static LineReader OfText(std::string_view text, const std::string &name,
+                           size_t max_line = kMaxLineBytes) {
+    return LineReader(text, name, max_line);
+  }
+  // The lines of a file, a pipe or gzip data, open while the reader lives
+  // (closed by its destructor, so that a fatal error caught by a test
+  // harness leaves no stream behind).
+  static LineReader OfFile(const std::string &path,
+                           size_t max_line = kMaxLineBytes);
+  // The lines of a source already open, from its next byte (a reader that
+  // peeked at the start of the data to learn its shape hands it on).
+  static LineReader OfSource(ByteSource &&source,
+                             size_t max_line = kMaxLineBytes) {
+    return LineReader(std::move(source), max_line);
   }
   ~LineReader();
   LineReader(const LineReader &) = delete;
@@ -30,16 +49,19 @@ class LineReader {
 
   // The next line without its line end; a '\r' before the '\n' is dropped,
   // so files written on Windows read the same. Valid until the next call.
+  // A line longer than the bound is fatal.
   bool Next(std::string_view &line);
   unsigned LineNumber() const { return line_number_; }  // 1-based, last given
 
  private:
-  explicit LineReader(std::string_view text);
-  LineReader(const std::string &path, FileTag);
+  LineReader(std::string_view text, const std::string &name, size_t max_line);
+  LineReader(ByteSource &&source, size_t max_line);
   void Refill();
+  [[noreturn]] void LineTooLong() const;
 
-  FILE *file_ = nullptr;
-  std::string path_;
+  std::unique_ptr<ByteSource> source_;  // null for text in memory
+  std::string name_;
+  size_t max_line_;
   bool at_end_ = false;
   // Left uninitialised: only the bytes read into it are ever touched, so a
   // small file costs one page, not the whole block.

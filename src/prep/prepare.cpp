@@ -7,6 +7,7 @@
 #include "prep/abundance_models.h"
 #include "prep/abundance_table.h"
 #include "prep/amplicon_prepare.h"
+#include "prep/made_prepare.h"
 #include "prep/prepared_files.h"
 #include "prep/reference_names.h"
 #include "prep/reference_set.h"
@@ -23,6 +24,7 @@ struct PrepareSettings {
   double Param = 0.0;
   AbundanceTable Profile;  // --abmodel file only
   AmpliconSettings Amplicons;
+  MadeSettings Made;
 };
 
 // Every option is checked before the references are read, so a mistake
@@ -44,6 +46,7 @@ PrepareSettings CheckPrepareOptions() {
   S.Param = optgiven_abparam ? opt_abparam : DefaultAbParam(S.Model);
   if (AbModelHasParam(S.Model)) CheckAbParam(S.Model, S.Param);
   S.Amplicons = CheckAmpliconOptions();
+  S.Made = CheckMadeOptions();
   if (S.Model == AbModel::kFile) S.Profile = ReadAbundanceTable(opt_abfile);
   // Found now rather than after a large reference file has been read.
   CheckCanCreate(opt_output);
@@ -130,11 +133,18 @@ std::vector<double> ModelAbundances(const PrepareSettings &S, const SeqDB &Refs,
   return Abs;
 }
 
+// The kept references, then the made species (none unless asked for),
+// their abundances scaled together.
 std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
                                          const std::vector<unsigned> &Kept,
-                                         const std::vector<double> &Abs) {
+                                         std::vector<double> Abs,
+                                         const std::vector<MadeSpecies> &Made = {}) {
   std::vector<unsigned> Lengths;
   for (unsigned Ref : Kept) Lengths.push_back(Refs.GetSeqLength(Ref));
+  for (const MadeSpecies &M : Made) {
+    Lengths.push_back(unsigned(M.Seq.size()));
+    Abs.push_back(M.Abundance);
+  }
   const WrittenAbundances Written = ScaleAbundances(Abs, Lengths);
   if (Written.Largest < kLargestAbundance)
     Log("Prepare: largest abundance %.6g instead of %g: abundance x length "
@@ -144,11 +154,19 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
     Warning("%u abundances below %g (of %.6g for the largest) raised to %g",
             Written.RaisedCount, kSmallestAbundance, Written.Largest,
             kSmallestAbundance);
-  std::vector<PreparedSpecies> Species(Kept.size());
+  std::vector<PreparedSpecies> Species(Kept.size() + Made.size());
   for (unsigned i = 0; i < Kept.size(); ++i) {
     Species[i].RefIndex = Kept[i];
     Species[i].Name = SpeciesNameFromLabel(Refs.GetLabel(Kept[i]));
     Species[i].AbText = Written.Texts[i];
+  }
+  for (size_t m = 0; m < Made.size(); ++m) {
+    PreparedSpecies &S = Species[Kept.size() + m];
+    S.RefIndex = kNoSpecies;
+    S.Name = Made[m].Name;
+    S.AbText = Written.Texts[Kept.size() + m];
+    S.Made = Made[m].Made;
+    S.MadeSeq = Made[m].Seq;
   }
   return Species;
 }
@@ -221,5 +239,9 @@ void RunPrepare() {
   const std::vector<unsigned> Kept =
       DistinctAndSampled(Refs, FirstWithSameLetters(Refs), DistinctWording{});
   const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
-  WriteOutputs(Refs, Refs, MakeSpecies(Refs, Kept, Abs), nullptr);
+  std::vector<std::string> Names;
+  for (unsigned Ref : Kept) Names.push_back(SpeciesNameFromLabel(Refs.GetLabel(Ref)));
+  const std::vector<MadeSpecies> Made =
+      MakeMadeSpecies(Settings.Made, Refs, Kept, Abs, Names);
+  WriteOutputs(Refs, Refs, MakeSpecies(Refs, Kept, Abs, Made), nullptr);
 }

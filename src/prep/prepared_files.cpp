@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "label/labels.h"
 #include "util/files.h"
 
 namespace {
@@ -16,31 +17,45 @@ std::string NumberOrDot(bool Known, unsigned n) {
 }  // namespace
 
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
-  return "sp" + std::to_string(SpeciesIndex) + "/ab=" + S.AbText +
-         "/name=" + S.Name;
+  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name, S.Made);
 }
 
 void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,
                         const std::vector<PreparedSpecies> &Species) {
   FILE *f = CreateStdioFile(FileName);
   for (unsigned i = 0; i < Species.size(); ++i) {
-    const unsigned Ref = Species[i].RefIndex;
-    SeqToFasta(f, PreparedLabel(i, Species[i]).c_str(), Refs.GetSeq(Ref),
-               Refs.GetSeqLength(Ref));
+    const PreparedSpecies &S = Species[i];
+    if (!S.Made.empty()) {
+      SeqToFasta(f, PreparedLabel(i, S).c_str(), S.MadeSeq.data(),
+                 unsigned(S.MadeSeq.size()));
+      continue;
+    }
+    SeqToFasta(f, PreparedLabel(i, S).c_str(), Refs.GetSeq(S.RefIndex),
+               Refs.GetSeqLength(S.RefIndex));
   }
   CloseStdioFile(f);
 }
 
 void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
                      const std::vector<PreparedSpecies> &Species) {
+  bool AnyMade = false;
+  for (const PreparedSpecies &S : Species) AnyMade = AnyMade || !S.Made.empty();
   FILE *f = CreateStdioFile(FileName);
-  fputs("species\tlabel\tlength\tabundance\n", f);
+  fputs(AnyMade ? "species\tlabel\tlength\tabundance\tmade_from\n"
+                : "species\tlabel\tlength\tabundance\n",
+        f);
   for (unsigned i = 0; i < Species.size(); ++i) {
-    const unsigned Ref = Species[i].RefIndex;
+    const PreparedSpecies &S = Species[i];
+    if (!S.Made.empty()) {
+      fprintf(f, "sp%u\t%s\t%u\t%s\t%s\n", i, S.Name.c_str(),
+              unsigned(S.MadeSeq.size()), S.AbText.c_str(), S.Made.c_str());
+      continue;
+    }
     // The reader turns tabs inside labels into spaces, so the label is one
     // column.
-    fprintf(f, "sp%u\t%s\t%u\t%s\n", i, Refs.GetLabel(Ref),
-            Refs.GetSeqLength(Ref), Species[i].AbText.c_str());
+    fprintf(f, "sp%u\t%s\t%u\t%s%s\n", i, Refs.GetLabel(S.RefIndex),
+            Refs.GetSeqLength(S.RefIndex), S.AbText.c_str(),
+            AnyMade ? "\t." : "");
   }
   CloseStdioFile(f);
 }

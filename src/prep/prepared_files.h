@@ -14,9 +14,14 @@ struct PreparedSpecies {
   unsigned RefIndex = 0;  // record in the references' SeqDB
   std::string Name;       // the name= field
   std::string AbText;     // the ab= field, as written
+  // A made species (a fake model or a variant, prep/made_species.h) is no
+  // reference: its made= field and its letters.
+  std::string Made;
+  std::string MadeSeq;
 };
 
-// "sp<i>/ab=<AbText>/name=<Name>" for species i.
+// "sp<i>/ab=<AbText>/name=<Name>" for species i, and "/made=<Made>" for a
+// made species.
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S);
 
 // Writes the species in order in the 80-letter FASTA layout.
@@ -24,7 +29,9 @@ void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,
                         const std::vector<PreparedSpecies> &Species);
 
 // TSV: the header "species\tlabel\tlength\tabundance", then per species
-// sp<i>, the reference's full label, its length and AbText.
+// sp<i>, the reference's full label, its length and AbText. When some
+// species are made, one more column, made_from: "." for a reference, the
+// made= field for a made species (whose label column is its name).
 void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
                      const std::vector<PreparedSpecies> &Species);
 

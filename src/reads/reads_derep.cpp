@@ -4,31 +4,11 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "io/letters.h"
+#include "label/label_key.h"
 #include "seq/seqdb.h"
 
 namespace reads {
-
-namespace {
-
-// ASCII only, independent of the locale.
-std::string UpperCase(std::string_view letters) {
-  std::string upper(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
-}
-
-// A label ends at the first white space in FASTA readers; keep it whole.
-std::string LabelWithoutSpace(std::string_view label) {
-  std::string clean(label);
-  for (char &c : clean)
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-        c == '\r')
-      c = '_';
-  return clean;
-}
-
-}  // namespace
 
 Dereplication Dereplicate(const std::vector<RecordReads> &records) {
   Dereplication result;
@@ -43,18 +23,20 @@ Dereplication Dereplicate(const std::vector<RecordReads> &records) {
   for (size_t i = 0; i < records.size(); ++i) {
     const RecordReads &record = records[i];
     if (record.reads == 0) continue;
-    std::string upper = UpperCase(record.sequence);
+    // Records merge when their letters are the same by the one rule every
+    // module uses; the group is written in the key's letters (upper case).
+    std::string upper = io::SameLettersKey(record.sequence);
     auto found = group_of_sequence.find(upper);
     size_t group;
     if (found == group_of_sequence.end()) {
       group = groups.size();
-      groups.push_back({LabelWithoutSpace(record.label), std::move(upper), 0});
+      groups.push_back({LabelKey(record.label), std::move(upper), 0});
       label_reads.push_back(record.reads);
       group_of_sequence.emplace(groups.back().sequence, group);
     } else {
       group = found->second;
       if (record.reads > label_reads[group]) {
-        groups[group].label = LabelWithoutSpace(record.label);
+        groups[group].label = LabelKey(record.label);
         label_reads[group] = record.reads;
       }
     }
@@ -84,8 +66,7 @@ Dereplication Dereplicate(const std::vector<RecordReads> &records) {
 
 void WriteDerepFasta(FILE *f, const std::vector<DerepRecord> &records) {
   for (const DerepRecord &record : records) {
-    const std::string header =
-        record.label + ";size=" + std::to_string(record.size);
+    const std::string header = WithSizeSuffix(record.label, record.size);
     SeqToFasta(f, header.c_str(), record.sequence.data(),
                unsigned(record.sequence.size()));
   }

@@ -19,7 +19,7 @@ struct RecordReads {
 };
 
 struct DerepRecord {
-  std::string label;     // white space replaced by '_'
+  std::string label;     // LabelKey: white space replaced by '_'
   std::string sequence;  // upper case
   uint64_t size = 0;     // reads summed over the records merged here
 };

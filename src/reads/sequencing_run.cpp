@@ -1,9 +1,9 @@
 #include "reads/sequencing_run.h"
 
-#include <cctype>
 #include <memory>
 #include <string>
 
+#include "io/letters.h"
 #include "reads/block_writer.h"
 #include "reads/pcr_errors.h"
 #include "reads/read_names.h"
@@ -31,12 +31,6 @@ bool EndsWith(const std::string &text, const char *suffix) {
   const std::string s(suffix);
   return text.size() >= s.size() &&
          text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
-
-std::string Upper(std::string_view letters) {
-  std::string out(letters);
-  for (char &c : out) c = char(toupper((unsigned char)c));
-  return out;
 }
 
 // Without PCR errors every record that got reads is one group; with them,
@@ -73,7 +67,7 @@ class RunWriter {
         letters_(settings.read_length, 'N'),
         qualities_(settings.read_length, 'I') {
     for (const SequencedRecord &record : records)
-      upper_.push_back(Upper(record.sequence));
+      upper_.push_back(io::UpperCase(record.sequence));
     fastq_[0] = std::make_unique<BlockWriter>(
         FastqPath(settings.fastq_dir, settings.sample_name, 1),
         Compression::kGzip, settings.background);

@@ -24,6 +24,14 @@ bool g_BadByteWarningGiven = false;
 
 bool IsLineEnd(unsigned char c) { return c == '\n' || c == '\r'; }
 
+// White space of a blank line, besides its line end.
+bool IsBlankByte(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// What some editors write first in a UTF-8 file.
+constexpr char kUtf8ByteOrderMark[3] = {'\xef', '\xbb', '\xbf'};
+
 bool IsLabelWhiteSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
          c == '\r';
@@ -108,6 +116,8 @@ void SFasta::Clear() {
   m_BufferBytes = 0;
   m_HeldBytes = 0;
   m_SourceEnded = false;
+  m_AtDataStart = true;
+  m_LongLabel.clear();
   m_Label = nullptr;
   m_SeqLength = 0;
   m_SeqIndex = UINT_MAX;
@@ -121,10 +131,16 @@ void SFasta::Clear() {
 
 void SFasta::Open(const std::string &FileName,
                   const FastaReadOptions &Options) {
+  ByteSource Source;
+  Source.Open(FileName);
+  Open(std::move(Source), Options);
+}
+
+void SFasta::Open(ByteSource &&Source, const FastaReadOptions &Options) {
   Clear();
-  m_FileName = FileName;
+  m_Source = std::move(Source);
+  m_FileName = m_Source.GetFileName();
   m_Options = Options;
-  m_Source.Open(FileName);
   m_BufferSize = g_NextBufferSize;
   m_Buffer = (char *)mymalloc(m_BufferSize);
   m_FileSize = m_Source.GetFileSize();
@@ -136,56 +152,192 @@ void SFasta::Rewind() {
   m_BufferBytes = 0;
   m_HeldBytes = 0;
   m_SourceEnded = false;
+  m_AtDataStart = true;
   m_FilePos = 0;
 }
 
 // Moves the record cut at the end of the last fill to the front and appends
 // the next bytes behind it, so nothing is read twice and no seek is needed.
+// Bytes before the first record that carry nothing are dropped on the way,
+// and so is a record too long to hold.
 void SFasta::FillCache() {
-  const uint64_t FillPos = m_FilePos;  // data offset of the buffer's start
-  const unsigned Tail = m_HeldBytes - m_BufferBytes;
-  memmove(m_Buffer, m_Buffer + m_BufferBytes, Tail);
-  // The last label handed out lay in the bytes just replaced: nothing is
-  // being read until the next record is parsed.
-  m_Label = nullptr;
-  m_HeldBytes = Tail + m_Source.Read(m_Buffer + Tail, m_BufferSize - Tail);
-  const bool LastFill = m_HeldBytes < m_BufferSize || m_Source.AtEnd();
-  if (m_HeldBytes == 0) {  // no data at all
+  for (;;) {
+    const unsigned Tail = m_HeldBytes - m_BufferBytes;
+    memmove(m_Buffer, m_Buffer + m_BufferBytes, Tail);
+    // The last label handed out lay in the bytes just replaced: nothing is
+    // being read until the next record is parsed.
+    m_Label = nullptr;
+    m_HeldBytes = Tail + m_Source.Read(m_Buffer + Tail, m_BufferSize - Tail);
+    // m_BufferBytes still holds the previous fill's cut: the state dump of a
+    // record too long to hold shows it.
+    const bool LastFill = m_HeldBytes < m_BufferSize || m_Source.AtEnd();
+    if (m_AtDataStart && m_Options.Forgiving && m_HeldBytes > 0) {
+      bool Complete = false;
+      m_BufferBytes = 0;
+      const unsigned Skip = PreambleBytes(LastFill, Complete);
+      if (Skip > 0) {
+        // Dropped as if parsed: the next pass fills the buffer behind them.
+        m_BufferBytes = Skip;
+        m_FilePos += Skip;
+        continue;
+      }
+      // A blank or comment line longer than the whole buffer.
+      if (!Complete) DieNotFasta();
+    }
+    if (m_HeldBytes == 0) {  // no data at all
+      m_BufferOffset = 0;
+      m_BufferBytes = 0;
+      m_SourceEnded = true;
+      return;
+    }
+    // The tail always starts at a record, so only the first fill can fail.
+    if (m_Buffer[0] != '>') {
+      if (m_AtDataStart) DieNotFasta();
+      Die("SFasta::FillCache() failed, expected '>'");
+    }
+    m_AtDataStart = false;
     m_BufferOffset = 0;
-    m_BufferBytes = 0;
-    m_SourceEnded = true;
-    return;
-  }
-  // The tail always starts at a record, so only the first fill can fail.
-  if (m_Buffer[0] != '>') {
-    if (FillPos == 0) Die("Input is not FASTA file");
-    Die("SFasta::FillCache() failed, expected '>'");
-  }
-  m_BufferOffset = 0;
 
-  if (LastFill) {
-    m_BufferBytes = m_HeldBytes;
-    m_FilePos += m_HeldBytes;
-    m_SourceEnded = true;
-    return;
-  }
+    if (LastFill) {
+      m_BufferBytes = m_HeldBytes;
+      m_FilePos += m_HeldBytes;
+      m_SourceEnded = true;
+      return;
+    }
 
-  // Keep only whole records: cut just before the last '>' that starts a
-  // line. The next fill moves the cut record to the front.
-  unsigned CutIndex = m_HeldBytes - 1;
-  while (CutIndex > 0 &&
-         !(m_Buffer[CutIndex] == '>' &&
-           IsLineEnd((unsigned char)m_Buffer[CutIndex - 1])))
-    --CutIndex;
-  if (CutIndex == 0) {
-    LogMe();
-    Die("Sequence too long (pos=%u, bytes=%u)", (unsigned)m_FilePos,
-        m_HeldBytes);
+    // Keep only whole records: cut just before the last '>' that starts a
+    // line. The next fill moves the cut record to the front.
+    unsigned CutIndex = m_HeldBytes - 1;
+    while (CutIndex > 0 &&
+           !(m_Buffer[CutIndex] == '>' &&
+             IsLineEnd((unsigned char)m_Buffer[CutIndex - 1])))
+      --CutIndex;
+    if (CutIndex > 0) {
+      m_BufferBytes = CutIndex;
+      m_FilePos += CutIndex;
+      return;
+    }
+    if (!m_Options.Forgiving) {
+      LogMe();
+      Die("Sequence too long (pos=%u, bytes=%u)", (unsigned)m_FilePos,
+          m_HeldBytes);
+    }
+    SkipLongRecord();
   }
-  const char *ptr = m_Buffer + CutIndex;
-  asserta(*ptr == '>');
-  m_BufferBytes = CutIndex;
-  m_FilePos += CutIndex;
+}
+
+// Bytes at the start of the data that come before the first record and
+// carry nothing, as other FASTA readers allow them: a UTF-8 byte order mark
+// at the very start, blank lines and ';' comment lines. Complete is false
+// when the held bytes end inside such a line and more data may follow.
+unsigned SFasta::PreambleBytes(bool LastFill, bool &Complete) const {
+  unsigned Pos = 0;
+  if (m_FilePos == 0 && m_HeldBytes >= sizeof(kUtf8ByteOrderMark) &&
+      memcmp(m_Buffer, kUtf8ByteOrderMark, sizeof(kUtf8ByteOrderMark)) == 0)
+    Pos = sizeof(kUtf8ByteOrderMark);
+  for (;;) {
+    if (Pos == m_HeldBytes) {
+      Complete = LastFill;
+      return Pos;
+    }
+    const bool Comment = m_Buffer[Pos] == ';';
+    unsigned End = Pos;
+    for (; End < m_HeldBytes && !IsLineEnd((unsigned char)m_Buffer[End]); ++End)
+      if (!Comment && !IsBlankByte((unsigned char)m_Buffer[End])) {
+        Complete = true;
+        return Pos;
+      }
+    if (End == m_HeldBytes) {
+      Complete = LastFill;
+      return LastFill ? End : Pos;
+    }
+    Pos = End + 1;
+  }
+}
+
+void SFasta::DieNotFasta() const {
+  if (!m_Options.Forgiving) Die("Input is not FASTA file");
+  Die("Input is not FASTA file: %s (the first line that is not blank or a "
+      "';' comment does not start with '>')",
+      m_FileName.c_str());
+}
+
+void SFasta::DieLongRecord() const {
+  LogMe();
+  Die("Record >%.200s of %s is longer than %u bytes, more than a FASTA "
+      "record may take up",
+      m_LongLabel.c_str(), m_FileName.c_str(), m_BufferSize);
+}
+
+// The buffer holds the start of one record and no record start after it:
+// the record is longer than the buffer. Its letters are counted as the data
+// streams past, and it is dropped as any record outside --minlen and
+// --maxlen is, with the same count in the same warning, since a record this
+// long may be one line or many. Without --maxlen it cannot be read at all.
+// Leaves the bytes after the record at the front of the buffer.
+void SFasta::SkipLongRecord() {
+  unsigned LabelEnd = 1;
+  while (LabelEnd < m_HeldBytes &&
+         !IsLineEnd((unsigned char)m_Buffer[LabelEnd]))
+    ++LabelEnd;
+  m_LongLabel.assign(m_Buffer + 1, LabelEnd - 1);
+  if (m_Options.MaxLength == 0) DieLongRecord();
+
+  uint64_t BlockPos = m_FilePos;  // data offset of the buffer's start
+  unsigned Held = m_HeldBytes;
+  unsigned Pos = 1;
+  bool InLabel = true;
+  bool AfterLineEnd = false;
+  bool NextRecord = false;
+  uint64_t Letters = 0;
+  m_Label = m_LongLabel.c_str();  // for the bad-byte warning
+  while (!NextRecord) {
+    for (; Pos < Held; ++Pos) {
+      const unsigned char c = (unsigned char)m_Buffer[Pos];
+      const ByteClass Class = kByteClasses.Class[c];
+      if (Class == kByteLineEnd) {
+        InLabel = false;
+        AfterLineEnd = true;
+        continue;
+      }
+      if (InLabel) continue;
+      if (c == '>' && AfterLineEnd) {
+        NextRecord = true;
+        break;
+      }
+      AfterLineEnd = false;
+      if (Class == kByteLetter || (Class == kByteGap && m_AllowGaps))
+        ++Letters;
+      else
+        WarnBadByte(c);
+    }
+    if (NextRecord) break;
+    BlockPos += Held;
+    Held = m_Source.Read(m_Buffer, m_BufferSize);
+    Pos = 0;
+    if (Held == 0) break;  // the record runs to the end of the data
+  }
+  m_Label = nullptr;
+  if (InLabel)
+    Die("Truncated FASTA file %s, label without end of line",
+        m_FileName.c_str());
+
+  m_SeqIndex = (m_SeqIndex == UINT_MAX) ? 0 : m_SeqIndex + 1;
+  const unsigned Length = Letters > UINT_MAX ? UINT_MAX : unsigned(Letters);
+  if (Letters > m_Options.MaxLength) {
+    ++m_TooLongCount;
+    if (m_LongestLength < Length) m_LongestLength = Length;
+  } else if (Letters < m_Options.MinLength) {
+    ++m_TooShortCount;
+    if (m_ShortestLength == 0 || m_ShortestLength > Length)
+      m_ShortestLength = Length;
+  } else {
+    DieLongRecord();
+  }
+  memmove(m_Buffer, m_Buffer + Pos, Held - Pos);
+  m_HeldBytes = Held - Pos;
+  m_BufferBytes = 0;
+  m_FilePos = BlockPos + Pos;
 }
 
 // Ends the label in place. The caller has made sure a line end follows, so

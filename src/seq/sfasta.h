@@ -16,6 +16,11 @@ struct FastaReadOptions {
   unsigned MinLength = 10;     // shorter records are discarded
   unsigned MaxLength = 10000;  // longer records are discarded; 0: no bound
   bool TruncLabels = false;    // cut each label at its first white space
+  // For files other tools wrote (references, a detector's calls): a UTF-8
+  // byte order mark, blank lines and ';' comments before the first record
+  // are skipped, and a record longer than the buffer is dropped by
+  // MaxLength like any other. Off for --input, which reads as it always has.
+  bool Forgiving = false;
 };
 
 // 1 for A C G T U N in either case, 0 for every other byte.
@@ -30,8 +35,12 @@ class SFasta {
 
   void Clear();
   void Open(const std::string &FileName, const FastaReadOptions &Options);
+  // The records of a source already open, from its next byte.
+  void Open(ByteSource &&Source, const FastaReadOptions &Options);
   const char *GetNextSeq();    // filtered by MinLength / MaxLength
-  const char *GetNextSeqLo();  // unfiltered
+  // Unfiltered, except that a record longer than the buffer is skipped
+  // when MaxLength bounds it (it cannot be handed out whole).
+  const char *GetNextSeqLo();
   bool GetNextSI(SeqInfo &SI);
   unsigned GetPctDoneX10() const;
   double GetPctDone() const;
@@ -57,6 +66,10 @@ class SFasta {
   // (moved to the front by the next fill).
   unsigned m_HeldBytes = 0;
   bool m_SourceEnded = false;  // every byte of the data is in the buffer
+  // No record met yet: a byte order mark, blank lines and ';' comments may
+  // still be skipped.
+  bool m_AtDataStart = true;
+  std::string m_LongLabel;  // of a record longer than the buffer, for messages
   const char *m_Label = nullptr;
   unsigned m_SeqLength = 0;
   unsigned m_SeqIndex = 4294967295u;
@@ -70,6 +83,10 @@ class SFasta {
 
  private:
   void FillCache();
+  unsigned PreambleBytes(bool LastFill, bool &Complete) const;
+  void SkipLongRecord();
+  [[noreturn]] void DieNotFasta() const;
+  [[noreturn]] void DieLongRecord() const;
   unsigned CompactLetters(unsigned SeqStart);
   void WarnBadByte(unsigned char c) const;
   uint64_t GetParsePos() const;  // data offset of the parse position

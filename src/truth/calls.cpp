@@ -1,10 +1,8 @@
 #include "truth/calls.h"
 
-#include <cstdio>
-
+#include "io/byte_source.h"
 #include "io/line_reader.h"
 #include "seq/sfasta.h"
-#include "util/files.h"
 #include "util/log.h"
 
 namespace truth {
@@ -14,6 +12,10 @@ namespace {
 constexpr unsigned kUchimeOutColumns = 18;
 constexpr unsigned kUchimeOut5Columns = 17;  // without the top parent
 constexpr unsigned kQueryColumn = 1;
+// The shape is decided by the first byte that is not white space; the look
+// ahead doubles from the first size while there is only white space.
+constexpr size_t kShapeProbeBytes = 4096;
+constexpr size_t kMaxShapeProbeBytes = size_t(16) << 20;
 
 bool ParseVerdict(std::string_view text, Verdict &verdict) {
   if (text == "Y")
@@ -33,7 +35,28 @@ bool ParseVerdict(std::string_view text, Verdict &verdict) {
       source.c_str(), kUchimeOutColumns, kUchimeOut5Columns);
 }
 
-CallsFile ReadFastaCalls(const std::string &path) {
+// Whether the data starts as FASTA does: with '>' or a ';' comment after
+// what a FASTA reader skips (a byte order mark and white space). No data at
+// all is a FASTA with no records: a detector that kept or flagged nothing
+// writes one. Looks only as far as the first byte that decides.
+bool StartsAsFasta(ByteSource &source) {
+  constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+  size_t bytes = kShapeProbeBytes;
+  for (;;) {
+    std::string_view start = source.Peek(bytes);
+    if (start.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+      start.remove_prefix(kByteOrderMark.size());
+    const size_t first = start.find_first_not_of(" \t\r\n\v\f");
+    if (first != std::string_view::npos)
+      return start[first] == '>' || start[first] == ';';
+    // All white space so far: at the end of the data, or past the longest
+    // start a FASTA reader would hold, the data has no record.
+    if (start.size() < bytes || bytes >= kMaxShapeProbeBytes) return true;
+    bytes *= 2;
+  }
+}
+
+CallsFile ReadFastaCalls(ByteSource &&source) {
   CallsFile file;
   file.shape = CallsShape::kFasta;
   SFasta reader;
@@ -42,7 +65,8 @@ CallsFile ReadFastaCalls(const std::string &path) {
   options.MinLength = 0;
   options.MaxLength = 0;
   options.TruncLabels = false;
-  reader.Open(path, options);
+  options.Forgiving = true;
+  reader.Open(std::move(source), options);
   while (const char *letters = reader.GetNextSeqLo()) {
     Call call;
     call.label = reader.m_Label;
@@ -108,17 +132,16 @@ const char *CallsPositionName(CallsShape shape) {
 }
 
 CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
-  io::LineReader lines = io::LineReader::OfText(text);
+  io::LineReader lines = io::LineReader::OfText(text, source);
   return ReadUchimeLines(lines, source);
 }
 
 CallsFile ReadCalls(const std::string &path) {
-  // The first byte tells the shapes apart.
-  FILE *f = OpenStdioFile(path);
-  const int first = getc(f);
-  CloseStdioFile(f);
-  if (first == EOF || first == '>') return ReadFastaCalls(path);
-  io::LineReader lines = io::LineReader::OfFile(path);
+  // Opened once and looked at, so that a pipe reads as a file does.
+  ByteSource source;
+  source.Open(path);
+  if (StartsAsFasta(source)) return ReadFastaCalls(std::move(source));
+  io::LineReader lines = io::LineReader::OfSource(std::move(source));
   return ReadUchimeLines(lines, path);
 }
 

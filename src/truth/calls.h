@@ -31,9 +31,11 @@ const char *CallsShapeName(CallsShape shape);
 // "line" for tables, "record" for FASTA: what Call::position counts.
 const char *CallsPositionName(CallsShape shape);
 
-// Reads a calls file of any known shape; dies naming the file when it has
-// none. An empty file is a FASTA with no records: a detector that kept or
-// flagged nothing writes one.
+// Reads a calls file of any known shape, plain or gzip, from a file or a
+// pipe; dies naming the file when it has none. A file that starts with '>'
+// or a ';' comment (after a byte order mark and blank lines) is a FASTA; an
+// empty file is a FASTA with no records: a detector that kept or flagged
+// nothing writes one.
 CallsFile ReadCalls(const std::string &path);
 
 // The table reader alone, on text in memory; dies when the text is not a

@@ -1,11 +1,14 @@
 #include "truth/detector_input.h"
 
+#include "label/label_key.h"
 #include "truth/match.h"
 #include "util/log.h"
 
 namespace truth {
 
 namespace {
+
+constexpr const char *kSampleField = ";sample=";
 
 bool HasReads(const std::vector<TruthRow> &truth) {
   for (const TruthRow &row : truth)
@@ -56,8 +59,13 @@ const char *DetectorInputText(DetectorInput input) {
 }
 
 bool IsDerepRepresentative(const TruthRow &row) {
-  return row.derep && (*row.derep == row.label ||
-                       *row.derep == TruthLabelKey(row.label));
+  if (!row.derep) return false;
+  if (*row.derep == row.label) return true;
+  const std::string key = LabelKey(row.label);
+  if (*row.derep == key) return true;
+  // In a --samples table a dereplicated label also carries ";sample=<name>",
+  // as the combined --derepout writes it.
+  return !row.sample.empty() && *row.derep == key + kSampleField + row.sample;
 }
 
 DetectorInput DefaultDetectorInput(const std::vector<TruthRow> &truth) {

@@ -24,11 +24,13 @@ bool ParseDetectorInput(std::string_view name, DetectorInput &input);
 const char *DetectorInputText(DetectorInput input);
 
 // A row that stands for its dereplicated record: its derep label is its own
-// label (white space as '_').
+// label (white space as '_'), in a --samples table followed by
+// ";sample=<its sample>".
 bool IsDerepRepresentative(const TruthRow &row);
 
 // What a detector read when nothing says otherwise: with reads the
-// dereplicated records; otherwise the --output file, or the --accout file
+// dereplicated records (accepted chimeras among them when --read_accepted
+// read them); otherwise the --output file, or the --accout file
 // when the simulation wrote no --output. Accepted chimeras never join the
 // community, so a detector run on it did not see them.
 DetectorInput DefaultDetectorInput(const std::vector<TruthRow> &truth);

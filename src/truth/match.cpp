@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 
+#include "io/letters.h"
+#include "label/label_key.h"
 #include "truth/letter_groups.h"
 #include "util/log.h"
 
@@ -12,19 +15,6 @@ namespace truth {
 namespace {
 
 constexpr size_t kNoRow = SIZE_MAX;
-constexpr std::string_view kSizeField = ";size=";
-
-bool IsWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
-         c == '\f';
-}
-
-// Upper case into a buffer the caller reuses.
-void UpperCaseInto(std::string_view letters, std::string &upper) {
-  upper.assign(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-}
 
 // Label and sequence look-ups over the truth. Rows in the detector's input
 // are entered first, so that when two rows share a label or a sequence, the
@@ -42,10 +32,10 @@ class TruthIndex {
     for (size_t row = 0; row < truth.size(); ++row)
       if (!in_input[row]) order_.push_back(row);
     for (size_t row : order_) {
-      const std::string key = TruthLabelKey(truth[row].label);
+      const std::string key = LabelKey(truth[row].label);
       Enter(labels_, key, row);
       if (IsDerepRepresentative(truth[row])) Enter(labels_, *truth[row].derep, row);
-      const size_t size_field = key.find(kSizeField);
+      const size_t size_field = SizeSuffixStart(key);
       if (size_field != std::string::npos)
         Enter(labels_before_size_, key.substr(0, size_field), row);
     }
@@ -72,10 +62,10 @@ class TruthIndex {
   size_t BySequence(std::string_view letters) {
     if (sequences_.empty()) {
       sequences_.reserve(order_.size());
-      for (size_t row : order_) sequences_.emplace(truth_[row].sequence, row);
+      for (size_t row : order_) sequences_.emplace(KeyOf(row), row);
     }
-    UpperCaseInto(letters, upper_);
-    const auto found = sequences_.find(upper_);
+    io::SameLettersKey(letters, key_);
+    const auto found = sequences_.find(key_);
     return found == sequences_.end() ? kNoRow : found->second;
   }
 
@@ -92,9 +82,20 @@ class TruthIndex {
   std::vector<size_t> order_;
   LabelRows labels_;
   LabelRows labels_before_size_;
-  // Views of the truth's own sequences, which are upper case.
+  // The same-letters key of a row's sequence: a view of the sequence itself
+  // when the two are equal (the table stores letters in upper case), else a
+  // copy kept here.
+  std::string_view KeyOf(size_t row) {
+    const std::string &sequence = truth_[row].sequence;
+    io::SameLettersKey(sequence, key_);
+    if (key_ == sequence) return sequence;
+    own_keys_.push_back(key_);
+    return own_keys_.back();
+  }
+
   std::unordered_map<std::string_view, size_t> sequences_;
-  std::string upper_;
+  std::deque<std::string> own_keys_;  // never moved once made
+  std::string key_;
 };
 
 // The truth row of every call, in call order. Dies on records that match
@@ -247,20 +248,6 @@ size_t CountMissing(const std::vector<TruthRow> &truth,
 }
 
 }  // namespace
-
-std::string CallLabelKey(std::string_view label) {
-  size_t end = label.find(kSizeField);
-  for (size_t i = 0; i < label.size() && i < end; ++i)
-    if (IsWhiteSpace(label[i])) end = i;
-  return std::string(label.substr(0, end));
-}
-
-std::string TruthLabelKey(std::string_view label) {
-  std::string key(label);
-  for (char &c : key)
-    if (IsWhiteSpace(c)) c = '_';
-  return key;
-}
 
 MatchResult MatchCalls(const std::vector<TruthRow> &truth,
                        const CallsFile &calls, const MatchOptions &options,

@@ -1,6 +1,6 @@
-// Pairs a detector's calls with the truth rows they are about, by label and,
-// where labels do not match (some detectors write sequences only), by
-// sequence; decides which truth rows the detector read; and gives one
+// Pairs a detector's calls with the truth rows they are about, by label (the
+// keys of label/label_key.h) and, where labels do not match (some detectors
+// write sequences only), by sequence; decides which truth rows the detector read; and gives one
 // verdict per distinct sequence it read.
 #pragma once
 
@@ -53,12 +53,6 @@ struct MatchResult {
   size_t other_records = 0;  // records a table calls outside the input
   size_t missing = 0;  // records of the input a partial table has no line for
 };
-
-// The call's label up to ";size=" or the first white space, whichever is
-// first.
-std::string CallLabelKey(std::string_view label);
-// The truth label with every white space replaced by '_'.
-std::string TruthLabelKey(std::string_view label);
 
 // The verdicts. A table calls records, line by line; a FASTA calls every
 // record of the input by its presence in the file. Records with the same

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "io/letters.h"
+#include "label/label_key.h"
 #include "truth/detector_input.h"
 #include "util/log.h"
 
@@ -10,13 +12,6 @@ namespace truth {
 namespace {
 
 constexpr size_t kNoSequence = SIZE_MAX;
-
-std::string Upper(std::string_view letters) {
-  std::string upper(letters);
-  for (char &c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
-}
 
 // The denoised file's distinct sequences, and where each record went.
 struct DenoisedIndex {
@@ -30,7 +25,7 @@ DenoisedIndex IndexDenoised(const CallsFile &denoised,
   DenoisedIndex index;
   for (size_t i = 0; i < denoised.calls.size(); ++i) {
     const Call &record = denoised.calls[i];
-    std::string letters = Upper(record.sequence);
+    std::string letters = io::SameLettersKey(record.sequence);
     const auto [at, added] =
         index.by_letters.emplace(letters, index.sequences.size());
     if (added) {
@@ -65,7 +60,7 @@ std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
     auto found = index.by_label.find(CallLabelKey(call.label));
     size_t sequence = found == index.by_label.end() ? kNoSequence : found->second;
     if (sequence == kNoSequence && fasta) {
-      const auto letters = index.by_letters.find(Upper(call.sequence));
+      const auto letters = index.by_letters.find(io::SameLettersKey(call.sequence));
       if (letters != index.by_letters.end()) sequence = letters->second;
     }
     if (sequence == kNoSequence && unmatched++ == 0) first = &call;

@@ -1,6 +1,9 @@
 #include "truth/pipeline_tally.h"
 
 #include <map>
+#include <optional>
+
+#include "truth/skew.h"
 
 namespace truth {
 
@@ -44,16 +47,21 @@ Speakers FindSpeakers(size_t rows, const PipelineMatch &match) {
   return s;
 }
 
-// The lines one record counts in: "all", its segment count, and for a
-// chimera its identity bin.
+// The lines one record counts in, as TallyScores makes them: "all", its
+// segment count, and for a chimera its identity bin and skew bin (when it
+// has a skew), for a species its origin.
 struct LineSet {
   PipelineLine all{{"all", "all", {}}, {}};
   std::map<unsigned, PipelineLine> by_segments;
-  std::vector<PipelineLine> by_identity;
+  std::vector<PipelineLine> by_identity, by_skew, by_origin;
 
   LineSet() {
     for (const std::string &bin : IdentityBins())
       by_identity.push_back({{"identity", bin, {}}, {}});
+    for (const std::string &bin : SkewBins())
+      by_skew.push_back({{"skew", bin, {}}, {}});
+    for (const std::string &origin : SpeciesOrigins())
+      by_origin.push_back({{"species", origin, {}}, {}});
   }
 
   template <typename Each>
@@ -63,8 +71,21 @@ struct LineSet {
     segments.score.scope = "segments";
     segments.score.bin = std::to_string(row.segments);
     each(segments);
-    if (row.kind == TruthKind::kChimera)
-      each(by_identity[IdentityBinIndex(row.top_identity)]);
+    if (row.kind != TruthKind::kChimera) {
+      each(by_origin[SpeciesOriginIndex(row)]);
+      return;
+    }
+    each(by_identity[IdentityBinIndex(row.top_identity)]);
+    const std::optional<double> skew = SkewOf(row);
+    if (skew) each(by_skew[SkewBinIndex(*skew)]);
+  }
+
+  std::vector<PipelineLine> Lines() const {
+    std::vector<PipelineLine> lines = {all};
+    for (const auto &[segments, line] : by_segments) lines.push_back(line);
+    for (const auto *group : {&by_identity, &by_skew, &by_origin})
+      lines.insert(lines.end(), group->begin(), group->end());
+    return lines;
   }
 };
 
@@ -105,10 +126,7 @@ std::vector<PipelineLine> TallyPipeline(const std::vector<TruthRow> &truth,
                                                : lines.all.pipeline.spurious_kept);
     }
   }
-  std::vector<PipelineLine> result = {lines.all};
-  for (const auto &[segments, line] : lines.by_segments) result.push_back(line);
-  for (const PipelineLine &line : lines.by_identity) result.push_back(line);
-  return result;
+  return lines.Lines();
 }
 
 std::vector<ScoreLine> ScoreLinesOf(const std::vector<PipelineLine> &lines) {
@@ -131,8 +149,8 @@ std::vector<std::vector<std::string>> PipelineRows(
     std::vector<std::string> fields = ScoreLineFields(line.score);
     const ScoreCounts &c = line.score.counts;
     const PipelineCounts &p = line.pipeline;
-    // Spurious sequences stand for no record: they have no segment count
-    // and no identity bin.
+    // Spurious sequences stand for no record: they have no segment count,
+    // bin or origin.
     const bool all = line.score.scope == "all";
     const uint64_t removed = c.tp + p.lost_chimeras;
     fields.push_back(std::to_string(p.inexact));

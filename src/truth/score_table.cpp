@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string_view>
+
+#include "truth/skew.h"
 
 namespace truth {
 
 namespace {
 
+// How made_from names a fake model and a variant.
+constexpr std::string_view kFakePrefix = "fake:";
+constexpr std::string_view kVariantPrefix = "variant:";
 // Upper ends of the identity bins but the last, in percent.
 constexpr double kIdentityBinEnds[] = {80, 90, 95, 97, 99};
 // Scope and bin: names, written to the left.
@@ -84,24 +91,48 @@ const std::string &IdentityBin(double top_identity) {
   return IdentityBins()[IdentityBinIndex(top_identity)];
 }
 
+const std::vector<std::string> &SpeciesOrigins() {
+  static const std::vector<std::string> origins = {"reference", "fake_model",
+                                                   "variant"};
+  return origins;
+}
+
+size_t SpeciesOriginIndex(const TruthRow &row) {
+  if (row.made_from.compare(0, kFakePrefix.size(), kFakePrefix) == 0) return 1;
+  if (row.made_from.compare(0, kVariantPrefix.size(), kVariantPrefix) == 0)
+    return 2;
+  return 0;
+}
+
 std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
                                    const std::vector<ScoredRecord> &scored) {
   ScoreCounts all;
   std::map<unsigned, ScoreCounts> by_segments;
   std::vector<ScoreCounts> by_identity(IdentityBins().size());
+  std::vector<ScoreCounts> by_skew(SkewBins().size());
+  std::vector<ScoreCounts> by_origin(SpeciesOrigins().size());
   for (const ScoredRecord &record : scored) {
     const TruthRow &row = truth[record.row];
     all.Add(row.kind, record.verdict);
     by_segments[row.segments].Add(row.kind, record.verdict);
-    if (row.kind == TruthKind::kChimera)
-      by_identity[IdentityBinIndex(row.top_identity)].Add(row.kind,
-                                                          record.verdict);
+    if (row.kind != TruthKind::kChimera) {
+      by_origin[SpeciesOriginIndex(row)].Add(row.kind, record.verdict);
+      continue;
+    }
+    by_identity[IdentityBinIndex(row.top_identity)].Add(row.kind,
+                                                        record.verdict);
+    const std::optional<double> skew = SkewOf(row);
+    if (skew) by_skew[SkewBinIndex(*skew)].Add(row.kind, record.verdict);
   }
   std::vector<ScoreLine> lines = {{"all", "all", all}};
   for (const auto &[segments, counts] : by_segments)
     lines.push_back({"segments", std::to_string(segments), counts});
   for (size_t i = 0; i < by_identity.size(); ++i)
     lines.push_back({"identity", IdentityBins()[i], by_identity[i]});
+  for (size_t i = 0; i < by_skew.size(); ++i)
+    lines.push_back({"skew", SkewBins()[i], by_skew[i]});
+  for (size_t i = 0; i < by_origin.size(); ++i)
+    lines.push_back({"species", SpeciesOrigins()[i], by_origin[i]});
   return lines;
 }
 

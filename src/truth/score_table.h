@@ -1,6 +1,6 @@
 // Counts of a detector's verdicts against the truth, for the whole set and
-// by segment count and by top-identity bin, and the two forms they are
-// written in: a TSV for programs and an aligned table for people.
+// by segment count, top-identity bin and skew bin, and the two forms they
+// are written in: a TSV for programs and an aligned table for people.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,7 @@ struct ScoreCounts {
 };
 
 struct ScoreLine {
-  std::string scope;  // "all", "segments" or "identity"
+  std::string scope;  // "all", "segments", "identity", "skew" or "species"
   std::string bin;
   ScoreCounts counts;
 };
@@ -32,9 +32,17 @@ const std::vector<std::string> &IdentityBins();
 size_t IdentityBinIndex(double top_identity);
 const std::string &IdentityBin(double top_identity);
 
+// Where a species row came from: "reference", "fake_model" or "variant"
+// (its made_from), so that the false positives on the hard non-chimeras
+// can be read apart.
+const std::vector<std::string> &SpeciesOrigins();
+size_t SpeciesOriginIndex(const TruthRow &row);
+
 // The line "all all", the lines by segment count (ascending, species being
-// one segment) and the six identity lines (chimeras only, by the truth's
-// top_identity), always all six so that tables of runs line up.
+// one segment), the six identity lines (chimeras only, by the truth's
+// top_identity), the six skew lines (chimeras with a skew, see
+// truth/skew.h) and the three species lines by origin, always all of them
+// so that tables of runs line up.
 std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
                                    const std::vector<ScoredRecord> &scored);
 

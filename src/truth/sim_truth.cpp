@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
+#include "label/labels.h"
 #include "seq/seqdb.h"
-#include "sim/labels.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "sim_truth";
@@ -15,7 +14,6 @@ namespace truth {
 
 namespace {
 
-constexpr std::string_view kAbundanceField = "ab=";
 constexpr double kWholeIdentity = 100.0;
 // Nine significant digits always give a float back exactly.
 constexpr int kFloatDigits = 9;
@@ -31,12 +29,13 @@ std::string SpeciesName(unsigned species) {
 double WindowTopIdentity(float top) { return double(top); }
 
 TruthRow SpeciesRow(unsigned species, const std::string &label,
-                    const char *letters, unsigned length) {
+                    const std::string &input_label, const char *letters,
+                    unsigned length) {
   TruthRow row;
   row.file = "output";
   row.index = species;
   row.kind = TruthKind::kSpecies;
-  row.abundance = AbundanceText(label);
+  row.abundance = GetAbTextFromLabel(label);
   row.length = length;
   row.segments = 1;
   const std::string name = SpeciesName(species);
@@ -47,21 +46,13 @@ TruthRow SpeciesRow(unsigned species, const std::string &label,
   row.parent_identity = {{name, kWholeIdentity}};
   row.sequence.assign(letters, length);
   row.label = label;
+  // --output relabels species without their made= field: it is read
+  // from the label the run read.
+  row.made_from = GetMadeFromLabel(input_label);
   return row;
 }
 
 }  // namespace
-
-std::string AbundanceText(const std::string &label) {
-  std::string text;
-  WalkLabelFields(label, 0, [&text](const std::string &field) {
-    if (field.compare(0, kAbundanceField.size(), kAbundanceField) != 0)
-      return true;
-    text = field.substr(kAbundanceField.size());
-    return false;
-  });
-  return text;
-}
 
 std::string SimAbundanceText(float abundance) {
   char text[48];
@@ -88,6 +79,7 @@ void SimTruth::Add(const CommittedChimera &record) {
   chimera.identities = record.Identities;
   chimera.top = record.Top;
   chimera.top_species = record.TopSpecies;
+  chimera.abundance = record.ChAb;
   if (record.Destination == ChimeraDestination::kJoined) {
     // Its letters stay in the community, where the rows take them from.
     joined_.push_back(std::move(chimera));
@@ -98,7 +90,8 @@ void SimTruth::Add(const CommittedChimera &record) {
 }
 
 TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
-                              unsigned index) {
+                              unsigned index, float abundance,
+                              const std::vector<float> *species_abundances) {
   asserta(!chimera.segs.empty() &&
           chimera.identities.size() == chimera.segs.size());
   TruthRow row;
@@ -106,7 +99,7 @@ TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
   row.index = index;
   row.kind = TruthKind::kChimera;
   row.iteration = chimera.iteration;
-  row.abundance = AbundanceText(chimera.label);
+  row.abundance = GetAbTextFromLabel(chimera.label);
   row.length = unsigned(chimera.sequence.size());
   row.segments = unsigned(chimera.segs.size());
   row.segs = FormatSegs(chimera.segs);
@@ -121,7 +114,12 @@ TruthRow SimTruth::ChimeraRow(const Chimera &chimera, const std::string &file,
     // chimera: the same identity.
     row.parents.push_back(name);
     row.parent_identity.push_back({name, chimera.identities[i]});
+    if (species_abundances != nullptr)
+      row.parent_abundance.push_back(
+          {name, AbundanceAsWritten(species_abundances->at(seg.SpecIndex))});
   }
+  if (species_abundances != nullptr)
+    row.chimera_abundance = AbundanceAsWritten(abundance);
   row.top = SpeciesName(chimera.top_species);
   row.top_identity = WindowTopIdentity(chimera.top);
   row.sequence = chimera.sequence;
@@ -141,20 +139,22 @@ std::vector<TruthRow> SimTruth::Rows(
     asserta(count == finish.SpeciesCount + joined_.size());
     rows.reserve(count + (with_accout ? accepted_.size() : 0));
     for (unsigned i = 0; i < finish.SpeciesCount; ++i)
-      rows.push_back(SpeciesRow(i, output_labels[i], db.GetSeq(i),
-                                db.GetSeqLength(i)));
+      rows.push_back(SpeciesRow(i, output_labels[i], db.GetLabel(i),
+                                db.GetSeq(i), db.GetSeqLength(i)));
     for (unsigned i = finish.SpeciesCount; i < count; ++i) {
       Chimera chimera = joined_[i - finish.SpeciesCount];
       asserta(chimera.label == output_labels[i]);
       chimera.sequence.assign(db.GetSeq(i), db.GetSeqLength(i));
-      rows.push_back(ChimeraRow(chimera, "output", i));
+      rows.push_back(ChimeraRow(chimera, "output", i, (*finish.FinalAbs)[i],
+                                finish.FinalAbs));
     }
     for (unsigned i = 0; i < count; ++i)
       rows[i].sim_abundance = SimAbundanceText(abundances[i]);
   }
   if (with_accout)
     for (size_t i = 0; i < accepted_.size(); ++i)
-      rows.push_back(ChimeraRow(accepted_[i], "accout", unsigned(i)));
+      rows.push_back(ChimeraRow(accepted_[i], "accout", unsigned(i),
+                                accepted_[i].abundance, finish.FinalAbs));
   return rows;
 }
 

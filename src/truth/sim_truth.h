@@ -12,9 +12,6 @@
 
 namespace truth {
 
-// The first "ab=" field of a label, as written there ("" when none).
-std::string AbundanceText(const std::string &label);
-
 // An abundance the run used, as the truth table's sim_abundance column
 // writes it: the fewest significant digits that read back as the same
 // float, so that the figure is exact and still short.
@@ -30,7 +27,9 @@ class SimTruth {
   // The rows of the run's files: the final community's records in order
   // under the labels in `output_labels` (empty on the accept-limit stop,
   // or without --output), then, with `with_accout`, the accepted chimeras.
-  // Reads and derep columns are left for the caller.
+  // Reads and derep columns are left for the caller; the skew columns hold
+  // the simulated abundances (the final community's, a chimera of
+  // --accout its own when made), none on the accept-limit stop.
   std::vector<TruthRow> Rows(const RunFinish &finish,
                              const std::vector<std::string> &output_labels,
                              bool with_accout) const;
@@ -44,10 +43,14 @@ class SimTruth {
     std::vector<double> identities;  // one per segment
     float top = 0.0f;
     unsigned top_species = 0;
+    float abundance = 0.0f;  // when it was made
   };
 
+  // `abundance` is the chimera's own; `species_abundances` those of the
+  // final community (null when there is none).
   static TruthRow ChimeraRow(const Chimera &chimera, const std::string &file,
-                             unsigned index);
+                             unsigned index, float abundance,
+                             const std::vector<float> *species_abundances);
 
   std::vector<Chimera> joined_;
   std::vector<Chimera> accepted_;

@@ -4,15 +4,15 @@
 #include "util/options.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
+#include "util/decimal.h"
 #include "util/log.h"
 #include "util/option_set.h"
 
 namespace {
-
-constexpr unsigned long long kMaxUintValue = 4294967295ull;
 
 // Every option's value and given flag. The values start at their defaults
 // so that code run before parsing (tests, mostly) sees sensible settings.
@@ -70,17 +70,14 @@ OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
 unsigned ParseUintValue(const OptionInfo &info, const std::string &text) {
   if (!text.empty() && text[0] == '-')
     CmdLineError("Option --%s cannot be negative", info.LongName.c_str());
-  if (text.empty()) InvalidValue(info, text);
-  unsigned long long value = 0;
-  for (char c : text) {
-    if (!isdigit((unsigned char)c)) InvalidValue(info, text);
-    value = value * 10 + unsigned(c - '0');
-    if (value > kMaxUintValue) InvalidValue(info, text);
-  }
-  return unsigned(value);
+  unsigned value = 0;
+  if (!ParseDecimalUnsigned(text, value)) InvalidValue(info, text);
+  return value;
 }
 
-// The whole text must be one finite number.
+// The whole text must be one finite number, as the C library reads it:
+// option values keep the design's strtod rules (a hexadecimal float such as
+// 0x1p-3 included), unlike the data files, which are decimal only.
 double ParseFloatValue(const OptionInfo &info, const std::string &text) {
   if (text.empty() || isspace((unsigned char)text[0])) InvalidValue(info, text);
   const char *begin = text.c_str();
@@ -134,6 +131,35 @@ std::vector<std::string> GivenOptionNames() {
   for (const auto &[name, info] : g_OptionSet)
     if (info.Given != nullptr && *info.Given) names.push_back(name);
   return names;
+}
+
+std::vector<std::string> OptionWords(const std::string &long_name) {
+  const auto found = g_OptionSet.find(long_name);
+  if (found == g_OptionSet.end()) return {};
+  const OptionInfo &info = found->second;
+  if (info.Given == nullptr || !*info.Given) return {};
+  const std::string name = "--" + info.LongName;
+  switch (info.Type) {
+    case OptionType::kFlag:
+      return {name};
+    case OptionType::kToggle:
+      return {*info.BoolValue ? name : "--no" + info.LongName};
+    case OptionType::kUint:
+      return {name, std::to_string(*info.UintValue)};
+    case OptionType::kFloat: {
+      // The fewest digits that read back to the same double, at most 17.
+      constexpr int kFewestDigits = 15, kMostDigits = 17;
+      char text[40];
+      for (int digits = kFewestDigits; digits <= kMostDigits; ++digits) {
+        snprintf(text, sizeof text, "%.*g", digits, *info.FloatValue);
+        if (strtod(text, nullptr) == *info.FloatValue) break;
+      }
+      return {name, text};
+    }
+    case OptionType::kStr:
+      return {name, *info.StrValue};
+  }
+  return {};
 }
 
 void DefineAllOptions() {

@@ -54,6 +54,13 @@ void Split(const std::string &text, std::vector<std::string> &fields,
 std::vector<std::string> OptionNames();
 std::vector<std::string> GivenOptionNames();
 
+// The words that give option `long_name` its parsed value on a command line
+// of this program, so that a run it starts parses exactly the same value:
+// {"--k", "12"}, a number in the fewest digits (up to 17) that read back to
+// the same double, a toggle "--name" or "--noname", a flag "--name". Empty
+// when the option was not given.
+std::vector<std::string> OptionWords(const std::string &long_name);
+
 // Writes every option's value to the log.
 void LogOptions();
 

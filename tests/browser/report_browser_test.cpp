@@ -186,8 +186,11 @@ TEST_F(ReportBrowserTest, ScoreReportShowsTheScoreTable) {
   ExpectFigure(r.dom, "fig-score-segments", expected["segments"],
                2 * bins["segments"], {"1", "2", "segments (species: 1)"}, true);
   const std::string table = Element(r.dom, "score-table", "</table>");
-  EXPECT_EQ(Count(table, "class=\"score-row\""),
-            1 + bins["identity"] + bins["segments"]);
+  // Every line of the table, the skew and species scopes included.
+  size_t lines = 1;
+  for (const auto &[scope, count] : bins) lines += count;
+  EXPECT_EQ(bins.count("skew"), 1u);
+  EXPECT_EQ(Count(table, "class=\"score-row\""), lines);
   // Every line of the TSV, f1 included, in its order.
   EXPECT_NE(table.find("<th class=\"num\">f1</th></tr>"), std::string::npos);
   const std::regex row("<tr class=\"score-row\">(.*?)</tr>");

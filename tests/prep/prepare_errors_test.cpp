@@ -174,7 +174,12 @@ std::vector<ErrorRow> Rows() {
       {"EmptyFile", Empty, WithOutputs({}), "No sequences in raw.fa"},
       {"NoSequenceLeftAfterMinLen", AllShort, WithOutputs({}), "No sequences in raw.fa"},
       {"NotFasta", [] { return std::string("hello\n"); }, WithOutputs({}),
-       "Input is not FASTA file"},
+       "Input is not FASTA file: raw.fa (the first line that is not blank or "
+       "a ';' comment does not start with '>')"},
+      {"AbfileHexAbundance", FiveReferences, FileModel("ab.tsv"),
+       "--abfile ab.tsv line 5: abundance of 'r4' must be a number above 0, "
+       "got '0x10'",
+       Profile("r4\t0x10\n")},
       {"OutputInMissingFolder", FiveReferences,
        {"--output", "nodir/sp.fa", "--mapout", "map.tsv"},
        "Cannot create nodir/sp.fa: No such file or directory"},

@@ -159,7 +159,8 @@ TEST(FastqVsearch, AmpliconPipelineEndToEndIsScored) {
     tp += chimera && called;
     tally.Add(chimera, unsigned(std::stoul(row.at("segments"))),
               strtod(row.at("top_identity").c_str(), nullptr),
-              called ? 'Y' : 'N');
+              called ? 'Y' : 'N', plain_truth::Skew(row),
+              row.at("made_from") == "NA" ? "" : row.at("made_from"));
   }
   EXPECT_EQ(ReadFile(dir + "/score.tsv"), tally.Table());
   EXPECT_GT(tp, 0u) << "the detector finds chimeras after denoising";

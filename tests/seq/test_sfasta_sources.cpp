@@ -130,8 +130,6 @@ TEST_P(SourceSweep, RecordsSpanningEveryRefillBoundaryReadWhole) {
 }
 
 TEST_P(SourceSweep, MessagesAsForAPlainFile) {
-  // The first byte decides "not FASTA", the cut decides "too long": both
-  // after decompression, whatever the source.
   struct Case {
     unsigned buffer_size;
     std::string text;
@@ -147,6 +145,83 @@ TEST_P(SourceSweep, MessagesAsForAPlainFile) {
     const std::string path = Input(c.text, GetParam().source);
     EXPECT_EXIT(ReadAll(path, FastaReadOptions()),
                 ::testing::ExitedWithCode(1), FatalPattern(c.message));
+  }
+}
+
+// The same for files other tools wrote: the messages name the file.
+TEST_P(SourceSweep, ForgivingMessagesAsForAPlainFile) {
+  struct Case {
+    unsigned buffer_size;
+    std::string text;
+    std::string message;  // after the file name
+  };
+  const std::vector<Case> cases = {
+      {0, "ACGT\n>a\nACGT\n",
+       " (the first line that is not blank or a ';' comment does not start "
+       "with '>')"},
+      {64, ">a\nACGTACGTAC\n>b\n" + std::string(70, 'G') + "\n>c\nAC\n",
+       " is longer than 64 bytes, more than a FASTA record may take up"},
+  };
+  FastaReadOptions options;
+  options.Forgiving = true;
+  options.MaxLength = 0;
+  for (const Case &c : cases) {
+    SetSFastaBufferSizeForTest(c.buffer_size);
+    const std::string path = Input(c.text, GetParam().source);
+    const std::string message =
+        c.buffer_size == 0 ? "Input is not FASTA file: " + path + c.message
+                           : "Record >b of " + path + c.message;
+    EXPECT_EXIT(ReadAll(path, options), ::testing::ExitedWithCode(1),
+                FatalPattern(message));
+  }
+}
+
+// Records longer than the buffer are skipped by --maxlen as records that
+// fit are: at every buffer size, from every source, the reader gives what a
+// plain split of the text gives, and the same length-filter warning.
+TEST_P(SourceSweep, RecordsLongerThanTheBufferSkippedLikeOthers) {
+  const Source source = GetParam().source;
+  const bool piped = source == Source::kPipe || source == Source::kGzipPipe;
+  FastaReadOptions options;
+  options.Forgiving = true;
+  options.MinLength = 5;
+  options.MaxLength = 30;
+  ReferenceRules rules;
+  rules.minlen = 5;
+  rules.maxlen = 30;
+  for (const std::string eol : {"\n", "\r\n"}) {
+    // Lengths up to 300 in lines of 7 and of 500: many records are longer
+    // than the smaller buffers, as one line or as many.
+    const std::string text =
+        MakeFasta(30, 0, 300, 7, eol, 11) + MakeFasta(30, 0, 300, 500, eol, 12);
+    const std::vector<FastaRecord> expected = ReferenceRead(text, rules);
+    SetSFastaBufferSizeForTest(0);
+    StderrCapture whole_err;
+    ReadAll(Input(text, Source::kPlain), options);
+    const std::string warnings = whole_err.Text();
+    ASSERT_NE(warnings.find("long sequences (--maxlen 30, longest "),
+              std::string::npos)
+        << warnings;
+    const std::string file = piped ? "" : Input(text, source);
+    // From 60 bytes every record --maxlen keeps fits (label, 30 letters and
+    // their line ends); most of the others do not.
+    for (unsigned size = 60; size <= 400; size += 7) {
+      SetSFastaBufferSizeForTest(size);
+      const std::string path = piped ? Input(text, source) : file;
+      StderrCapture err;
+      ExpectSameRecords(expected, ReadAll(path, options),
+                        "buffer " + std::to_string(size));
+      // The warnings name the file read; the counts are those of the
+      // whole-buffer read.
+      std::string got = err.Text();
+      for (size_t at; (at = got.find(path)) != std::string::npos;)
+        got.replace(at, path.size(), "FILE");
+      std::string want = warnings;
+      const std::string plain = dir_ + "/in";
+      for (size_t at; (at = want.find(plain)) != std::string::npos;)
+        want.replace(at, plain.size(), "FILE");
+      ASSERT_EQ(want, got) << "buffer " << size;
+    }
   }
 }
 

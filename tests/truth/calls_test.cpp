@@ -1,5 +1,6 @@
-// The calls reader: both table shapes, FASTA and empty files, the label key
-// used to match calls to the truth, and the refusal of unknown shapes.
+// The calls reader: both table shapes, FASTA and empty files, and the
+// refusal of unknown shapes. (The label key used to match calls to the truth
+// is tested in tests/label.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,18 +106,33 @@ TEST(CallsFile, FastaAndEmptyFilesAreReadAsFasta) {
   EXPECT_EQ(truth::ReadCalls(dir + "/u.tsv").shape, CallsShape::kUchimeOut);
 }
 
-TEST(CallLabelKey, StopsAtSizeOrWhiteSpace) {
-  const std::pair<const char *, const char *> cases[] = {
-      {"sp1/ab=3/name=x;size=10", "sp1/ab=3/name=x"},
-      {"sp1 desc;size=3", "sp1"},
-      {"a;size=3 b", "a"},
-      {"x\ty", "x"},
-      {"plain", "plain"},
-      {"tail;size=", "tail"},
-      {"", ""}};
-  for (const auto &[label, key] : cases)
-    EXPECT_EQ(truth::CallLabelKey(label), key) << label;
-  EXPECT_EQ(truth::TruthLabelKey("sp1/name=E coli K\t12"), "sp1/name=E_coli_K_12");
+// The shape is told by the first byte that is not white space (after a byte
+// order mark): what a FASTA reader skips before its first record does not
+// make a FASTA a table, however long it runs.
+TEST(CallsFile, ShapeFromTheFirstByteThatIsNotWhiteSpace) {
+  const std::string dir = testing_support::MakeTempDir();
+  const struct {
+    const char *name;
+    std::string text;
+    CallsShape shape;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"byte order mark", "\xef\xbb\xbf>a\nAC\n", CallsShape::kFasta, {"a"}},
+      {"blank lines", "\n \r\n>a\nAC\n", CallsShape::kFasta, {"a"}},
+      {"comment", ";made by hand\n>a\nAC\n>b\nG\n", CallsShape::kFasta,
+       {"a", "b"}},
+      {"blank lines past the first look", std::string(10000, '\n') + ">a\nAC\n",
+       CallsShape::kFasta, {"a"}},
+      {"white space only", " \n\n", CallsShape::kFasta, {}},
+      {"table after a blank line", "\n" + UchimeRow("q", "Y"),
+       CallsShape::kUchimeOut, {"q"}},
+  };
+  for (const auto &c : cases) {
+    testing_support::WriteFile(dir + "/calls", c.text);
+    const CallsFile file = truth::ReadCalls(dir + "/calls");
+    EXPECT_EQ(file.shape, c.shape) << c.name;
+    EXPECT_EQ(Labels(file), c.labels) << c.name;
+  }
 }
 
 }  // namespace

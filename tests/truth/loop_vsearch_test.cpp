@@ -81,7 +81,9 @@ std::string CountScores(const std::vector<const plain_truth::Row *> &input,
     if (found == verdict_of.end()) continue;
     tally.Add(row.at("kind") == "chimera",
               unsigned(std::stoul(row.at("segments"))),
-              strtod(row.at("top_identity").c_str(), nullptr), found->second);
+              strtod(row.at("top_identity").c_str(), nullptr), found->second,
+              plain_truth::Skew(row),
+              row.at("made_from") == "NA" ? "" : row.at("made_from"));
   }
   return tally.Table();
 }
@@ -206,6 +208,10 @@ TEST_P(LoopVsearch, DetectorCallsScoreAsCountedFromThem) {
     EXPECT_EQ(ReadFile(dir + "/score.tsv"), expected);
     // A loop in which the detector finds nothing proves little.
     EXPECT_EQ(expected.find("all\tall\t0\t"), std::string::npos) << expected;
+    if (&c.input == &reads) {
+      EXPECT_EQ(expected.find("skew\t>=16\t0\t0\t0\t"), std::string::npos)
+          << "chimeras of a high skew were read: " << expected;
+    }
   }
 }
 
@@ -214,5 +220,44 @@ INSTANTIATE_TEST_SUITE_P(References, LoopVsearch, ::testing::Bool(),
                            return std::string(info.param ? "Clustered"
                                                           : "AsTheyAre");
                          });
+
+// With --read_accepted, de novo detection reaches the identity window that
+// the accept window takes out of the community: vsearch's calls on the
+// reads score as counted here, with chimeras in every bin of the window.
+TEST(LoopVsearchReadAccepted, AcceptedChimerasReadScoreInTheirIdentityBins) {
+  if (system("vsearch --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "vsearch is not installed";
+  const std::string dir = testing_support::MakeTempDir();
+  RunResult run = RunMivra({"--input", DataPath("species-12.fa"), "--output",
+                            "community.fa", "--accout", "accepted.fa",
+                            "--truthout", "truth.tsv", "--depth", "50000",
+                            "--derepout", "derep.fa", "--chimera_share", "0.1",
+                            "--read_accepted", "--mivra_divlo", "80",
+                            "--mivra_divhi", "97", "--mivra_iters", "3",
+                            "--mivra_nperiter", "30", "--quiet"},
+                           dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(Shell(dir, "vsearch --quiet --uchime3_denovo derep.fa "
+                       "--uchimeout calls.tsv"),
+            0);
+  run = RunMivra({"--score", "calls.tsv", "--truth", "truth.tsv",
+                  "--scoreout", "score.tsv"},
+                 dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<plain_truth::Row> truth =
+      plain_truth::Parse(ReadFile(dir + "/truth.tsv"));
+  const auto reads = InputRows(truth, false);
+  const std::string expected = CountScores(
+      reads, TableVerdicts(reads, "derep", CallsOf(ReadFile(dir + "/calls.tsv"))));
+  EXPECT_EQ(ReadFile(dir + "/score.tsv"), expected);
+  for (const char *bin : {"80-90", "90-95", "95-97"}) {
+    const size_t at = expected.find(std::string("identity\t") + bin + "\t");
+    ASSERT_NE(at, std::string::npos);
+    const std::vector<std::string> cells = plain_truth::SplitOn(
+        expected.substr(at, expected.find('\n', at) - at), '\t');
+    EXPECT_GT(std::stoul(cells[2]) + std::stoul(cells[4]), 0u)
+        << "no accepted chimera read in " << bin << ": " << expected;
+  }
+}
 
 }  // namespace

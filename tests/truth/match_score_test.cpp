@@ -42,23 +42,44 @@ std::vector<TruthRow> Community() {
 }
 
 TEST(ScoreTable, CountsAndRatiosByScope) {
-  const std::vector<TruthRow> truth = Community();
+  std::vector<TruthRow> truth = Community();
+  // Skews 0.5, 2 (a bin's lower end is in it) and 16 (the last bin's).
+  const double skews[][3] = {{10, 5, 10}, {8, 4, 2}, {32, 40, 2}};
+  for (int i = 0; i < 3; ++i) {
+    truth[3 + i].parent_abundance = {{"a", skews[i][0]}, {"b", skews[i][1]}};
+    truth[3 + i].chimera_abundance = skews[i][2];
+  }
+  // Species 1, flagged, is a fake model.
+  truth[1].made_from = "fake:sp0:0-3+sp2:4-7";
+  // A chimera without a read has no skew and is counted in no skew bin.
+  truth.push_back(truth[5]);
+  truth.back().chimera_abundance = 0;
   const std::vector<ScoredRecord> scored = {
       {0, Verdict::kNotChimera}, {1, Verdict::kChimera},
       {2, Verdict::kUnsure},     {3, Verdict::kChimera},
-      {4, Verdict::kNotChimera}, {5, Verdict::kChimera}};
+      {4, Verdict::kNotChimera}, {5, Verdict::kChimera},
+      {6, Verdict::kChimera}};
   EXPECT_EQ(truth::FormatScoreTsv(truth::TallyScores(truth, scored)),
             "scope\tbin\ttp\tfp\tfn\ttn\tunsure\tsensitivity\tprecision\tf1\n"
-            "all\tall\t2\t1\t1\t1\t1\t0.6667\t0.6667\t0.6667\n"
+            "all\tall\t3\t1\t1\t1\t1\t0.7500\t0.7500\t0.7500\n"
             "segments\t1\t0\t1\t0\t1\t1\tNA\t0.0000\t0.0000\n"
-            "segments\t2\t2\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
+            "segments\t2\t3\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
             "segments\t3\t0\t0\t1\t0\t0\t0.0000\tNA\t0.0000\n"
             "identity\t<80\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
             "identity\t80-90\t1\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
             "identity\t90-95\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
             "identity\t95-97\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
             "identity\t97-99\t0\t0\t1\t0\t0\t0.0000\tNA\t0.0000\n"
-            "identity\t>=99\t1\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n");
+            "identity\t>=99\t2\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
+            "skew\t<1\t1\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
+            "skew\t1-2\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
+            "skew\t2-4\t0\t0\t1\t0\t0\t0.0000\tNA\t0.0000\n"
+            "skew\t4-8\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
+            "skew\t8-16\t0\t0\t0\t0\t0\tNA\tNA\tNA\n"
+            "skew\t>=16\t1\t0\t0\t0\t0\t1.0000\t1.0000\t1.0000\n"
+            "species\treference\t0\t0\t0\t1\t1\tNA\tNA\tNA\n"
+            "species\tfake_model\t0\t1\t0\t0\t0\tNA\t0.0000\t0.0000\n"
+            "species\tvariant\t0\t0\t0\t0\t0\tNA\tNA\tNA\n");
 }
 
 TEST(ScoreTable, TextAlignsNamesLeftAndFiguresRight) {

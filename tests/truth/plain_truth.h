@@ -46,6 +46,25 @@ inline std::string AbField(const std::string &label) {
   return "";
 }
 
+// A chimera's skew worked out from its row: the least of the
+// parent_abundance values over chimera_abundance; -1 where the row has
+// none (a species, NA columns, a chimera that got no read).
+inline double Skew(const Row &row) {
+  const auto parents = row.find("parent_abundance");
+  const auto own = row.find("chimera_abundance");
+  if (parents == row.end() || own == row.end() || parents->second == "NA" ||
+      own->second == "NA" || row.at("kind") != "chimera")
+    return -1;
+  const double chimera = std::stod(own->second);
+  if (!(chimera > 0)) return -1;
+  double least = -1;
+  for (const std::string &item : SplitOn(parents->second, ',')) {
+    const double value = std::stod(item.substr(item.rfind(':') + 1));
+    if (least < 0 || value < least) least = value;
+  }
+  return least / chimera;
+}
+
 inline std::string Upper(std::string letters) {
   for (char &c : letters)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');

@@ -310,8 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The whole table of the first case: the header, the segment lines (lost
-// species 3 among the one-segment records) and the identity bins, where
-// the spurious columns have no value.
+// species 3 among the one-segment records), the identity bins, the skew
+// bins (empty: these rows have no abundances) and the species by origin,
+// where the spurious columns have no value.
 TEST_F(ScoreDenoisedRun, WholeTableOfThePipeline) {
   const RunResult run = RunMivra(
       Scored({"--score", "calls.tsv", "--scoreout", "whole.tsv"}), *dir_);
@@ -328,7 +329,16 @@ TEST_F(ScoreDenoisedRun, WholeTableOfThePipeline) {
       "identity\t90-95\t0\t0\t0\t0\t1\tNA\tNA\tNA\t1\tNA\tNA\t0\t0\t0.0000\tNA\n"
       "identity\t95-97\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
       "identity\t97-99\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t1\t0\t1.0000\t1.0000\n"
-      "identity\t>=99\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t1\t0\t1.0000\t1.0000\n";
+      "identity\t>=99\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t1\t0\t1.0000\t1.0000\n"
+      "skew\t<1\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "skew\t1-2\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "skew\t2-4\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "skew\t4-8\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "skew\t8-16\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "skew\t>=16\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "species\treference\t0\t1\t0\t2\t0\tNA\t0.0000\t0.0000\t2\tNA\tNA\t0\t1\tNA\t0.0000\n"
+      "species\tfake_model\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n"
+      "species\tvariant\t0\t0\t0\t0\t0\tNA\tNA\tNA\t0\tNA\tNA\t0\t0\tNA\tNA\n";
   EXPECT_EQ(ReadFile(Path("whole.tsv")), expected);
 }
 

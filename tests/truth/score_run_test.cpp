@@ -6,6 +6,8 @@
 // leave no score table behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -89,6 +91,14 @@ Community MakeCommunity() {
                                            : 10 - 2 * unsigned(i - kSpeciesUsed);
     c.input_fasta += ">" + c.truth[i].label + ";size=" +
                      std::to_string(size) + "\n" + c.truth[i].sequence + "\n";
+    // The sizes as simulated abundances, so that the chimeras fall in
+    // several skew bins.
+    if (i >= kSpeciesUsed) {
+      c.truth[i].chimera_abundance = size;
+      for (const std::string &parent : c.truth[i].parents)
+        c.truth[i].parent_abundance.push_back(
+            {parent, 100.0 - 10.0 * std::stoi(parent.substr(2))});
+    }
   }
   truth::WriteTruthTable(c.dir + "/truth.tsv", c.truth);
   WriteFile(c.dir + "/in.fa", c.input_fasta);
@@ -106,7 +116,16 @@ std::string ExpectedScores(const std::vector<TruthRow> &truth,
     const auto found = verdicts.find(row.label);
     if (found == verdicts.end()) continue;
     const bool chimera = row.kind == truth::TruthKind::kChimera;
-    tally.Add(chimera, row.segments, row.top_identity, found->second);
+    double skew = -1;
+    if (chimera && !row.parent_abundance.empty() && row.chimera_abundance &&
+        *row.chimera_abundance > 0) {
+      double least = row.parent_abundance[0].value;
+      for (const auto &parent : row.parent_abundance)
+        least = std::min(least, parent.value);
+      skew = least / *row.chimera_abundance;
+    }
+    tally.Add(chimera, row.segments, row.top_identity, found->second, skew,
+              row.made_from);
   }
   return tally.Table();
 }
@@ -250,7 +269,8 @@ TEST_F(ScoreVsearch, StandardOutputShowsTheSameFigures) {
     EXPECT_EQ(joined, tsv_line);
     ++lines;
   }
-  EXPECT_EQ(lines, 1 + 3 + 6 + 1u);  // header, all, segments 1-3, identity
+  // header, all, segments 1-3, identity, skew, species
+  EXPECT_EQ(lines, 1 + 3 + 6 + 6 + 3 + 1u);
   EXPECT_FALSE(std::getline(out, line));
 }
 

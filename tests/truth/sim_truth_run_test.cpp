@@ -184,6 +184,54 @@ class SimTruthRun : public ::testing::Test {
   std::string dir_;
 };
 
+// The skew columns: a chimera read has its parents' reads, taken here from
+// their species rows, and its own; an accepted one (not read) simulated
+// abundances, its own within the rounding of its label's ab=. The skew is
+// the least parent over the chimera, NA for a chimera without a read.
+void CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
+                      size_t output_rows) {
+  std::map<std::string, std::string> species_reads;
+  for (const plain_truth::Row &row : rows)
+    if (row.at("kind") == "species") species_reads[row.at("top")] = row.at("reads");
+  unsigned with_skew = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const plain_truth::Row &row = rows[i];
+    SCOPED_TRACE(row.at("key"));
+    if (row.at("kind") == "species") {
+      EXPECT_EQ(row.at("parent_abundance") + row.at("chimera_abundance") + row.at("skew"),
+                "NANANA");
+      continue;
+    }
+    const std::vector<std::string> parents = SplitOn(row.at("parents"), ',');
+    const std::vector<std::string> values = SplitOn(row.at("parent_abundance"), ',');
+    ASSERT_EQ(values.size(), parents.size());
+    for (size_t p = 0; p < parents.size(); ++p) {
+      EXPECT_EQ(values[p].substr(0, values[p].rfind(':')), parents[p]);
+      if (i < output_rows) {
+        EXPECT_EQ(values[p].substr(values[p].rfind(':') + 1), species_reads.at(parents[p]));
+      }
+    }
+    if (i < output_rows) {
+      EXPECT_EQ(row.at("chimera_abundance"), row.at("reads"));
+    } else {
+      const double own = std::stod(row.at("chimera_abundance"));
+      const double label = std::stod(AbField(row.at("label")));
+      EXPECT_NEAR(own, label, label * 0.005) << "%.3g in the label";
+    }
+    const double skew = plain_truth::Skew(row);
+    if (skew < 0) {
+      EXPECT_EQ(row.at("skew"), "NA");
+      EXPECT_EQ(row.at("reads"), "0");
+      continue;
+    }
+    ++with_skew;
+    char text[48];
+    snprintf(text, sizeof text, "%.4f", skew);
+    EXPECT_EQ(row.at("skew"), text);
+  }
+  EXPECT_GT(with_skew, 10u);
+}
+
 TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
   const RunResult run = Run(RunArgs(kReadOptions));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -204,7 +252,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     const FastaRecord &record = in_output ? out[index] : acc[index];
     const std::string file = in_output ? "output" : "accout";
     SCOPED_TRACE(file + ":" + std::to_string(index));
-    EXPECT_EQ(row.at("#cells"), "19");
+    EXPECT_EQ(row.at("#cells"), "23");
     EXPECT_EQ(row.at("key"), file + ":" + std::to_string(index));
     EXPECT_EQ(row.at("file"), file);
     EXPECT_EQ(row.at("index"), std::to_string(index));
@@ -228,6 +276,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     EXPECT_EQ(row.at("derep") == "NA", reads == 0);
   }
   EXPECT_EQ(read_total, kDepth);
+  CheckSkewColumns(rows, out.size());
   // The expected share is 0.1; the binomial spread at this depth is 0.002.
   EXPECT_NEAR(double(chimera_reads) / kDepth, 0.1, 0.01);
 
@@ -253,6 +302,53 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     EXPECT_LE(size, previous);
     previous = size;
   }
+}
+
+// --read_accepted: the simulation's own files do not move; the accepted
+// chimeras are read after the community's records, their rows get reads and
+// derep labels, and the chimeras, accepted ones included, expect the share.
+TEST_F(SimTruthRun, AcceptedChimerasAreReadWithReadAccepted) {
+  const std::string plain = testing_support::MakeTempDir();
+  const RunResult without = Run(RunArgs({}), plain);
+  std::vector<std::string> more = kReadOptions;
+  more.push_back("--read_accepted");
+  const RunResult with = Run(RunArgs(more));
+  ASSERT_EQ(without.status, 0) << without.err;
+  ASSERT_EQ(with.status, 0) << with.err;
+  for (const char *name : {"out.fa", "acc.fa"})
+    EXPECT_EQ(File(name), ReadFile(Dir(plain, name))) << name;
+  // The log's first line is the command line, which differs.
+  auto body = [](const std::string &log) {
+    return testing_support::LogWithoutTimes(log.substr(log.find('\n') + 1));
+  };
+  EXPECT_EQ(body(File("run.log")), body(ReadFile(Dir(plain, "run.log"))));
+
+  const std::vector<plain_truth::Row> rows = plain_truth::Parse(File("truth.tsv"));
+  const size_t species = ParseFasta(ReadFile(DataPath("species-12.fa"))).size();
+  uint64_t total = 0, chimera_reads = 0, accepted_reads = 0;
+  std::map<std::string, uint64_t> size_of;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const plain_truth::Row &row = rows[i];
+    SCOPED_TRACE(row.at("key"));
+    ASSERT_NE(row.at("reads"), "NA");
+    const uint64_t reads = std::stoull(row.at("reads"));
+    total += reads;
+    if (row.at("kind") == "chimera") chimera_reads += reads;
+    if (row.at("file") == "accout") accepted_reads += reads;
+    EXPECT_EQ(row.at("derep") == "NA", reads == 0);
+    if (reads > 0) size_of[row.at("derep")] += reads;
+  }
+  EXPECT_LT(species, rows.size());
+  EXPECT_EQ(total, kDepth);
+  EXPECT_NEAR(double(chimera_reads) / kDepth, 0.1, 0.01);
+  EXPECT_GT(accepted_reads, 0u);
+  CheckSkewColumns(rows, rows.size());
+  std::map<std::string, uint64_t> derep_sizes;
+  for (const FastaRecord &r : ParseFasta(File("derep.fa"))) {
+    const size_t cut = r.Label.find(";size=");
+    derep_sizes[r.Label.substr(0, cut)] = std::stoull(r.Label.substr(cut + 6));
+  }
+  EXPECT_EQ(derep_sizes, size_of);
 }
 
 // The reads come from their own generator: the simulation's files do not
@@ -388,6 +484,14 @@ const BadCase kBadCases[] = {
     {"DepthWithNowhereToWrite",
      {"--output", "out.fa", "--accout", "acc.fa", "--depth", "9"},
      "--depth needs --derepout and/or --truthout to write the reads to"},
+    {"ReadAcceptedWithoutReads",
+     {"--output", "out.fa", "--accout", "acc.fa", "--read_accepted"},
+     "--read_accepted needs reads (--depth)"},
+    {"ReadAcceptedWithoutAccout",
+     {"--output", "out.fa", "--truthout", "truth.tsv", "--depth", "9",
+      "--read_accepted"},
+     "--read_accepted needs --accout: the accepted chimeras read are its "
+     "records"},
 };
 
 INSTANTIATE_TEST_SUITE_P(

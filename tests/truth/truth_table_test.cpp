@@ -17,13 +17,17 @@ using truth_test::ChimeraRow;
 using truth_test::FatalEnding;
 using truth_test::SpeciesRow;
 
-// Tables written before sim_abundance was added end at label.
+// Tables written before sim_abundance was added end at label; those written
+// before the skew columns, at sim_abundance. Both are still read; every
+// table written now has the skew columns after them.
 const std::string kOldHeader =
     "key\tfile\tindex\tkind\titeration\tabundance\tlength\tsegments\tsegs\t"
     "parents\tbreakpoints\ttop\ttop_identity\tparent_identity\treads\tderep\t"
     "sequence\tlabel\n";
-const std::string kHeader =
+const std::string kSimHeader =
     kOldHeader.substr(0, kOldHeader.size() - 1) + "\tsim_abundance\n";
+const std::string kHeader = kSimHeader.substr(0, kSimHeader.size() - 1) +
+                            "\tparent_abundance\tchimera_abundance\tskew\tmade_from\n";
 
 // One of each kind of row: a species, a chimera of three segments that got
 // reads, an accepted chimera, and a species whose label holds a tab.
@@ -34,13 +38,18 @@ std::vector<TruthRow> SampleRows() {
   chimera.iteration = 2;
   chimera.reads = 17;
   chimera.derep = chimera.label;
+  chimera.parent_abundance = {{"sp10", 4000}, {"sp9", 51}};
+  chimera.chimera_abundance = 17;
   chimera.sim_abundance = "1.52587891e-05";
   species.sim_abundance = "1000";
   TruthRow accepted = ChimeraRow(0, {"sp1", "sp2"}, {3}, 85.2, "GGGCCC",
                                  "ch4/ab=2/sp1:0-2/sp2:3-5");
   accepted.file = "accout";
+  accepted.parent_abundance = {{"sp1", 1e-8}, {"sp2", 125.0}};
+  accepted.chimera_abundance = 3.3e-12;
   TruthRow tabbed = SpeciesRow(2, "sp4", "TTTT", "sp4/ab=1/name=a\tb");
   tabbed.reads = 0;
+  tabbed.made_from = "variant:sp3:2";
   return {species, chimera, accepted, tabbed};
 }
 
@@ -53,12 +62,33 @@ TEST(TruthTable, ChimeraRowHasEveryColumnInItsPlace) {
             "output:17\toutput\t17\tchimera\t3\t1.5\t4\t2\t"
             "sp10:0-1/sp9:2-3\tsp10,sp9\t2\tsp10\t99.123\t"
             "sp10:99.123,sp9:89.200\tNA\tNA\tACGT\t"
-            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\n");
+            "ch3/ab=1.5/N=2/top=sp10:99.1\tNA\tNA\tNA\tNA\tNA\n");
   TruthRow species = SpeciesRow(0, "sp3", "AC", "sp3 x");
   species.sim_abundance = "83";
   EXPECT_EQ(truth::FormatTruthRow(species),
             "output:0\toutput\t0\tspecies\tNA\t10\t2\t1\tsp3:0-1\tsp3\tNA\t"
-            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\t83\n");
+            "sp3\t100.000\tsp3:100.000\tNA\tNA\tAC\tsp3 x\t83\tNA\tNA\tNA\tNA\n");
+  // Abundances as simulated (floats, fewest digits that read back) or, on a
+  // row with reads, as reads; the skew the least parent over the chimera.
+  row.parent_abundance = {{"sp10", truth::AbundanceAsWritten(1000.0f)},
+                          {"sp9", truth::AbundanceAsWritten(0.002f)}};
+  row.chimera_abundance = truth::AbundanceAsWritten(1.0e-8f);
+  EXPECT_EQ(*row.chimera_abundance, 1e-8);
+  EXPECT_EQ(truth::AbundanceAsWritten(float(1.0 / 3)), 0.33333334);
+  EXPECT_NE(truth::FormatTruthRow(row).find(
+                "\tsp10:1000,sp9:0.002\t1e-08\t200000.0000\tNA\n"),
+            std::string::npos)
+      << truth::FormatTruthRow(row);
+  row.reads = 12;
+  row.parent_abundance = {{"sp10", 4294967296.0}, {"sp9", 30}};
+  row.chimera_abundance = 12;
+  EXPECT_NE(truth::FormatTruthRow(row).find("\tsp10:4294967296,sp9:30\t12\t2.5000\tNA\n"),
+            std::string::npos)
+      << truth::FormatTruthRow(row);
+  row.reads = 0;
+  row.chimera_abundance = 0;
+  EXPECT_NE(truth::FormatTruthRow(row).find("\t0\tNA\tNA\n"), std::string::npos)
+      << "no read, no skew";
 }
 
 TEST(TruthTable, ReadGivesBackWhatWasWritten) {
@@ -100,22 +130,31 @@ TEST(TruthTable, LettersAreUpperCaseAndMayBeLeftOut) {
                           "not the length of the row's sequence"));
 }
 
+// The last `count` columns of a written line left out.
+std::string WithoutLastColumns(std::string line, int count) {
+  for (int column = 0; column < count; ++column) line.erase(line.rfind('\t'));
+  return line + "\n";
+}
+
 // A table written before sim_abundance reads as it always did: its rows
-// without the column, the other columns where they were.
+// without the column (nor the skew columns after it), the other columns
+// where they were.
 TEST(TruthTable, TableWithoutSimAbundanceStillReads) {
   std::string old_text = kOldHeader;
   std::vector<TruthRow> rows = SampleRows();
   rows[3].label = "sp4/ab=1/name=a b";  // as the writer turns its tab
   for (TruthRow &row : rows) {
-    const std::string line = truth::FormatTruthRow(row);
-    old_text += line.substr(0, line.rfind('\t')) + "\n";
+    old_text += WithoutLastColumns(truth::FormatTruthRow(row), 5);
     row.sim_abundance.reset();
+    row.parent_abundance.clear();
+    row.chimera_abundance.reset();
+    row.made_from.clear();
   }
   EXPECT_EQ(truth::ParseTruthTable(old_text, "t.tsv"), rows);
   EXPECT_EXIT(truth::ParseTruthTable(kOldHeader + truth::FormatTruthRow(rows[0]),
                                      "t.tsv"),
               ::testing::ExitedWithCode(1),
-              FatalEnding("Truth table t.tsv, line 2: 19 columns, a row has 18"));
+              FatalEnding("Truth table t.tsv, line 2: 23 columns, a row has 18"));
 }
 
 TEST(TruthTable, WindowsLineEndsReadTheSame) {
@@ -140,7 +179,7 @@ std::vector<std::string> GoodColumns() {
   return {"output:1", "output", "1",     "chimera", "0",      "2",
           "4",        "2",      "s1:0-1/s2:2-3",    "s1,s2",  "2",
           "s1",       "91.500", "s1:91.500,s2:80.000", "NA",  "NA",
-          "ACGT",     "ch1/ab=2", "0.5"};
+          "ACGT",     "ch1/ab=2", "0.5", "s1:30,s2:5", "2", "2.5000", "NA"};
 }
 
 std::string RowWith(size_t column, const std::string &value) {
@@ -178,11 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
                 kNotOurs},
         BadCase{"HeaderWithoutLabel",
                 kOldHeader.substr(0, kOldHeader.size() - 7) + "\n", kNotOurs},
+        BadCase{"HeaderWithoutMadeFrom",
+                kHeader.substr(0, kHeader.size() - 11) + "\n", kNotOurs},
         BadCase{"ShortRowOnLine3",
                 kHeader + RowWith(1, "output") + "output:2\toutput\t2\n",
-                "Truth table t.tsv, line 3: 3 columns, a row has 19"},
+                "Truth table t.tsv, line 3: 3 columns, a row has 23"},
         BadCase{"TabInLabel", kHeader + RowWith(17, "a\tb"),
-                "Truth table t.tsv, line 2: 20 columns, a row has 19"},
+                "Truth table t.tsv, line 2: 24 columns, a row has 23"},
         BadCase{"SimAbundanceNegative", kHeader + RowWith(18, "-1"),
                 ColumnMessage("sim_abundance", "-1",
                               "NA or a number of 0 or more")},
@@ -222,7 +263,24 @@ INSTANTIATE_TEST_SUITE_P(
                 ColumnMessage("reads", "-3", "NA or a whole number")},
         BadCase{"LengthOfAnotherSequence", kHeader + RowWith(6, "5"),
                 ColumnMessage("length", "5",
-                              "the length of the row's sequence")}),
+                              "the length of the row's sequence")},
+        BadCase{"ParentAbundanceWithoutSpecies", kHeader + RowWith(19, "30,5"),
+                ColumnMessage("parent_abundance", "30,5",
+                              "NA or a list of species:abundance")},
+        BadCase{"ReadsThatAreNotWhole",
+                kHeader + RowWith(14, "5").substr(0, RowWith(14, "5").find("s1:30")) +
+                    "s1:30.5,s2:5\t5\t6.0000\tNA\n",
+                ColumnMessage("parent_abundance", "s1:30.5,s2:5",
+                              "NA or a list of species:reads")},
+        BadCase{"SkewOfOtherAbundances", kHeader + RowWith(21, "3.0000"),
+                ColumnMessage("skew", "3.0000",
+                              "the skew its abundances give (2.5000)")},
+        BadCase{"MadeFromOnAChimera", kHeader + RowWith(22, "fake:s1:0-1+s2:2-3"),
+                ColumnMessage("made_from", "fake:s1:0-1+s2:2-3",
+                              "NA (the row is a chimera)")},
+        BadCase{"SampleColumnWithoutSampleHeader",
+                kHeader + RowWith(22, "NA\tgut"),
+                "Truth table t.tsv, line 2: 24 columns, a row has 23"}),
     [](const ::testing::TestParamInfo<BadCase> &info) {
       return std::string(info.param.name);
     });
@@ -236,6 +294,41 @@ TEST(TruthTable, SpeciesRowsMustLeaveChimeraColumnsEmpty) {
               ::testing::ExitedWithCode(1),
               FatalEnding("Truth table t.tsv, line 2, column iteration: '0' "
                           "is not NA (the row is a species)"));
+}
+
+// A species has no skew columns to fill.
+TEST(TruthTable, SpeciesRowsHaveNoAbundancesOfParents) {
+  std::string line = truth::FormatTruthRow(SpeciesRow(0, "sp3", "AC", "sp3"));
+  line.replace(line.size() - 12, 11, "sp3:5\tNA\tNA\tNA");
+  EXPECT_EXIT(truth::ParseTruthTable(kHeader + line, "t.tsv"),
+              ::testing::ExitedWithCode(1),
+              FatalEnding("Truth table t.tsv, line 2, column parent_abundance: "
+                          "'sp3:5' is not NA (the row is a species)"));
+}
+
+// A table of a --samples run has the sample last; a table written before
+// the skew columns reads with none, and scores as before.
+TEST(TruthTable, SampleColumnAndTablesOfBefore) {
+  std::vector<TruthRow> rows = SampleRows();
+  for (TruthRow &row : rows) row.sample = "gut";
+  rows[3].sample = "S-2";
+  std::string text = truth::TruthHeaderLine(truth::TruthSamples::kColumn);
+  EXPECT_EQ(text, kHeader.substr(0, kHeader.size() - 1) + "\tsample\n");
+  for (const TruthRow &row : rows)
+    text += truth::FormatTruthRow(row, truth::TruthSamples::kColumn);
+  rows[3].label = "sp4/ab=1/name=a b";
+  EXPECT_EQ(truth::ParseTruthTable(text, "t.tsv"), rows);
+
+  std::string old = kSimHeader;
+  for (const TruthRow &row : SampleRows())
+    old += WithoutLastColumns(truth::FormatTruthRow(row), 4);
+  const std::vector<TruthRow> read = truth::ParseTruthTable(old, "old.tsv");
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_TRUE(read[1].parent_abundance.empty());
+  EXPECT_FALSE(read[1].chimera_abundance);
+  EXPECT_EQ(read[1].reads, 17u);
+  EXPECT_EQ(read[1].sim_abundance, "1.52587891e-05");
+  EXPECT_EQ(read[3].made_from, "");
 }
 
 }  // namespace

@@ -41,11 +41,22 @@ inline std::string ScoreLine(const std::string &scope, const std::string &bin,
 // here rather than taken from the code under test.
 class ScoreTally {
  public:
-  void Add(bool chimera, unsigned segments, double top_identity, char verdict) {
+  // `skew` below 0: the chimera has none. `made_from`: a species' column
+  // of that name ("" for a reference).
+  void Add(bool chimera, unsigned segments, double top_identity, char verdict,
+           double skew = -1, const std::string &made_from = "") {
     static const double kLows[] = {0, 80, 90, 95, 97, 99};
+    static const double kSkewLows[] = {0, 1, 2, 4, 8, 16};
     int bin = 5;
     while (top_identity < kLows[bin]) --bin;
-    for (Counts *c : {&all_, &by_segments_[segments], chimera ? &by_bin_[bin] : nullptr}) {
+    int skew_bin = 5;
+    while (skew_bin > 0 && skew < kSkewLows[skew_bin]) --skew_bin;
+    Counts *skew_counts = chimera && skew >= 0 ? &by_skew_[skew_bin] : nullptr;
+    const int origin = made_from.rfind("fake:", 0) == 0      ? 1
+                       : made_from.rfind("variant:", 0) == 0 ? 2
+                                                             : 0;
+    for (Counts *c : {&all_, &by_segments_[segments], chimera ? &by_bin_[bin] : nullptr,
+                      skew_counts, chimera ? nullptr : &by_origin_[origin]}) {
       if (c == nullptr) continue;
       if (verdict == '?') ++c->unsure;
       if (verdict == 'Y') ++(chimera ? c->tp : c->fp);
@@ -61,11 +72,15 @@ class ScoreTally {
     for (const auto &[segments, c] : by_segments_)
       text += ScoreLine("segments", std::to_string(segments), c);
     for (int i = 0; i < 6; ++i) text += ScoreLine("identity", kBins[i], by_bin_[i]);
+    static const char *const kSkewBins[] = {"<1", "1-2", "2-4", "4-8", "8-16", ">=16"};
+    for (int i = 0; i < 6; ++i) text += ScoreLine("skew", kSkewBins[i], by_skew_[i]);
+    static const char *const kOrigins[] = {"reference", "fake_model", "variant"};
+    for (int i = 0; i < 3; ++i) text += ScoreLine("species", kOrigins[i], by_origin_[i]);
     return text;
   }
 
  private:
-  Counts all_, by_bin_[6];
+  Counts all_, by_bin_[6], by_skew_[6], by_origin_[3];
   std::map<unsigned, Counts> by_segments_;
 };
 

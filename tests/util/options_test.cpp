@@ -133,6 +133,8 @@ TEST_F(OptionsDeathTest, StrictValues) {
       {"match", "inf"},
       {"match", "nan"},
       {"match", "1e999"},
+      {"match", "1 "},
+      {"minlen", "0x10"},
   };
   for (const auto &c : cases) {
     std::string message =
@@ -271,9 +273,10 @@ TEST_F(Options, HelpEntriesForEachKind) {
     names.push_back(name);
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
-                           "Sequencing", "Output"}));
-  // 32 of the simulation, 26 of the benchmark tools, 8 of the sequencer
-  EXPECT_EQ(names.size(), 66u);
+                           "Sequencing", "Samples", "Output"}));
+  // 32 of the simulation, 31 of the benchmark tools, 8 of the sequencer,
+  // 7 of the samples
+  EXPECT_EQ(names.size(), 78u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());

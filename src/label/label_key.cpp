@@ -1,0 +1,37 @@
+#include "label/label_key.h"
+
+namespace {
+
+constexpr std::string_view kSizeField = ";size=";
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+         c == '\f';
+}
+
+}  // namespace
+
+std::string LabelKey(std::string_view Label) {
+  std::string Key(Label);
+  for (char &c : Key)
+    if (IsWhiteSpace(c)) c = '_';
+  return Key;
+}
+
+std::string WithSizeSuffix(std::string_view Label, uint64_t Size) {
+  std::string Text(Label);
+  Text += kSizeField;
+  Text += std::to_string(Size);
+  return Text;
+}
+
+size_t SizeSuffixStart(std::string_view Label) {
+  return Label.find(kSizeField);
+}
+
+std::string CallLabelKey(std::string_view Label) {
+  size_t End = Label.find(kSizeField);
+  for (size_t i = 0; i < Label.size() && i < End; ++i)
+    if (IsWhiteSpace(Label[i])) End = i;
+  return std::string(Label.substr(0, End));
+}

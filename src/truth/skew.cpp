@@ -1,0 +1,59 @@
+#include "truth/skew.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace truth {
+
+namespace {
+
+// Upper ends of the skew bins but the last.
+constexpr double kSkewBinEnds[] = {1, 2, 4, 8, 16};
+
+}  // namespace
+
+const std::vector<std::string> &SkewBins() {
+  static const std::vector<std::string> bins = {"<1",  "1-2",  "2-4",
+                                                "4-8", "8-16", ">=16"};
+  return bins;
+}
+
+size_t SkewBinIndex(double skew) {
+  size_t bin = 0;
+  for (double end : kSkewBinEnds) {
+    if (skew < end) break;
+    ++bin;
+  }
+  return bin;
+}
+
+std::optional<double> SkewOf(const TruthRow &row) {
+  if (row.kind != TruthKind::kChimera || row.parent_abundance.empty() ||
+      !row.chimera_abundance || !(*row.chimera_abundance > 0.0))
+    return std::nullopt;
+  double least = row.parent_abundance.front().value;
+  for (const ParentAbundance &parent : row.parent_abundance)
+    least = std::min(least, parent.value);
+  return least / *row.chimera_abundance;
+}
+
+void UseReadsForSkew(std::vector<TruthRow> &rows) {
+  std::unordered_map<std::string, unsigned> species_reads;
+  for (const TruthRow &row : rows)
+    if (row.kind == TruthKind::kSpecies && row.reads)
+      species_reads.emplace(row.top, *row.reads);
+  for (TruthRow &row : rows) {
+    if (row.kind != TruthKind::kChimera || !row.reads) continue;
+    row.chimera_abundance = double(*row.reads);
+    std::vector<ParentAbundance> in_reads;
+    for (const std::string &parent : row.parents) {
+      const auto found = species_reads.find(parent);
+      if (found == species_reads.end()) break;
+      in_reads.push_back({parent, double(found->second)});
+    }
+    if (in_reads.size() != row.parents.size()) in_reads.clear();
+    row.parent_abundance = std::move(in_reads);
+  }
+}
+
+}  // namespace truth
