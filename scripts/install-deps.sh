@@ -4,7 +4,8 @@
 # build: what compiling mivra and its tests needs; the demo installs only
 #        this set.
 # test:  the real programs the tests run mivra's output through; chromium
-#        too with MIVRA_BROWSER_TESTS=1.
+#        too with MIVRA_BROWSER_TESTS=1, R with DADA2 with
+#        MIVRA_DADA2_TESTS=1.
 # fuzz:  clang and its libFuzzer runtime (scripts/fuzz.sh).
 # With no set named, build and test.
 set -euo pipefail
@@ -22,6 +23,14 @@ test_packages+=(slurm-wlm munge)
 if [ "${MIVRA_BROWSER_TESTS:-0}" = 1 ]; then
   test_packages+=(chromium)
 fi
+# DADA2 (the CTest test dada2_fastq, scripts/check-dada2-fastq.sh) comes
+# with R and some 200 other packages, about 250 MB to fetch on a fresh
+# machine: CI installs it, a developer when working on the pipelines. Its
+# recommended packages (R's compilers and documentation) are left out.
+lean_packages=()
+if [ "${MIVRA_DADA2_TESTS:-0}" = 1 ]; then
+  lean_packages+=(r-bioc-dada2)
+fi
 fuzz_packages=(clang libclang-rt-14-dev)
 
 sets=("$@")
@@ -32,7 +41,7 @@ packages=()
 for set in "${sets[@]}"; do
   case "$set" in
     build) packages+=("${build_packages[@]}") ;;
-    test) packages+=("${test_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}" "${lean_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     *)
       echo "install-deps.sh: unknown set '$set' (build, test or fuzz)" >&2
@@ -50,5 +59,16 @@ if ((${#missing[@]} > 0)); then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+  lean=()
+  rest=()
+  for p in "${missing[@]}"; do
+    if [[ " ${lean_packages[*]} " == *" $p "* ]]; then lean+=("$p"); else rest+=("$p"); fi
+  done
+  if ((${#rest[@]} > 0)); then
+    "${sudo_cmd[@]}" apt-get install -y "${rest[@]}"
+  fi
+  if ((${#lean[@]} > 0)); then
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y \
+      --no-install-recommends "${lean[@]}"
+  fi
 fi

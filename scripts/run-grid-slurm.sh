@@ -178,7 +178,9 @@ failing_grid() { # name, stand-in for the binary, SLURM state, text
   [ "$status" -ne "$TIMED_OUT" ] ||
     fail "$1: the grid still ran after $FAILING_GRID_WAIT s ($dir/snakemake.log)"
   ended=$(cluster_jobs_done | tail -n +"$((before + 1))")
-  [ "$(grep -c "Name=prepare JobState=$3 " <<< "$ended")" -eq 2 ] &&
+  # The job is named after its rule and wildcards: the one species file,
+  # of whole references (primers "none").
+  [ "$(grep -c "Name=prepare-none JobState=$3 " <<< "$ended")" -eq 2 ] &&
     [ "$(wc -l <<< "$ended")" -eq 2 ] ||
     fail "$1: not 2 prepare jobs ending $3 on SLURM: $ended"
   named=$(sed -n 's/.* its log: //p' "$dir/snakemake.log" | tail -n 1)

@@ -63,7 +63,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       // --score.
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
       {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
-      {"score_partial", kScore},
+      {"score_partial", kScore}, {"score_denoised", kScore},
+      {"score_maxdiffs", kScore},
   };
   return table;
 }

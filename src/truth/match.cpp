@@ -33,23 +33,29 @@ class TruthIndex {
       if (!in_input[row]) order_.push_back(row);
     for (size_t row : order_) {
       const std::string key = LabelKey(truth[row].label);
-      labels_.emplace(key, row);
-      if (IsDerepRepresentative(truth[row]))
-        labels_.emplace(*truth[row].derep, row);
+      Enter(labels_, key, row);
+      if (IsDerepRepresentative(truth[row])) Enter(labels_, *truth[row].derep, row);
       const size_t size_field = SizeSuffixStart(key);
       if (size_field != std::string::npos)
-        labels_before_size_.emplace(key.substr(0, size_field), row);
+        Enter(labels_before_size_, key.substr(0, size_field), row);
     }
   }
 
+  // The row of the `nth` call (from 0) naming `key`. A chimera made twice
+  // alike is written twice under one label: the calls naming that label
+  // take its rows in turn. A call past the last names the last again,
+  // which the caller reports as a record called twice.
   // A label that carried ";size=" before the run drew its own (a clustered
   // reference prepared whole) is cut there by a call: the truth's label,
   // cut there too, names it.
-  size_t ByLabel(const std::string &key) const {
+  size_t ByLabel(const std::string &key, size_t nth) const {
     auto found = labels_.find(key);
-    if (found != labels_.end()) return found->second;
-    found = labels_before_size_.find(key);
-    return found == labels_before_size_.end() ? kNoRow : found->second;
+    if (found == labels_.end()) {
+      found = labels_before_size_.find(key);
+      if (found == labels_before_size_.end()) return kNoRow;
+    }
+    const std::vector<size_t> &rows = found->second;
+    return rows[std::min(nth, rows.size() - 1)];
   }
 
   // Built on first use: most calls files match by label alone.
@@ -64,10 +70,18 @@ class TruthIndex {
   }
 
  private:
+  using LabelRows = std::unordered_map<std::string, std::vector<size_t>>;
+
+  static void Enter(LabelRows &labels, const std::string &key, size_t row) {
+    std::vector<size_t> &rows = labels[key];
+    if (std::find(rows.begin(), rows.end(), row) == rows.end())
+      rows.push_back(row);
+  }
+
   const std::vector<TruthRow> &truth_;
   std::vector<size_t> order_;
-  std::unordered_map<std::string, size_t> labels_;
-  std::unordered_map<std::string, size_t> labels_before_size_;
+  LabelRows labels_;
+  LabelRows labels_before_size_;
   // The same-letters key of a row's sequence: a view of the sequence itself
   // when the two are equal (the table stores letters in upper case), else a
   // copy kept here.
@@ -100,8 +114,10 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
   by_label.reserve(calls.calls.size());
   unsigned unmatched = 0;
   const Call *first_unmatched = nullptr;
+  std::unordered_map<std::string, size_t> label_uses;
   for (const Call &call : calls.calls) {
-    size_t row = index.ByLabel(CallLabelKey(call.label));
+    const std::string key = CallLabelKey(call.label);
+    size_t row = index.ByLabel(key, label_uses[key]++);
     by_label.push_back(row != kNoRow);
     if (row == kNoRow && fasta) row = index.BySequence(call.sequence);
     if (row == kNoRow && unmatched++ == 0) first_unmatched = &call;

@@ -5,6 +5,8 @@
 
 #include "truth/calls.h"
 #include "truth/match.h"
+#include "truth/pipeline_mode.h"
+#include "truth/score_calls_options.h"
 #include "truth/score_heading.h"
 #include "truth/score_table.h"
 #include "truth/truth_table.h"
@@ -21,7 +23,9 @@ void CheckScoreOptions() {
   if (!optgiven_score) {
     if (optgiven_truth || optgiven_score_as || optgiven_scoreout)
       Die("--truth, --score_as and --scoreout go with --score");
-    Die("--score_input, --score_unsure and --score_partial go with --score");
+    if (optgiven_score_input || optgiven_score_unsure || optgiven_score_partial)
+      Die("--score_input, --score_unsure and --score_partial go with --score");
+    Die("--score_denoised and --score_maxdiffs go with --score");
   }
   if (opt_score.empty()) Die("--score needs the file of a detector's calls");
   if (opt_truth.empty())
@@ -40,49 +44,6 @@ void CheckScoreOptions() {
     Die("--scoreout needs a file name");
   if (optgiven_input || optgiven_output || optgiven_accout)
     Die("--score runs on its own: it takes no --input, --output or --accout");
-}
-
-FastaMeaning MeaningOf(const CallsFile &calls) {
-  if (calls.shape != CallsShape::kFasta) {
-    if (optgiven_score_as)
-      Die("--score_as is for a FASTA of calls; %s is a %s", opt_score.c_str(),
-          CallsShapeName(calls.shape));
-    return FastaMeaning::kKept;  // not used for tables
-  }
-  if (!optgiven_score_as)
-    Die("%s is a FASTA file: say with --score_as kept or --score_as flagged "
-        "whether it holds the records the detector kept or those it flagged",
-        opt_score.c_str());
-  return opt_score_as == "kept" ? FastaMeaning::kKept : FastaMeaning::kFlagged;
-}
-
-UnsureCount UnsureOption() {
-  if (opt_score_unsure == "chimera") return UnsureCount::kChimera;
-  if (opt_score_unsure == "nonchimera") return UnsureCount::kNotChimera;
-  return UnsureCount::kApart;
-}
-
-// A FASTA cannot tell its missing records apart: those of a kept file were
-// flagged or unsure, and count as chimeras; those of a flagged file as not.
-// Asked for another count, it would give a wrong one, so it refuses.
-void CheckFastaOptions(const CallsFile &calls, FastaMeaning meaning) {
-  if (calls.shape != CallsShape::kFasta) return;
-  if (optgiven_score_partial)
-    Die("--score_partial is for a calls table; %s is a FASTA file, whose "
-        "missing records are calls",
-        opt_score.c_str());
-  if (!optgiven_score_unsure) return;
-  const bool kept = meaning == FastaMeaning::kKept;
-  const UnsureCount possible =
-      kept ? UnsureCount::kChimera : UnsureCount::kNotChimera;
-  if (UnsureOption() == possible) return;
-  Die("--score_unsure %s cannot apply to %s, a FASTA of the records %s: a "
-      "record missing from it was %s or unsure, which the file does not tell "
-      "apart (--score_unsure %s counts them all as %s; a --uchimeout table "
-      "tells them apart)",
-      opt_score_unsure.c_str(), opt_score.c_str(), kept ? "kept" : "flagged",
-      kept ? "flagged" : "kept", kept ? "chimera" : "nonchimera",
-      kept ? "chimeras" : "not chimeras");
 }
 
 MatchOptions MatchOptionsOf(const std::vector<TruthRow> &truth,
@@ -109,11 +70,12 @@ void WriteText(FILE *f, const std::string &text) {
 bool ScoreModeRequested() {
   return optgiven_score || optgiven_truth || optgiven_score_as ||
          optgiven_scoreout || optgiven_score_input || optgiven_score_unsure ||
-         optgiven_score_partial;
+         optgiven_score_partial || PipelineScoreRequested();
 }
 
 int RunScore(const ScoreListener &on_scores) {
   CheckScoreOptions();
+  if (PipelineScoreRequested()) return RunPipelineScore(on_scores);
   const CallsFile calls = ReadCalls(opt_score);
   // A detector that stopped before writing looks like one that kept or
   // flagged nothing; neither can be scored as a success.
@@ -122,7 +84,7 @@ int RunScore(const ScoreListener &on_scores) {
         "that failed may leave an empty file); score its table or its other "
         "FASTA instead",
         opt_score.c_str());
-  const FastaMeaning meaning = MeaningOf(calls);
+  const FastaMeaning meaning = CallsMeaning(calls);
   CheckFastaOptions(calls, meaning);
   // With its letters, for records with the same letters are one sequence
   // however they are named.

@@ -12,26 +12,38 @@ namespace truth {
 
 namespace {
 
-constexpr const char *kColumns[] = {"scope",  "bin",         "tp",
-                                    "fp",     "fn",          "tn",
-                                    "unsure", "sensitivity", "precision",
-                                    "f1"};
-constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 // How made_from names a fake model and a variant.
 constexpr std::string_view kFakePrefix = "fake:";
 constexpr std::string_view kVariantPrefix = "variant:";
 // Upper ends of the identity bins but the last, in percent.
 constexpr double kIdentityBinEnds[] = {80, 90, 95, 97, 99};
+// Scope and bin: names, written to the left.
+constexpr size_t kNameColumns = 2;
 
-std::string Ratio(uint64_t numerator, uint64_t denominator) {
+std::vector<std::vector<std::string>> ScoreRows(
+    const std::vector<ScoreLine> &lines) {
+  std::vector<std::vector<std::string>> table = {ScoreColumns()};
+  for (const ScoreLine &line : lines) table.push_back(ScoreLineFields(line));
+  return table;
+}
+
+}  // namespace
+
+const std::vector<std::string> &ScoreColumns() {
+  static const std::vector<std::string> columns = {
+      "scope",  "bin",         "tp",        "fp", "fn", "tn",
+      "unsure", "sensitivity", "precision", "f1"};
+  return columns;
+}
+
+std::string ScoreRatio(uint64_t numerator, uint64_t denominator) {
   if (denominator == 0) return "NA";
   char text[32];
   snprintf(text, sizeof text, "%.4f", double(numerator) / double(denominator));
   return text;
 }
 
-// The columns of one line as text.
-std::vector<std::string> LineFields(const ScoreLine &line) {
+std::vector<std::string> ScoreLineFields(const ScoreLine &line) {
   const ScoreCounts &c = line.counts;
   return {line.scope,
           line.bin,
@@ -40,12 +52,10 @@ std::vector<std::string> LineFields(const ScoreLine &line) {
           std::to_string(c.fn),
           std::to_string(c.tn),
           std::to_string(c.unsure),
-          Ratio(c.tp, c.tp + c.fn),
-          Ratio(c.tp, c.tp + c.fp),
-          Ratio(2 * c.tp, 2 * c.tp + c.fp + c.fn)};
+          ScoreRatio(c.tp, c.tp + c.fn),
+          ScoreRatio(c.tp, c.tp + c.fp),
+          ScoreRatio(2 * c.tp, 2 * c.tp + c.fp + c.fn)};
 }
-
-}  // namespace
 
 void ScoreCounts::Add(TruthKind kind, Verdict verdict) {
   const bool chimera = kind == TruthKind::kChimera;
@@ -126,13 +136,9 @@ std::vector<ScoreLine> TallyScores(const std::vector<TruthRow> &truth,
   return lines;
 }
 
-std::string FormatScoreTsv(const std::vector<ScoreLine> &lines) {
+std::string FormatTsvTable(const std::vector<std::vector<std::string>> &table) {
   std::string text;
-  for (size_t i = 0; i < kColumnCount; ++i)
-    text += std::string(i == 0 ? "" : "\t") + kColumns[i];
-  text += '\n';
-  for (const ScoreLine &line : lines) {
-    const std::vector<std::string> fields = LineFields(line);
+  for (const auto &fields : table) {
     for (size_t i = 0; i < fields.size(); ++i)
       text += (i == 0 ? "" : "\t") + fields[i];
     text += '\n';
@@ -140,20 +146,17 @@ std::string FormatScoreTsv(const std::vector<ScoreLine> &lines) {
   return text;
 }
 
-std::string FormatScoreText(const std::vector<ScoreLine> &lines) {
-  std::vector<std::vector<std::string>> table = {
-      std::vector<std::string>(kColumns, kColumns + kColumnCount)};
-  for (const ScoreLine &line : lines) table.push_back(LineFields(line));
-  std::vector<size_t> widths(kColumnCount, 0);
+std::string FormatAlignedTable(const std::vector<std::vector<std::string>> &table) {
+  const size_t columns = table.empty() ? 0 : table[0].size();
+  std::vector<size_t> widths(columns, 0);
   for (const auto &fields : table)
-    for (size_t i = 0; i < kColumnCount; ++i)
+    for (size_t i = 0; i < columns; ++i)
       widths[i] = std::max(widths[i], fields[i].size());
   // Names to the left, figures to the right, two spaces between columns.
-  constexpr size_t kNameColumns = 2;
   std::string text;
   for (const auto &fields : table) {
     std::string row;
-    for (size_t i = 0; i < kColumnCount; ++i) {
+    for (size_t i = 0; i < columns; ++i) {
       const std::string pad(widths[i] - fields[i].size(), ' ');
       if (i > 0) row += "  ";
       row += i < kNameColumns ? fields[i] + pad : pad + fields[i];
@@ -161,6 +164,14 @@ std::string FormatScoreText(const std::vector<ScoreLine> &lines) {
     text += row + '\n';
   }
   return text;
+}
+
+std::string FormatScoreTsv(const std::vector<ScoreLine> &lines) {
+  return FormatTsvTable(ScoreRows(lines));
+}
+
+std::string FormatScoreText(const std::vector<ScoreLine> &lines) {
+  return FormatAlignedTable(ScoreRows(lines));
 }
 
 }  // namespace truth

@@ -52,4 +52,14 @@ std::string FormatScoreTsv(const std::vector<ScoreLine> &lines);
 // The same figures in columns aligned with spaces.
 std::string FormatScoreText(const std::vector<ScoreLine> &lines);
 
+// The pieces of both, for tables that add columns of their own: the column
+// names, one line's fields as text, a ratio as written ("NA" for 0 / 0),
+// and a table (header, then rows) as TSV or aligned, the first two columns
+// (names) to the left and the figures to the right.
+const std::vector<std::string> &ScoreColumns();
+std::vector<std::string> ScoreLineFields(const ScoreLine &line);
+std::string ScoreRatio(uint64_t numerator, uint64_t denominator);
+std::string FormatTsvTable(const std::vector<std::vector<std::string>> &table);
+std::string FormatAlignedTable(const std::vector<std::vector<std::string>> &table);
+
 }  // namespace truth

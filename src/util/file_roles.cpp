@@ -19,7 +19,7 @@ static constexpr const char *kAssertModule = "file_roles";
 // not an option (yet) is passed over. The written order is the order in
 // which a clash between two of them is reported.
 const char *const kReadOptions[] = {"input", "prepare", "abfile", "score",
-                                    "truth", "sample_depths"};
+                                    "truth", "sample_depths", "score_denoised"};
 const char *const kWrittenOptions[] = {"output",   "accout",   "log",
                                        "truthout", "derepout", "mapout",
                                        "scoreout", "report",   "readtruth",

@@ -29,7 +29,7 @@ const std::vector<GroupRow> &GroupRows() {
         "fake_models", "variants", "variant_diffs", "variant_ratio", "mapout",
         "truthout", "depth", "derepout", "chimera_share", "read_accepted",
         "score", "truth", "score_as", "scoreout", "score_input", "score_unsure",
-        "score_partial"}},
+        "score_partial", "score_denoised", "score_maxdiffs"}},
       {"Sequencing",
        {"fastqout", "sample_name", "seq_profile", "read_length", "paired",
         "readtruth", "pcr_errors", "pcr_cycles"}},

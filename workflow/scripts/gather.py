@@ -3,26 +3,32 @@
 
     gather.py --root <outdir>/cells --out grid.tsv SCORE...
 
-Each SCORE is <root>/seed<S>/div<L>-<H>/share<C>/depth<D>/<detector>/score.tsv
-(the layout the workflow writes); every row of it becomes a row of grid.tsv,
-with the cell's parameters and the detector in front of the score columns.
+Each SCORE is <root>/<primers>/seed<S>/div<L>-<H>/share<C>/depth<D>/
+[reads-<profile>/]<detector>/score.tsv (the layout the workflow writes);
+every row of it becomes a row of grid.tsv, with the cell's parameters, the
+sequencing profile ("." for a detector run on the error-free dereplicated
+reads) and the detector in front of the score columns. The read pipelines'
+score tables have columns the others lack: grid.tsv has every column that
+any table has, in the order first met, and "NA" where a table lacks one.
 """
 import argparse
 import os
 import re
 import sys
 
-CELL = re.compile(r"^seed(\d+)/div([0-9.]+)-([0-9.]+)/share([0-9.]+)/depth(\d+)/"
-                  r"([A-Za-z0-9_]+)/score\.tsv$")
-KEYS = ["seed", "divlo", "divhi", "chimera_share", "depth", "detector"]
+CELL = re.compile(r"^([A-Za-z0-9]+)/seed(\d+)/div([0-9.]+)-([0-9.]+)/share([0-9.]+)/"
+                  r"depth(\d+)/(?:reads-([A-Za-z0-9]+)/)?([A-Za-z0-9_]+)/score\.tsv$")
+KEYS = ["primers", "seed", "divlo", "divhi", "chimera_share", "depth", "seq_profile",
+        "detector"]
 
 
 def cell_of(root, path):
     relative = os.path.relpath(path, root).replace(os.sep, "/")
     match = CELL.match(relative)
     if not match:
-        sys.exit(f"gather.py: {path} is not <root>/seed*/div*-*/share*/depth*/<detector>/score.tsv")
-    return list(match.groups())
+        sys.exit(f"gather.py: {path} is not <root>/<primers>/seed*/div*-*/share*/depth*/"
+                 "[reads-<profile>/]<detector>/score.tsv")
+    return [value if value is not None else "." for value in match.groups()]
 
 
 def main():
@@ -32,25 +38,31 @@ def main():
     parser.add_argument("scores", nargs="+")
     args = parser.parse_args()
 
-    header = None
-    rows = []
+    columns = []
+    rows = []  # (cell values, {column: value})
     for path in args.scores:
         with open(path) as handle:
             lines = handle.read().splitlines()
         if not lines:
             sys.exit(f"gather.py: {path} is empty")
-        if header is None:
-            header = lines[0]
-        elif lines[0] != header:
-            sys.exit(f"gather.py: {path} has another header than {args.scores[0]}")
-        prefix = "\t".join(cell_of(args.root, path))
-        rows.extend(prefix + "\t" + line for line in lines[1:] if line)
+        header = lines[0].split("\t")
+        columns.extend(name for name in header if name not in columns)
+        cell = cell_of(args.root, path)
+        for line in lines[1:]:
+            if not line:
+                continue
+            values = line.split("\t")
+            if len(values) != len(header):
+                sys.exit(f"gather.py: {path} has a row of {len(values)} columns "
+                         f"under a header of {len(header)}")
+            rows.append((cell, dict(zip(header, values))))
 
     # Written whole under a temporary name so a failed run leaves no table.
     tmp = args.out + ".tmp"
     with open(tmp, "w") as out:
-        out.write("\t".join(KEYS) + "\t" + header + "\n")
-        out.writelines(row + "\n" for row in rows)
+        out.write("\t".join(KEYS + columns) + "\n")
+        for cell, values in rows:
+            out.write("\t".join(cell + [values.get(name, "NA") for name in columns]) + "\n")
     os.replace(tmp, args.out)
 
 

@@ -4,9 +4,11 @@
     report.py grid.tsv grid.html
 
 Per chimera share, sensitivity and precision against the chimeras' top
-identity bin, one line per detector. Counts are summed over seeds, windows
-and depths before dividing, so a bin with few chimeras weighs little; a bin
-with nothing to divide is left out of its line.
+identity bin, one line per detector (and per primer pair when the grid has
+several, and per sequencing profile for the read pipelines). Counts are
+summed over seeds, windows and depths before dividing, so a bin with few
+chimeras weighs little; a bin with nothing to divide is left out of its
+line.
 """
 import csv
 import html
@@ -17,8 +19,8 @@ from collections import defaultdict
 BINS = ["<80", "80-90", "90-95", "95-97", "97-99", ">=99"]
 COLOURS = ["#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e", "#8c564b",
            "#e377c2", "#17becf"]
-WIDTH, HEIGHT = 420, 260
-LEFT, RIGHT, TOP, BOTTOM = 50, 130, 20, 40
+WIDTH, HEIGHT = 540, 300
+LEFT, RIGHT, TOP, BOTTOM = 50, 210, 20, 40
 
 
 def pooled(rows):
@@ -28,10 +30,24 @@ def pooled(rows):
     for row in rows:
         if row["scope"] not in ("identity", "all"):
             continue
-        sums = counts[(row["chimera_share"], row["detector"], row["bin"])]
+        sums = counts[(row["chimera_share"], row["series"], row["bin"])]
         for i, key in enumerate(("tp", "fp", "fn")):
             sums[i] += int(row[key])
     return counts
+
+
+def name_series(rows):
+    """Each row's line: its detector, then its primer pair when the grid has
+    several, then its sequencing profile where it has one. A grid.tsv from
+    before these columns has neither."""
+    several = len({row.get("primers") for row in rows}) > 1
+    for row in rows:
+        name = row["detector"]
+        if several:
+            name += " " + row["primers"]
+        if row.get("seq_profile", ".") != ".":
+            name += " " + row["seq_profile"]
+        row["series"] = name
 
 
 def ratio(num, den):
@@ -107,16 +123,18 @@ def main():
         sys.exit("usage: report.py grid.tsv grid.html")
     with open(sys.argv[1], newline="") as handle:
         rows = list(csv.DictReader(handle, delimiter="\t"))
+    name_series(rows)
     counts = pooled(rows)
     shares = sorted({row["chimera_share"] for row in rows}, key=float)
-    detectors = list(dict.fromkeys(row["detector"] for row in rows))
-    cells = {(r["seed"], r["divlo"], r["divhi"], r["chimera_share"], r["depth"]) for r in rows}
+    detectors = list(dict.fromkeys(row["series"] for row in rows))
+    cells = {(r.get("primers"), r["seed"], r["divlo"], r["divhi"], r["chimera_share"], r["depth"])
+             for r in rows}
 
     parts = ["<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Benchmark grid</title>",
              "<style>body{font-family:sans-serif} table{border-collapse:collapse}"
              " td,th{border:1px solid #ccc;padding:3px 6px;text-align:right}</style></head><body>",
              "<h1>Benchmark grid</h1>",
-             f"<p>{len(cells)} cells, {len(detectors)} detectors, from {html.escape(sys.argv[1])}. "
+             f"<p>{len(cells)} cells, {len(detectors)} detector lines, from {html.escape(sys.argv[1])}. "
              "Counts are summed over seeds, windows and depths per chimera share.</p>"]
     for share in shares:
         sens = {d: [] for d in detectors}

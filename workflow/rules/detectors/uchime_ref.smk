@@ -6,7 +6,7 @@ DETECTORS["uchime_ref"] = {"calls": "calls.tsv"}
 rule uchime_ref:
     input:
         accepted=CELL + "/accepted.fa",
-        species=OUT + "/species.fa",
+        species=SPECIES,
     output:
         CELL + "/uchime_ref/calls.tsv",
     threads: config.get("vsearch_threads", 1)

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# DADA2 takes mivra's FASTQ files as they are: its tutorial's sample-name
+# parsing and filterAndTrim, on two samples written into one folder.
+#
+#   scripts/check-dada2-fastq.sh [work_dir]
+#
+# Two runs of the bundled V4 amplicons write 3,000 pairs each (MiSeq 2x250
+# errors) into one folder, as samples "mivra" (the default name) and
+# "soil-2.b". In R with DADA2 (Debian: r-bioc-dada2) the script then checks
+# that
+#  - the tutorial's patterns (_R1_001.fastq.gz, _R2_001.fastq.gz) find the
+#    two pairs of files and its parsing (the file name up to the first "_")
+#    gives back the two sample names;
+#  - filterAndTrim with the tutorial's settings for 2x250 V4 reads (truncLen
+#    240 and 160, maxN 0, maxEE 2 and 2, truncQ 2, rm.phix) reads every pair
+#    of each file (each file is several gzip members: all are read) and
+#    passes at least 90% of them; with matchIDs it keeps exactly the same
+#    pairs, so R1 and R2 headers pair up as Illumina's do.
+# The CTest test dada2_fastq runs it; it exits 77 (skipped) only when R or
+# DADA2 is missing. MIVRA names the binary (default build/mivra).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+mivra=${MIVRA:-$root/build/mivra}
+if [ $# -ge 1 ]; then
+  work=$1
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+
+if ! command -v Rscript >/dev/null 2>&1 ||
+   ! Rscript --vanilla -e 'suppressPackageStartupMessages(library(dada2))' >/dev/null 2>&1; then
+  echo "SKIP: R with DADA2 is not installed (Debian: r-bioc-dada2;" \
+       "MIVRA_DADA2_TESTS=1 scripts/install-deps.sh test installs it)"
+  exit 77
+fi
+[ -x "$mivra" ] || { echo "no mivra binary at $mivra (build it first)" >&2; exit 1; }
+mkdir -p "$work"
+rm -rf "$work/fastq"
+
+pairs=3000
+sample() { # name seed
+  "$mivra" --input "$root/data/v4-200.fa" --output "$work/community-$1.fa" \
+    --quiet --mivra_iters 2 --mivra_nperiter 20 --randseed "$2" \
+    --depth "$pairs" --truthout "$work/truth-$1.tsv" --fastqout "$work/fastq" \
+    --sample_name "$1" --seq_profile miseq250
+}
+sample mivra 1
+sample soil-2.b 2
+
+Rscript --vanilla - "$work" "$pairs" <<'R'
+suppressPackageStartupMessages(library(dada2))
+args <- commandArgs(trailingOnly = TRUE)
+work <- args[1]
+pairs <- as.integer(args[2])
+fail <- function(...) { cat("FAIL:", ..., "\n"); quit(status = 1) }
+
+# The tutorial's lines, word for word.
+path <- file.path(work, "fastq")
+fnFs <- sort(list.files(path, pattern = "_R1_001.fastq", full.names = TRUE))
+fnRs <- sort(list.files(path, pattern = "_R2_001.fastq", full.names = TRUE))
+sample.names <- sapply(strsplit(basename(fnFs), "_"), `[`, 1)
+if (!identical(sample.names, c("mivra", "soil-2.b")))
+  fail("sample names parsed as", paste(sample.names, collapse = ", "))
+if (!identical(sapply(strsplit(basename(fnRs), "_"), `[`, 1), sample.names))
+  fail("R2 files do not pair with the R1 files")
+cat("sample names:", paste(sample.names, collapse = ", "), "\n")
+
+filter <- function(dir, matchIDs) {
+  filtFs <- file.path(work, dir, paste0(sample.names, "_F_filt.fastq.gz"))
+  filtRs <- file.path(work, dir, paste0(sample.names, "_R_filt.fastq.gz"))
+  filterAndTrim(fnFs, filtFs, fnRs, filtRs, truncLen = c(240, 160),
+                maxN = 0, maxEE = c(2, 2), truncQ = 2, rm.phix = TRUE,
+                compress = TRUE, multithread = FALSE, matchIDs = matchIDs)
+}
+plain <- filter("filtered", FALSE)
+print(plain)
+if (any(plain[, "reads.in"] != pairs))
+  fail("filterAndTrim read", paste(plain[, "reads.in"], collapse = ", "),
+       "pairs, not", pairs, "a sample")
+if (any(plain[, "reads.out"] < 0.9 * pairs))
+  fail("filterAndTrim passed only", paste(plain[, "reads.out"], collapse = ", "))
+matched <- filter("matched", TRUE)
+if (!identical(unname(matched[, "reads.out"]), unname(plain[, "reads.out"])))
+  fail("matchIDs kept", paste(matched[, "reads.out"], collapse = ", "),
+       "pairs, not", paste(plain[, "reads.out"], collapse = ", "))
+cat("PASS\n")
+R

@@ -1,0 +1,156 @@
+#include "truth/pipeline_match.h"
+
+#include <unordered_map>
+
+#include "label/label_key.h"
+#include "truth/detector_input.h"
+#include "util/log.h"
+
+namespace truth {
+
+namespace {
+
+constexpr size_t kNoSequence = SIZE_MAX;
+
+std::string Upper(std::string_view letters) {
+  std::string upper(letters);
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return upper;
+}
+
+// The denoised file's distinct sequences, and where each record went.
+struct DenoisedIndex {
+  std::vector<DenoisedSequence> sequences;
+  std::unordered_map<std::string, size_t> by_label;
+  std::unordered_map<std::string, size_t> by_letters;
+};
+
+DenoisedIndex IndexDenoised(const CallsFile &denoised,
+                            const std::string &source) {
+  DenoisedIndex index;
+  for (size_t i = 0; i < denoised.calls.size(); ++i) {
+    const Call &record = denoised.calls[i];
+    std::string letters = Upper(record.sequence);
+    const auto [at, added] =
+        index.by_letters.emplace(letters, index.sequences.size());
+    if (added) {
+      DenoisedSequence sequence;
+      sequence.letters = std::move(letters);
+      sequence.first_record = i;
+      index.sequences.push_back(std::move(sequence));
+    }
+    ++index.sequences[at->second].records;
+    const std::string key = CallLabelKey(record.label);
+    const auto [named, fresh] = index.by_label.emplace(key, at->second);
+    if (!fresh)
+      Die("Records %u and %u of %s have the same label '%.200s': the calls "
+          "could not tell them apart",
+          denoised.calls[index.sequences[named->second].first_record].position,
+          record.position, source.c_str(), key.c_str());
+  }
+  return index;
+}
+
+// The sequence each call is about, in call order; dies on calls about no
+// denoised sequence.
+std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
+                                     const CallsFile &calls,
+                                     const std::string &denoised_source,
+                                     const std::string &calls_source) {
+  const bool fasta = calls.shape == CallsShape::kFasta;
+  std::vector<size_t> sequences;
+  unsigned unmatched = 0;
+  const Call *first = nullptr;
+  for (const Call &call : calls.calls) {
+    auto found = index.by_label.find(CallLabelKey(call.label));
+    size_t sequence = found == index.by_label.end() ? kNoSequence : found->second;
+    if (sequence == kNoSequence && fasta) {
+      const auto letters = index.by_letters.find(Upper(call.sequence));
+      if (letters != index.by_letters.end()) sequence = letters->second;
+    }
+    if (sequence == kNoSequence && unmatched++ == 0) first = &call;
+    sequences.push_back(sequence);
+  }
+  if (unmatched > 0)
+    Die("%u of the %u records of %s are none of the sequences of %s (by "
+        "label%s); the first is %s %u, '%.200s'",
+        unmatched, unsigned(calls.calls.size()), calls_source.c_str(),
+        denoised_source.c_str(), fasta ? " or letters" : "",
+        CallsPositionName(calls.shape), first->position, first->label.c_str());
+  return sequences;
+}
+
+Verdict CountedAs(Verdict verdict, UnsureCount unsure) {
+  if (verdict != Verdict::kUnsure || unsure == UnsureCount::kApart)
+    return verdict;
+  return unsure == UnsureCount::kChimera ? Verdict::kChimera
+                                         : Verdict::kNotChimera;
+}
+
+int Strength(Verdict verdict) {
+  return verdict == Verdict::kChimera      ? 2
+         : verdict == Verdict::kNotChimera ? 1
+                                           : 0;
+}
+
+void ReadVerdicts(const CallsFile &calls, const std::vector<size_t> &of_call,
+                  const PipelineMatchOptions &options,
+                  std::vector<DenoisedSequence> &sequences) {
+  if (calls.shape == CallsShape::kFasta) {
+    // A kept sequence is not chimeric, a missing one was flagged; the other
+    // way round for a FASTA of flagged sequences.
+    std::vector<bool> present(sequences.size(), false);
+    for (size_t sequence : of_call) present[sequence] = true;
+    const bool present_means_chimera = options.meaning == FastaMeaning::kFlagged;
+    for (size_t i = 0; i < sequences.size(); ++i) {
+      sequences[i].called = true;
+      sequences[i].verdict = present[i] == present_means_chimera
+                                 ? Verdict::kChimera
+                                 : Verdict::kNotChimera;
+    }
+    return;
+  }
+  for (size_t i = 0; i < of_call.size(); ++i) {
+    DenoisedSequence &sequence = sequences[of_call[i]];
+    const Verdict verdict = CountedAs(calls.calls[i].verdict, options.unsure);
+    if (!sequence.called || Strength(verdict) > Strength(sequence.verdict))
+      sequence.verdict = verdict;
+    sequence.called = true;
+  }
+}
+
+}  // namespace
+
+PipelineMatch MatchPipelineCalls(const std::vector<TruthRow> &truth,
+                                 const CallsFile &denoised,
+                                 const CallsFile &calls,
+                                 const PipelineMatchOptions &options,
+                                 const std::string &denoised_source,
+                                 const std::string &calls_source) {
+  PipelineMatch result;
+  result.read_rows = InputRows(truth, DetectorInput::kDerep);
+  DenoisedIndex index = IndexDenoised(denoised, denoised_source);
+  const std::vector<size_t> of_call =
+      SequencesOfCalls(index, calls, denoised_source, calls_source);
+  ReadVerdicts(calls, of_call, options, index.sequences);
+
+  const RecordMatcher matcher(truth, result.read_rows);
+  const DenoisedSequence *first_uncalled = nullptr;
+  for (DenoisedSequence &sequence : index.sequences) {
+    sequence.match = matcher.Match(sequence.letters, options.max_diffs);
+    if (!sequence.called && result.uncalled++ == 0) first_uncalled = &sequence;
+  }
+  if (first_uncalled != nullptr && !options.partial)
+    Die("%s leaves %zu of the %zu sequences of %s without a call, the first "
+        "record %u ('%.200s'); --score_partial scores only the sequences it "
+        "calls",
+        calls_source.c_str(), result.uncalled, index.sequences.size(),
+        denoised_source.c_str(),
+        denoised.calls[first_uncalled->first_record].position,
+        denoised.calls[first_uncalled->first_record].label.c_str());
+  result.sequences = std::move(index.sequences);
+  return result;
+}
+
+}  // namespace truth

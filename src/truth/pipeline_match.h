@@ -1,0 +1,60 @@
+// A chimera detector at the end of a read pipeline (merge, filter,
+// dereplicate, denoise) reads sequences the pipeline made, not the
+// simulation's records: each of them is matched to the records the run
+// made and read by its letters (see RecordMatcher), and the detector's
+// calls on them are read as calls on those records.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "truth/calls.h"
+#include "truth/match.h"
+#include "truth/record_matcher.h"
+#include "truth/truth_table.h"
+
+namespace truth {
+
+// One distinct sequence the detector read.
+struct DenoisedSequence {
+  std::string letters;  // upper case
+  size_t first_record = 0;  // 0-based, in the denoised file
+  size_t records = 0;  // records of the denoised file with these letters
+  RecordMatch match;  // the record it stands for, if any
+  bool called = false;  // false: a partial table has no line on it
+  Verdict verdict = Verdict::kUnsure;
+};
+
+struct PipelineMatchOptions {
+  FastaMeaning meaning = FastaMeaning::kKept;
+  UnsureCount unsure = UnsureCount::kApart;
+  bool partial = false;  // a table may leave sequences without a line
+  unsigned max_diffs = 3;
+};
+
+struct PipelineMatch {
+  // In the order of their first record in the denoised file.
+  std::vector<DenoisedSequence> sequences;
+  // The records the run made and read (one per dereplicated record), which
+  // the sequences are matched to; ascending.
+  std::vector<size_t> read_rows;
+  size_t uncalled = 0;  // sequences a partial table leaves without a line
+};
+
+// Matches the denoised sequences to the read records and reads the calls
+// on them: a table's lines name sequences by label (up to ";size=" or white
+// space), a FASTA's records by label or else by letters; a FASTA keeps or
+// flags each sequence by its presence, a table's lines on one sequence
+// count as the strongest (Y over N over ?). Dies, naming the file, when
+// the truth has no read records, when two denoised records share a label,
+// when calls name no denoised sequence, and when a table leaves sequences
+// without a line unless `options.partial`.
+PipelineMatch MatchPipelineCalls(const std::vector<TruthRow> &truth,
+                                 const CallsFile &denoised,
+                                 const CallsFile &calls,
+                                 const PipelineMatchOptions &options,
+                                 const std::string &denoised_source,
+                                 const std::string &calls_source);
+
+}  // namespace truth

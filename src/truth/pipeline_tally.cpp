@@ -1,0 +1,162 @@
+#include "truth/pipeline_tally.h"
+
+#include <map>
+
+namespace truth {
+
+namespace {
+
+constexpr size_t kNoSequence = SIZE_MAX;
+
+int Strength(Verdict verdict) {
+  return verdict == Verdict::kChimera      ? 2
+         : verdict == Verdict::kNotChimera ? 1
+                                           : 0;
+}
+
+// For each truth row, the called sequence that speaks for it (kNoSequence:
+// none), and whether any sequence at all (called or not) reached it.
+struct Speakers {
+  std::vector<size_t> speaker;
+  std::vector<bool> reached;
+};
+
+Speakers FindSpeakers(size_t rows, const PipelineMatch &match) {
+  Speakers s{std::vector<size_t>(rows, kNoSequence),
+             std::vector<bool>(rows, false)};
+  for (size_t i = 0; i < match.sequences.size(); ++i) {
+    const DenoisedSequence &sequence = match.sequences[i];
+    if (!sequence.match.Found()) continue;
+    const size_t row = sequence.match.row;
+    s.reached[row] = true;
+    if (!sequence.called) continue;
+    size_t &speaker = s.speaker[row];
+    if (speaker == kNoSequence) {
+      speaker = i;
+      continue;
+    }
+    const DenoisedSequence &now = match.sequences[speaker];
+    if (sequence.match.diffs < now.match.diffs ||
+        (sequence.match.diffs == now.match.diffs &&
+         Strength(sequence.verdict) > Strength(now.verdict)))
+      speaker = i;
+  }
+  return s;
+}
+
+// The lines one record counts in: "all", its segment count, and for a
+// chimera its identity bin.
+struct LineSet {
+  PipelineLine all{{"all", "all", {}}, {}};
+  std::map<unsigned, PipelineLine> by_segments;
+  std::vector<PipelineLine> by_identity;
+
+  LineSet() {
+    for (const std::string &bin : IdentityBins())
+      by_identity.push_back({{"identity", bin, {}}, {}});
+  }
+
+  template <typename Each>
+  void ForRow(const TruthRow &row, Each each) {
+    each(all);
+    PipelineLine &segments = by_segments[row.segments];
+    segments.score.scope = "segments";
+    segments.score.bin = std::to_string(row.segments);
+    each(segments);
+    if (row.kind == TruthKind::kChimera)
+      each(by_identity[IdentityBinIndex(row.top_identity)]);
+  }
+};
+
+void CountRecord(const TruthRow &row, bool reached, const DenoisedSequence *speaker,
+                 LineSet &lines) {
+  const bool chimera = row.kind == TruthKind::kChimera;
+  lines.ForRow(row, [&](PipelineLine &line) {
+    if (!reached) {
+      ++(chimera ? line.pipeline.lost_chimeras : line.pipeline.lost_species);
+      return;
+    }
+    if (speaker == nullptr) return;  // reached through uncalled sequences only
+    line.score.counts.Add(row.kind, speaker->verdict);
+    if (chimera && speaker->verdict == Verdict::kUnsure)
+      ++line.pipeline.unsure_chimeras;
+  });
+}
+
+}  // namespace
+
+std::vector<PipelineLine> TallyPipeline(const std::vector<TruthRow> &truth,
+                                        const PipelineMatch &match) {
+  const Speakers speakers = FindSpeakers(truth.size(), match);
+  LineSet lines;
+  for (size_t row : match.read_rows) {
+    const size_t speaker = speakers.speaker[row];
+    CountRecord(truth[row], speakers.reached[row],
+                speaker == kNoSequence ? nullptr : &match.sequences[speaker],
+                lines);
+  }
+  for (const DenoisedSequence &sequence : match.sequences) {
+    if (sequence.match.Found()) {
+      if (sequence.match.diffs > 0)
+        lines.ForRow(truth[sequence.match.row],
+                     [](PipelineLine &line) { ++line.pipeline.inexact; });
+    } else if (sequence.called && sequence.verdict != Verdict::kUnsure) {
+      ++(sequence.verdict == Verdict::kChimera ? lines.all.pipeline.spurious_flagged
+                                               : lines.all.pipeline.spurious_kept);
+    }
+  }
+  std::vector<PipelineLine> result = {lines.all};
+  for (const auto &[segments, line] : lines.by_segments) result.push_back(line);
+  for (const PipelineLine &line : lines.by_identity) result.push_back(line);
+  return result;
+}
+
+std::vector<ScoreLine> ScoreLinesOf(const std::vector<PipelineLine> &lines) {
+  std::vector<ScoreLine> score;
+  for (const PipelineLine &line : lines) score.push_back(line.score);
+  return score;
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> PipelineRows(
+    const std::vector<PipelineLine> &lines) {
+  std::vector<std::string> header = ScoreColumns();
+  for (const char *name :
+       {"inexact", "spurious_flagged", "spurious_kept", "lost_chimeras",
+        "lost_species", "pipeline_sensitivity", "pipeline_precision"})
+    header.push_back(name);
+  std::vector<std::vector<std::string>> table = {header};
+  for (const PipelineLine &line : lines) {
+    std::vector<std::string> fields = ScoreLineFields(line.score);
+    const ScoreCounts &c = line.score.counts;
+    const PipelineCounts &p = line.pipeline;
+    // Spurious sequences stand for no record: they have no segment count
+    // and no identity bin.
+    const bool all = line.score.scope == "all";
+    const uint64_t removed = c.tp + p.lost_chimeras;
+    fields.push_back(std::to_string(p.inexact));
+    fields.push_back(all ? std::to_string(p.spurious_flagged) : "NA");
+    fields.push_back(all ? std::to_string(p.spurious_kept) : "NA");
+    fields.push_back(std::to_string(p.lost_chimeras));
+    fields.push_back(std::to_string(p.lost_species));
+    fields.push_back(ScoreRatio(
+        removed, c.tp + c.fn + p.unsure_chimeras + p.lost_chimeras));
+    fields.push_back(
+        ScoreRatio(removed, c.tp + c.fp + p.lost_chimeras + p.lost_species));
+    table.push_back(std::move(fields));
+  }
+  return table;
+}
+
+}  // namespace
+
+std::string FormatPipelineTsv(const std::vector<PipelineLine> &lines) {
+  return FormatTsvTable(PipelineRows(lines));
+}
+
+std::string FormatPipelineText(const std::vector<PipelineLine> &lines) {
+  return FormatAlignedTable(PipelineRows(lines));
+}
+
+}  // namespace truth

@@ -1,0 +1,48 @@
+// The score table of a detector at the end of a read pipeline: the usual
+// counts on the records that reached the detector, and beside them what
+// the pipeline did on the way: sequences it got slightly wrong (inexact),
+// sequences it made up (spurious), and records it lost before the
+// detector, with the whole pipeline's sensitivity and precision.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "truth/pipeline_match.h"
+#include "truth/score_table.h"
+#include "truth/truth_table.h"
+
+namespace truth {
+
+struct PipelineCounts {
+  uint64_t inexact = 0;  // sequences matched to a record of the line inexactly
+  uint64_t spurious_flagged = 0, spurious_kept = 0;  // line "all" only
+  uint64_t lost_chimeras = 0, lost_species = 0;  // read, never reached
+  uint64_t unsure_chimeras = 0;  // reached, called '?' and counted apart
+};
+
+struct PipelineLine {
+  ScoreLine score;  // tp, fp, fn, tn, unsure of the records that reached it
+  PipelineCounts pipeline;
+};
+
+// One verdict per read record that reached the detector: that of its
+// nearest sequence (an exact one if any; equally near ones count as the
+// strongest of their calls). Lines as TallyScores makes them, over every
+// read record (a segment count only lost records have gets its line too).
+std::vector<PipelineLine> TallyPipeline(const std::vector<TruthRow> &truth,
+                                        const PipelineMatch &match);
+
+// The score lines alone (the HTML report draws those).
+std::vector<ScoreLine> ScoreLinesOf(const std::vector<PipelineLine> &lines);
+
+// The table: the columns of FormatScoreTsv, then inexact, spurious_flagged,
+// spurious_kept (NA but on the line "all"), lost_chimeras, lost_species,
+// pipeline_sensitivity ((tp + lost chimeras) over the chimeras read) and
+// pipeline_precision ((tp + lost chimeras) over every read record flagged or
+// lost): the pipeline removes a chimera by losing it or by flagging it.
+std::string FormatPipelineTsv(const std::vector<PipelineLine> &lines);
+std::string FormatPipelineText(const std::vector<PipelineLine> &lines);
+
+}  // namespace truth

@@ -1,0 +1,30 @@
+# The DADA2 amplicon pipeline on the cell's FASTQ reads of one profile:
+# filterAndTrim, learnErrors, dada, mergePairs, makeSequenceTable,
+# removeBimeraDenovo (workflow/scripts/dada2_pipeline.R). Scored on the
+# sequences removeBimeraDenovo kept, out of the sequence table it read.
+# learnErrors finds no error rates in error-free reads (it stops with "Error
+# matrix is NULL"), so the pipeline skips the profile none. Needs R with
+# DADA2 (Debian: r-bioc-dada2), so it runs only when listed.
+DETECTORS["dada2_pipeline"] = {"calls": "kept.fa", "score_as": "kept",
+                               "input": "denoised.fa", "reads": True,
+                               "needs_errors": True}
+
+
+rule dada2_pipeline:
+    input:
+        r1=READS + "/fastq/mivra_S1_L001_R1_001.fastq.gz",
+        r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
+    output:
+        kept=READS + "/dada2_pipeline/kept.fa",
+        denoised=READS + "/dada2_pipeline/denoised.fa",
+    params:
+        fastq=READS + "/fastq",
+        dir=READS + "/dada2_pipeline",
+        script=os.path.join(SCRIPTS, "dada2_pipeline.R"),
+        trunc=" ".join(str(n) for n in config.get("dada2_trunc_len", [0, 0])),
+    threads: config.get("dada2_threads", 1)
+    log:
+        READS + "/dada2_pipeline/dada2.log",
+    shell:
+        "Rscript --vanilla {params.script} {params.fastq} {params.dir} {threads}"
+        " {params.trunc} > {log} 2>&1"

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Pools a grid.tsv over its seeds, windows, shares and depths and prints
+Markdown tables: the detectors on the dereplicated reads by primer pair, and
+the read pipelines by primer pair and sequencing profile.
+
+    tables.py grid.tsv [--bins]
+
+Counts are summed over the pooled cells before dividing. With --bins, each
+detector's sensitivity by top-identity bin, with the chimeras in the bin.
+"""
+import argparse
+import csv
+from collections import defaultdict
+
+BINS = ["<80", "80-90", "90-95", "95-97", "97-99", ">=99"]
+PIPELINE = ["inexact", "spurious_flagged", "spurious_kept", "lost_chimeras",
+            "lost_species"]
+
+
+def ratio(num, den):
+    return f"{num / den:.3f}" if den else ""
+
+
+def pooled(rows, scope, bin_name):
+    sums = defaultdict(lambda: defaultdict(int))
+    for row in rows:
+        if row["scope"] != scope or row["bin"] != bin_name:
+            continue
+        key = (row["detector"], row.get("primers", "none"), row.get("seq_profile", "."))
+        for name in ["tp", "fp", "fn", "tn", "unsure"] + PIPELINE:
+            value = row.get(name, "NA")
+            if value != "NA":
+                sums[key][name] += int(value)
+    return sums
+
+
+def detector_table(sums):
+    print("| detector | primers | tp + fn | tp | fn | unsure | fp | sensitivity | precision |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    for (detector, primers, profile), c in sums.items():
+        if profile != ".":
+            continue
+        chimeras = c["tp"] + c["fn"]
+        print(f"| {detector} | {primers} | {chimeras} | {c['tp']} | {c['fn']} | {c['unsure']} "
+              f"| {c['fp']} | {ratio(c['tp'], chimeras)} | {ratio(c['tp'], c['tp'] + c['fp'])} |")
+
+
+def pipeline_table(sums, unsure_chimeras):
+    print("| pipeline | primers | profile | chimeras read | reached | lost | tp | fn | fp "
+          "| species lost | inexact | spurious (flagged/kept) | detector sens. | detector prec. "
+          "| pipeline sens. | pipeline prec. |")
+    print("|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|")
+    for key, c in sums.items():
+        detector, primers, profile = key
+        if profile == ".":
+            continue
+        unsure = unsure_chimeras[key]
+        reached = c["tp"] + c["fn"] + unsure
+        read = reached + c["lost_chimeras"]
+        removed = c["tp"] + c["lost_chimeras"]
+        print(f"| {detector} | {primers} | {profile} | {read} | {reached} | {c['lost_chimeras']} "
+              f"| {c['tp']} | {c['fn']} | {c['fp']} | {c['lost_species']} | {c['inexact']} "
+              f"| {c['spurious_flagged']}/{c['spurious_kept']} "
+              f"| {ratio(c['tp'], c['tp'] + c['fn'])} | {ratio(c['tp'], c['tp'] + c['fp'])} "
+              f"| {ratio(removed, read)} "
+              f"| {ratio(removed, c['tp'] + c['fp'] + c['lost_chimeras'] + c['lost_species'])} |")
+
+
+def bins_table(rows):
+    per_bin = {name: pooled(rows, "identity", name) for name in BINS}
+    keys = list(pooled(rows, "all", "all").keys())
+    print("| detector | primers | profile | " + " | ".join(BINS) + " |")
+    print("|---|---|---|" + "---|" * len(BINS))
+    for key in keys:
+        cells = []
+        for name in BINS:
+            c = per_bin[name].get(key)
+            chimeras = (c["tp"] + c["fn"]) if c else 0
+            cells.append(f"{ratio(c['tp'], chimeras)} ({chimeras})" if chimeras else "")
+        print(f"| {key[0]} | {key[1]} | {key[2]} | " + " | ".join(cells) + " |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("grid")
+    parser.add_argument("--bins", action="store_true")
+    args = parser.parse_args()
+    with open(args.grid, newline="") as handle:
+        rows = list(csv.DictReader(handle, delimiter="\t"))
+    sums = pooled(rows, "all", "all")
+    # The unsure calls of the identity bins are all chimeras'.
+    unsure_chimeras = defaultdict(int)
+    for name in BINS:
+        for key, c in pooled(rows, "identity", name).items():
+            unsure_chimeras[key] += c["unsure"]
+    if args.bins:
+        bins_table(rows)
+        return
+    detector_table(sums)
+    print()
+    pipeline_table(sums, unsure_chimeras)
+
+
+if __name__ == "__main__":
+    main()
