@@ -74,7 +74,14 @@ void CheckLabel(const std::string &Label) {
   if (Start + Word.size() < Label.size() && !IsBlank(Label[Start + Word.size()]))
     abort();
   const std::string Name = SpeciesNameFromLabel(Label);
-  if (Name.size() != Word.size() || Name.find('/') != std::string::npos) abort();
+  if (Name.find('/') != std::string::npos) abort();
+  // A clustered reference's size= annotation is left out of the name, so
+  // that the only ;size= a record carries is the one the run draws;
+  // otherwise the name is the word with '/' made '_'.
+  if (Name.find(";size=") != std::string::npos) abort();
+  if (HasSizeAnnotation(Label) ? Name.size() >= Word.size()
+                               : Name.size() != Word.size())
+    abort();
   // A NUL cannot come out of the FASTA reader, which ends labels there.
   if (Name.find('\0') != std::string::npos) return;
   ParsedLabel P;
