@@ -17,16 +17,7 @@ constexpr uint32_t kPlanSeedSalt = 0x53414D50u;  // "SAMP"
 constexpr uint32_t kIndexSpread = 0x9E3779B9u;
 constexpr unsigned kWholePct = 100;
 
-// The 32-bit finaliser the read seed uses: every input bit reaches every
-// output bit, and it maps 0 to 0.
-uint32_t Avalanche(uint32_t h) {
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return h;
-}
+
 
 // Fisher-Yates over the whole vector, one draw per position but the last.
 void Shuffle(std::vector<unsigned> &items, MwcState &random) {
@@ -76,11 +67,11 @@ unsigned PercentOf(unsigned count, unsigned pct) {
 }
 
 uint32_t PlanSeed(uint32_t randseed) {
-  return randseed ^ (Avalanche(randseed + kPlanSeedSalt) | 1u);
+  return randseed ^ (AvalancheMix(randseed + kPlanSeedSalt) | 1u);
 }
 
 uint32_t SampleSeed(uint32_t randseed, unsigned index) {
-  return randseed ^ Avalanche(index * kIndexSpread);
+  return randseed ^ AvalancheMix(index * kIndexSpread);
 }
 
 SampleSources PlanSampleAbundances(const SamplePlanRequest &request) {

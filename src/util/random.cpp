@@ -56,3 +56,12 @@ bool operator==(const RandomState &a, const RandomState &b) {
 RandomState GetRandomState() { return g_Generator; }
 
 void SetRandomState(const RandomState &state) { g_Generator = state; }
+
+uint32_t AvalancheMix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}

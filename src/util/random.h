@@ -5,6 +5,10 @@
 #include <cstdint>
 
 uint32_t Random32();
+// A fixed 32-bit finaliser (every input bit reaches every output bit; 0
+// maps to 0): seeds derived from --randseed with it are unrelated for
+// neighbouring values. Draws nothing.
+uint32_t AvalancheMix(uint32_t h);
 void SeedRandom(uint32_t seed);
 
 // The whole generator state: the four lagged outputs and the carry. Saving
