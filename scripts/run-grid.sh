@@ -7,15 +7,23 @@
 # chimera share and depth, vsearch --uchime_denovo and --uchime_ref, and on
 # the V4 cells the vsearch read pipeline on MiSeq 2x250 reads; on
 # data/species-100.fa with few iterations; `snakemake --cores 2` in out_dir.
-# Then checks that
+# Its config leaves the hard, samples and read_accepted axes out, as a grid
+# written before them does. Then checks that
 #  - grid.tsv holds exactly the rows of the per-cell score files, in order,
-#    each behind its cell's parameters, the pipeline's extra columns NA on
-#    the other detectors' rows;
+#    each behind its cell's parameters (the new axes at their defaults), the
+#    pipeline's extra columns NA on the other detectors' rows;
 #  - a second dry run has nothing to do;
 #  - changing one window reruns only that window's cells (and the gathering),
 #    changing the iterations reruns every simulation but not the
-#    preparations, and adding a sequencing profile runs only its reads, the
-#    pipeline and its scores.
+#    preparations, adding a sequencing profile runs only its reads, the
+#    pipeline and its scores, and adding a value of a new axis runs only its
+#    cells (so the old cells kept their folders).
+# Then one cell of the new axes in a grid of its own (axes/): V4 amplicons
+# with fake models, 3 samples, the accepted chimeras read; --uchime3_denovo
+# and --uchime_ref, and the vsearch pipeline on the three samples' reads. Its
+# grid.tsv must again be its score files' rows, and its scores must show the
+# axes: fake models among the species read, chimeras in the window's bins,
+# every sample's reads merged.
 # MIVRA names the binary (default build/mivra). Exits 77 (skipped) when
 # snakemake or vsearch is missing: scripts/install-deps.sh test installs both.
 set -euo pipefail
@@ -38,8 +46,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The small grid (scripts/small-grid-config.sh): windows, iterations and
 # profiles are parameters so the rerun checks can change one value at a time.
 . "$root/scripts/small-grid-config.sh"
-write_config() { # divhi of the second window, iterations, profiles
+write_config() { # divhi of the second window, iterations, profiles [more YAML]
   small_grid_config "$out/config.yaml" "$mivra" "$1" "$2" "$3"
+  if [ -n "${4:-}" ]; then printf '%s\n' "$4" >> "$out/config.yaml"; fi
 }
 
 smk() {
@@ -66,7 +75,27 @@ awk -v s="$start" -v e="$end" 'BEGIN { printf "small grid: %.1f s wall\n", e - s
 
 # The gathered table against the score files, rebuilt here from the grid's
 # own loops: the columns of every table in the order first met, NA where a
-# table has none.
+# table has none. Each line: the cell's values (primers hard seed divlo divhi
+# share depth samples read_accepted), profile, detector, score file.
+expect_table() { # grid_dir < lines
+  python3 -c '
+import sys
+root = sys.argv[1]
+columns, rows = [], []
+for line in sys.stdin:
+    *keys, path = line.split()
+    with open(f"{root}/{path}") as handle:
+        lines = handle.read().splitlines()
+    header = lines[0].split("\t")
+    columns += [name for name in header if name not in columns]
+    rows += [(keys, dict(zip(header, row.split("\t")))) for row in lines[1:]]
+print("\t".join(["primers", "hard", "seed", "divlo", "divhi", "chimera_share", "depth",
+                 "samples", "read_accepted", "seq_profile", "detector"] + columns))
+for keys, values in rows:
+    print("\t".join(keys + [values.get(name, "NA") for name in columns]))
+' "$1/cells"
+}
+
 grid=$out/grid/grid.tsv
 [ -s "$out/grid/grid.html" ] || fail "no grid.html"
 expected=$out/expected.tsv
@@ -75,34 +104,18 @@ for primers in none V4; do
   for seed in 1 2; do
     for window in 80-97 90-99; do
       cell=$primers/seed$seed/div$window/share0.1/depth20000
+      keys="$primers none $seed ${window%-*} ${window#*-} 0.1 20000 1 false"
       for detector in uchime_denovo uchime_ref; do
-        scores+=("$cell . $detector $cell/$detector/score.tsv")
+        scores+=("$keys . $detector $cell/$detector/score.tsv")
       done
       if [ "$primers" = V4 ]; then
-        scores+=("$cell miseq250 vsearch_pipeline $cell/reads-miseq250/vsearch_pipeline/score.tsv")
+        scores+=("$keys miseq250 vsearch_pipeline $cell/reads-miseq250/vsearch_pipeline/score.tsv")
       fi
     done
   done
 done
-printf '%s\n' "${scores[@]}" | python3 -c '
-import sys
-root = sys.argv[1]
-columns, rows = [], []
-for line in sys.stdin:
-    cell, profile, detector, path = line.split()
-    primers, seed, window, share, depth = cell.split("/")
-    with open(f"{root}/{path}") as handle:
-        lines = handle.read().splitlines()
-    header = lines[0].split("\t")
-    columns += [name for name in header if name not in columns]
-    lo, hi = window[3:].split("-")
-    keys = [primers, seed[4:], lo, hi, share[5:], depth[5:], profile, detector]
-    rows += [(keys, dict(zip(header, row.split("\t")))) for row in lines[1:]]
-print("\t".join(["primers", "seed", "divlo", "divhi", "chimera_share", "depth",
-                 "seq_profile", "detector"] + columns))
-for keys, values in rows:
-    print("\t".join(keys + [values.get(name, "NA") for name in columns]))
-' "$out/grid/cells" > "$expected" || fail "a score file is missing"
+printf '%s\n' "${scores[@]}" | expect_table "$out/grid" > "$expected" ||
+  fail "a score file is missing"
 diff "$expected" "$grid" > /dev/null || fail "grid.tsv differs from the score files ($expected)"
 echo "grid.tsv: $(($(wc -l < "$grid") - 1)) rows, equal to the ${#scores[@]} score files"
 
@@ -132,5 +145,97 @@ got=$(planned | sort | tr '\n' ' ')
 want="gather 1 report 1 score_reads 4 sequence 4 vsearch_pipeline 4 "
 [ "$got" = "$want" ] || fail "adding a profile plans '$got', not '$want'"
 echo "profile added: $want"
+# A value added to each new axis: only its cells. Three samples and the
+# accepted chimeras read each add the 8 cells of their value; on the V4 ones
+# the reads of several samples are a folder (sequence_samples). A preset of
+# hard non-chimeras adds its species files and its 8 cells.
+write_config 99 4 miseq250 "samples: [1, 3]"
+got=$(planned | sort | tr '\n' ' ')
+want="gather 1 report 1 score 16 score_reads 4 sequence_samples 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
+[ "$got" = "$want" ] || fail "adding samples 3 plans '$got', not '$want'"
+echo "samples 3 added: $want"
+write_config 99 4 miseq250 "read_accepted: [false, true]"
+got=$(planned | sort | tr '\n' ' ')
+want="gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
+[ "$got" = "$want" ] || fail "adding read_accepted true plans '$got', not '$want'"
+echo "read_accepted true added: $want"
+write_config 99 4 miseq250 "hard: [none, fakes]"
+got=$(planned | sort | tr '\n' ' ')
+want="gather 1 prepare_hard 2 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
+[ "$got" = "$want" ] || fail "adding hard fakes plans '$got', not '$want'"
+echo "hard fakes added: $want"
 write_config 99 4 miseq250
+
+# One cell of every new axis, in a grid of its own.
+axes=$out/axes
+mkdir -p "$axes"
+cat > "$axes/config.yaml" <<YAML
+mivra: $mivra
+reference: data/species-100.fa
+outdir: grid
+prepare: {abmodel: lognormal, randseed: 1, sample: 0}
+primers: [V4]
+same_references: false
+hard: [fakes]
+hard_presets: {fakes: "--fake_models 0.1"}
+seeds: [1]
+windows:
+  - {divlo: 80, divhi: 97}
+chimera_shares: [0.1]
+depths: [5000]
+samples: [3]
+shared_pct: 80
+permuted_pct: 20
+read_accepted: [true]
+mivra_iters: 3
+mivra_nperiter: 64
+detectors: [uchime3_denovo, uchime_ref, vsearch_pipeline]
+seq_profiles: [miseq250]
+read_length: 250
+pipeline_primers: [V4]
+score_maxdiffs: 3
+vsearch_threads: 1
+YAML
+rm -rf "$axes/grid" "$axes/.snakemake"
+snakemake -s "$root/workflow/Snakefile" --directory "$axes" --configfile "$axes/config.yaml" \
+  --cores 2 --quiet rules > "$axes/snakemake.log" 2>&1 ||
+  { tail -30 "$axes/snakemake.log" >&2; fail "the new axes' grid failed (log: $axes/snakemake.log)"; }
+cell=V4-fakes/seed1/div80-97/share0.1/depth5000-samples3-readacc
+keys="V4 fakes 1 80 97 0.1 5000 3 true"
+printf '%s\n' "$keys . uchime3_denovo $cell/uchime3_denovo/score.tsv" \
+  "$keys . uchime_ref $cell/uchime_ref/score.tsv" \
+  "$keys miseq250 vsearch_pipeline $cell/reads-miseq250/vsearch_pipeline/score.tsv" |
+  expect_table "$axes/grid" > "$axes/expected.tsv" || fail "a score file of the new axes is missing"
+diff "$axes/expected.tsv" "$axes/grid/grid.tsv" > /dev/null ||
+  fail "the new axes' grid.tsv differs from its score files ($axes/expected.tsv)"
+[ -s "$axes/grid/grid.html" ] || fail "no grid.html for the new axes"
+python3 - "$axes/grid" "$cell" <<'PY' || fail "the new axes' cell does not show them"
+import csv, re, sys
+root, cell = sys.argv[1], sys.argv[2]
+rows = list(csv.DictReader(open(f"{root}/grid.tsv"), delimiter="\t"))
+def line(detector, scope, name):
+    found = [r for r in rows if (r["detector"], r["scope"], r["bin"]) == (detector, scope, name)]
+    assert len(found) == 1, (detector, scope, name)
+    return {k: int(found[0][k]) for k in ("tp", "fp", "fn", "tn", "unsure")}
+# round(0.1 x n) fake models beside the n V4 species, read as species.
+labels = [l for l in open(f"{root}/species-V4-fakes.fa") if l.startswith(">")]
+fakes = sum(1 for l in labels if "/made=fake:" in l)
+assert fakes == round(0.1 * (len(labels) - fakes)) > 0, fakes
+read = line("uchime3_denovo", "species", "fake_model")
+assert 0 < read["fp"] + read["tn"] <= fakes, read
+# The window's chimeras were accepted, and read: the de novo detector
+# meets chimeras in its bins.
+inside = sum(sum(line("uchime3_denovo", "identity", b)[k] for k in ("tp", "fn", "unsure"))
+             for b in ("80-90", "90-95", "95-97"))
+assert inside > 0, inside
+# The combined dereplicated reads carry all three samples.
+samples = {m.group(1) for m in re.finditer(r";sample=([^;]+);", open(f"{root}/cells/{cell}/derep.fa").read())}
+assert samples == {"S1", "S2", "S3"}, samples
+# The pipeline merged every sample's pairs, each read labelled by its sample.
+counts = dict(l.split("\t")[:2] for l in open(f"{root}/cells/{cell}/reads-miseq250/vsearch_pipeline/counts.tsv"))
+merged = open(f"{root}/cells/{cell}/reads-miseq250/vsearch_pipeline/merged.fq").read().split("\n")[0::4]
+assert {m.split(".")[0][1:] for m in merged if m} == {"S1", "S2", "S3"}
+assert int(counts["pairs"]) == 15000, counts
+PY
+echo "new axes (V4-fakes, 3 samples, accepted read): grid.tsv equal to its 3 score files, fake models, window bins, samples as expected"
 echo "PASS"

@@ -40,7 +40,7 @@ rule prepare:
         reference=OUT + "/references-common.fa" if SAME_REFERENCES else REFERENCE,
         mivra=MIVRA,
     output:
-        species=SPECIES,
+        species=OUT + "/species-{primers}.fa",
         map=OUT + "/species-{primers}-map.tsv",
     params:
         options=prepare_options,
@@ -51,13 +51,56 @@ rule prepare:
         " --mapout {output.map} {params.options} --log {log} > /dev/null 2>&1"
 
 
+# Hard non-chimeras (fake models, variant strains) are added to a prepared
+# species file by a second --prepare on it, its abundances kept (--abmodel
+# file, from the ab= of each label): --prepare does not make them together
+# with --primers, and this way every preset of one primer pair holds the
+# same species, in the same order, with the made ones after them.
+rule prepare_hard:
+    input:
+        species=OUT + "/species-{primers}.fa",
+        mivra=MIVRA,
+    output:
+        species=OUT + "/species-{primers}{hard}.fa",
+        map=OUT + "/species-{primers}{hard}-map.tsv",
+        abundances=OUT + "/species-{primers}{hard}-ab.tsv",
+    wildcard_constraints:
+        hard=r"-[A-Za-z0-9]+",
+    params:
+        options=lambda wildcards: HARD_PRESETS[wildcards.hard[1:]],
+        randseed=(config.get("prepare", {}) or {}).get("randseed", 0),
+    log:
+        OUT + "/logs/prepare-{primers}{hard}.log",
+    shell:
+        "awk '/^>/ {{ w = substr($1, 2); a = w; sub(\"^[^/]*/ab=\", \"\", a);"
+        " sub(\"/.*\", \"\", a); print w \"\\t\" a }}' {input.species}"
+        " > {output.abundances}"
+        " && {input.mivra} --prepare {input.species} --output {output.species}"
+        " --mapout {output.map} --abmodel file --abfile {output.abundances}"
+        " --randseed {params.randseed} {params.options} --log {log} > /dev/null 2>&1"
+
+
 # The simulation's own options, the same for the cell and for its reads.
-# The size goes in as a parameter, so that changing it reruns the jobs.
+# The size goes in as a parameter, so that changing it reruns the jobs; so
+# do the samples' settings, which enter only the cells of several samples.
 SIM_OPTIONS = (
     " --depth {wildcards.depth} --chimera_share {wildcards.share}"
     " --mivra_divlo {wildcards.divlo} --mivra_divhi {wildcards.divhi}"
-    " --randseed {wildcards.seed} {params.size}")
+    " --randseed {wildcards.seed} {params.size}{params.axes}")
 SIM_SIZE = f"--mivra_iters {config['mivra_iters']} --mivra_nperiter {config['mivra_nperiter']}"
+
+
+def axis_options(wildcards):
+    """The options of the samples and read_accepted axes; empty at their
+    defaults, so a cell of before these axes runs the command it ran."""
+    options = ""
+    if wildcards.samples:
+        options += (f" --samples {wildcards.samples[len('-samples'):]}"
+                    f" --shared_pct {num(config.get('shared_pct', 100))}"
+                    f" --permuted_pct {num(config.get('permuted_pct', 0))}")
+    if wildcards.readacc:
+        options += " --read_accepted"
+    return options
 
 
 rule simulate:
@@ -71,6 +114,7 @@ rule simulate:
         derep=CELL + "/derep.fa",
     params:
         size=SIM_SIZE,
+        axes=axis_options,
     log:
         CELL + "/simulate.log",
     shell:
@@ -84,6 +128,18 @@ rule simulate:
 # cell's simulation run again with --fastqout. The sequencing options leave
 # the simulation and its truth table as they were, which the cmp checks:
 # the reads belong to the cell's truth.
+SEQUENCE = (
+    "{input.mivra} --input {input.species} --output {params.dir}/community.tmp.fa"
+    " --accout {params.dir}/accepted.tmp.fa --truthout {params.dir}/truth.tmp.tsv"
+    + SIM_OPTIONS +
+    " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
+    " --read_length {params.read_length}{params.readtruth}"
+    " --log {log} > /dev/null 2>&1"
+    " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
+    " && rm {params.dir}/community.tmp.fa {params.dir}/accepted.tmp.fa"
+    " {params.dir}/truth.tmp.tsv")
+
+
 rule sequence:
     input:
         species=SPECIES,
@@ -93,19 +149,40 @@ rule sequence:
         r1=READS + "/fastq/mivra_S1_L001_R1_001.fastq.gz",
         r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
         readtruth=READS + "/readtruth.tsv.gz",
+    wildcard_constraints:
+        samples="",
     params:
         size=SIM_SIZE,
+        axes=axis_options,
         dir=READS,
         read_length=config.get("read_length", 250),
+        readtruth=" --readtruth " + READS + "/readtruth.tsv.gz",
     log:
         READS + "/sequence.log",
     shell:
-        "{input.mivra} --input {input.species} --output {params.dir}/community.tmp.fa"
-        " --accout {params.dir}/accepted.tmp.fa --truthout {params.dir}/truth.tmp.tsv"
-        + SIM_OPTIONS +
-        " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
-        " --read_length {params.read_length} --readtruth {output.readtruth}"
-        " --log {log} > /dev/null 2>&1"
-        " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
-        " && rm {params.dir}/community.tmp.fa {params.dir}/accepted.tmp.fa"
-        " {params.dir}/truth.tmp.tsv"
+        SEQUENCE
+
+
+# Several samples: one pair of FASTQ files per sample, named after it
+# (<sample>_S<k>_L001_R1_001.fastq.gz), so the folder is the rule's output.
+# mivra writes no read truth for several samples.
+rule sequence_samples:
+    input:
+        species=SPECIES,
+        truth=CELL + "/truth.tsv",
+        mivra=MIVRA,
+    output:
+        directory(READS + "/fastq"),
+    wildcard_constraints:
+        samples=r"-samples\d+",
+    params:
+        size=SIM_SIZE,
+        axes=axis_options,
+        dir=READS,
+        read_length=config.get("read_length", 250),
+        readtruth="",
+    log:
+        READS + "/sequence.log",
+    shell:
+        SEQUENCE
+

@@ -3,11 +3,14 @@
 
     gather.py --root <outdir>/cells --out grid.tsv SCORE...
 
-Each SCORE is <root>/<primers>/seed<S>/div<L>-<H>/share<C>/depth<D>/
-[reads-<profile>/]<detector>/score.tsv (the layout the workflow writes);
-every row of it becomes a row of grid.tsv, with the cell's parameters, the
-sequencing profile ("." for a detector run on the error-free dereplicated
-reads) and the detector in front of the score columns. The read pipelines'
+Each SCORE is <root>/<primers>[-<hard>]/seed<S>/div<L>-<H>/share<C>/
+depth<D>[-samples<N>][-readacc]/[reads-<profile>/]<detector>/score.tsv (the
+layout the workflow writes; the bracketed parts only away from their
+defaults); every row of it becomes a row of grid.tsv, with the cell's
+parameters (hard "none", samples 1 and read_accepted "false" where the path
+has no part for them), the sequencing profile ("." for a detector run on the
+error-free dereplicated reads) and the detector in front of the score
+columns. The read pipelines'
 score tables have columns the others lack: grid.tsv has every column that
 any table has, in the order first met, and "NA" where a table lacks one.
 """
@@ -16,19 +19,26 @@ import os
 import re
 import sys
 
-CELL = re.compile(r"^([A-Za-z0-9]+)/seed(\d+)/div([0-9.]+)-([0-9.]+)/share([0-9.]+)/"
-                  r"depth(\d+)/(?:reads-([A-Za-z0-9]+)/)?([A-Za-z0-9_]+)/score\.tsv$")
-KEYS = ["primers", "seed", "divlo", "divhi", "chimera_share", "depth", "seq_profile",
-        "detector"]
+CELL = re.compile(r"^(?P<primers>[A-Za-z0-9]+)(?:-(?P<hard>[A-Za-z0-9]+))?/seed(?P<seed>\d+)/"
+                  r"div(?P<divlo>[0-9.]+)-(?P<divhi>[0-9.]+)/share(?P<chimera_share>[0-9.]+)/"
+                  r"depth(?P<depth>\d+)(?:-samples(?P<samples>\d+))?(?P<read_accepted>-readacc)?/"
+                  r"(?:reads-(?P<seq_profile>[A-Za-z0-9]+)/)?(?P<detector>[A-Za-z0-9_]+)/score\.tsv$")
+KEYS = ["primers", "hard", "seed", "divlo", "divhi", "chimera_share", "depth", "samples",
+        "read_accepted", "seq_profile", "detector"]
+# A part the path leaves out is the axis at its default.
+DEFAULTS = {"hard": "none", "samples": "1", "read_accepted": "false", "seq_profile": "."}
 
 
 def cell_of(root, path):
     relative = os.path.relpath(path, root).replace(os.sep, "/")
     match = CELL.match(relative)
     if not match:
-        sys.exit(f"gather.py: {path} is not <root>/<primers>/seed*/div*-*/share*/depth*/"
-                 "[reads-<profile>/]<detector>/score.tsv")
-    return [value if value is not None else "." for value in match.groups()]
+        sys.exit(f"gather.py: {path} is not <root>/<primers>[-<hard>]/seed*/div*-*/share*/"
+                 "depth*[-samples*][-readacc]/[reads-<profile>/]<detector>/score.tsv")
+    values = match.groupdict()
+    if values["read_accepted"]:
+        values["read_accepted"] = "true"
+    return [values[key] or DEFAULTS[key] for key in KEYS]
 
 
 def main():

@@ -3,10 +3,14 @@
 Markdown tables: the detectors on the dereplicated reads by primer pair, and
 the read pipelines by primer pair and sequencing profile.
 
-    tables.py grid.tsv [--bins]
+    tables.py grid.tsv [--bins | --scope identity|skew|species|sample]
 
 Counts are summed over the pooled cells before dividing. With --bins, each
 detector's sensitivity by top-identity bin, with the chimeras in the bin.
+With --scope, one row per detector and value of each axis the grid varies
+(hard, samples, read_accepted; pooled over the others) and one column per
+bin of the scope: sensitivity (chimeras in the bin; ? unsure calls), or for
+species the species flagged over those read, per origin.
 """
 import argparse
 import csv
@@ -80,13 +84,48 @@ def bins_table(rows):
         print(f"| {key[0]} | {key[1]} | {key[2]} | " + " | ".join(cells) + " |")
 
 
+AXES = ["primers", "hard", "samples", "read_accepted", "seq_profile"]
+
+
+def scope_table(rows, scope):
+    axes = [a for a in AXES if len({row.get(a, ".") for row in rows}) > 1]
+    bins = list(dict.fromkeys(row["bin"] for row in rows if row["scope"] == scope))
+    sums = defaultdict(lambda: defaultdict(int))
+    for row in rows:
+        if row["scope"] != scope:
+            continue
+        key = (row["detector"],) + tuple(row[a] for a in axes)
+        for name in ("tp", "fp", "fn", "tn", "unsure"):
+            sums[(key, row["bin"])][name] += int(row[name])
+    print("| detector | " + " | ".join(axes + bins) + " |")
+    print("|---|" + "---|" * len(axes) + "---:|" * len(bins))
+    for key in dict.fromkeys(k for k, _ in sums):
+        cells = []
+        for name in bins:
+            c = sums.get((key, name))
+            if scope == "species":
+                read = (c["fp"] + c["tn"]) if c else 0
+                cells.append(f"{c['fp']} / {read}" if read else "")
+                continue
+            chimeras = (c["tp"] + c["fn"]) if c else 0
+            text = f"{ratio(c['tp'], chimeras)} ({chimeras}" if chimeras else ""
+            if chimeras and c["unsure"]:
+                text += f", {c['unsure']} ?"
+            cells.append(text + ")" if chimeras else "")
+        print("| " + " | ".join(list(key) + cells) + " |")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("grid")
     parser.add_argument("--bins", action="store_true")
+    parser.add_argument("--scope")
     args = parser.parse_args()
     with open(args.grid, newline="") as handle:
         rows = list(csv.DictReader(handle, delimiter="\t"))
+    if args.scope:
+        scope_table(rows, args.scope)
+        return
     sums = pooled(rows, "all", "all")
     # The unsure calls of the identity bins are all chimeras'.
     unsure_chimeras = defaultdict(int)

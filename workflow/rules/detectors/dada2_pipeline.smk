@@ -4,7 +4,8 @@
 # sequences removeBimeraDenovo kept, out of the sequence table it read.
 # learnErrors finds no error rates in error-free reads (it stops with "Error
 # matrix is NULL"), so the pipeline skips the profile none. Needs R with
-# DADA2 (Debian: r-bioc-dada2), so it runs only when listed.
+# DADA2 (Debian: r-bioc-dada2), so it runs only when listed. On a cell of
+# several samples each sample's pair is a row of the sequence table.
 DETECTORS["dada2_pipeline"] = {"calls": "kept.fa", "score_as": "kept",
                                "input": "denoised.fa", "reads": True,
                                "needs_errors": True}
@@ -12,8 +13,7 @@ DETECTORS["dada2_pipeline"] = {"calls": "kept.fa", "score_as": "kept",
 
 rule dada2_pipeline:
     input:
-        r1=READS + "/fastq/mivra_S1_L001_R1_001.fastq.gz",
-        r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
+        fastq_input,
     output:
         kept=READS + "/dada2_pipeline/kept.fa",
         denoised=READS + "/dada2_pipeline/denoised.fa",

@@ -2,14 +2,14 @@
 # merge pairs, --fastq_maxee 1, dereplicate, --cluster_unoise, then
 # --uchime3_denovo on the denoised sequences (workflow/scripts/vsearch_pipeline.sh).
 # Scored from its --uchimeout table, the letters of each call taken from the
-# denoised sequences it read.
+# denoised sequences it read. On a cell of several samples it merges each
+# sample's pair under the sample's name and pools them before filtering.
 DETECTORS["vsearch_pipeline"] = {"calls": "calls.tsv", "input": "denoised.fa", "reads": True}
 
 
 rule vsearch_pipeline:
     input:
-        r1=READS + "/fastq/mivra_S1_L001_R1_001.fastq.gz",
-        r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
+        fastq_input,
     output:
         calls=READS + "/vsearch_pipeline/calls.tsv",
         denoised=READS + "/vsearch_pipeline/denoised.fa",
@@ -20,4 +20,4 @@ rule vsearch_pipeline:
     log:
         READS + "/vsearch_pipeline/vsearch.log",
     shell:
-        "bash {params.script} {input.r1} {input.r2} {params.dir} {threads} > {log} 2>&1"
+        "bash {params.script} {input} {params.dir} {threads} > {log} 2>&1"
