@@ -402,6 +402,28 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
                   std::string::npos)
       << score.out;
   EXPECT_NE(score.out.find("from " + n + " lines of"), std::string::npos) << score.out;
+
+  // Per sample: a line for each, counting every distinct sequence the
+  // sample read once.
+  std::map<std::string, std::set<std::string>> read_in;
+  for (const FastaRecord &record : ParseFasta(File("derep.fa"))) {
+    const size_t at = record.Label.find(";sample=") + 8;
+    std::string letters = record.Seq;
+    for (char &c : letters) c = char(toupper((unsigned char)c));
+    read_in[record.Label.substr(at, record.Label.find(';', at) - at)].insert(letters);
+  }
+  const auto scored = RunMivra({"--score", calls, "--truth", dir_ + "/a/truth.tsv",
+                                "--scoreout", dir_ + "/score.tsv", "--quiet"});
+  ASSERT_EQ(scored.status, 0) << scored.err;
+  std::vector<std::string> samples;
+  for (const Row &row : Tsv(ReadFile(dir_ + "/score.tsv"))) {
+    if (row[0] != "sample") continue;
+    samples.push_back(row[1]);
+    unsigned long counted = 0;
+    for (size_t column = 2; column <= 6; ++column) counted += std::stoul(row[column]);
+    EXPECT_EQ(counted, read_in[row[1]].size()) << row[1];
+  }
+  EXPECT_EQ(samples, kNames);
 }
 
 TEST(SamplesFailure, AFailedSampleFailsTheRunWithItsMessageAndLeavesNothing) {
