@@ -151,6 +151,7 @@ SampleRunFiles SampleRunFilesIn(const std::string &folder) {
   files.truth = folder + "/truth.tsv";
   files.derep = folder + "/derep.fa";
   files.log = folder + "/run.log";
+  files.readtruth = folder + "/readtruth.tsv";
   files.fastq = folder + "/fastq";
   return files;
 }
@@ -172,13 +173,16 @@ std::vector<std::string> SampleRunArgs(const SampleRunFiles &files,
   };
   if (!opt_output.empty()) add("--output", files.output);
   if (!opt_accout.empty()) add("--accout", files.accout);
-  if (!opt_truthout.empty()) add("--truthout", files.truth);
+  // The read truth's keys are moved past the records of the samples
+  // before, counted in each sample's truth.
+  if (!opt_truthout.empty() || WantsReadTruth()) add("--truthout", files.truth);
   if (depth != 0) {
     add("--depth", std::to_string(depth));
     if (WantsSampleDerep()) add("--derepout", files.derep);
     if (WantsFastq()) {
       add("--fastqout", files.fastq);
       add("--sample_name", name);
+      if (WantsReadTruth()) add("--readtruth", files.readtruth);
     }
   }
   for (const std::string &name : GivenOptionNames()) {

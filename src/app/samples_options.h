@@ -22,7 +22,7 @@ std::vector<unsigned> SampleDepthsFromOptions(
 
 // Where one sample's run reads and writes, inside its private folder.
 struct SampleRunFiles {
-  std::string species, output, accout, truth, derep, log;
+  std::string species, output, accout, truth, derep, log, readtruth;
   std::string fastq;  // the folder of its FASTQ files (--fastqout)
 };
 SampleRunFiles SampleRunFilesIn(const std::string &folder);

@@ -17,8 +17,11 @@
 #include "app/sequencing_feature.h"
 #include "app/samples_options.h"
 #include "io/line_reader.h"
+#include "reads/block_writer.h"
+#include "reads/sequencing_run.h"
 #include "samples/child_runs.h"
 #include "samples/combine_outputs.h"
+#include "samples/read_truth_rows.h"
 #include "samples/sample_labels.h"
 #include "samples/sample_plan.h"
 #include "samples/sample_species.h"
@@ -146,10 +149,14 @@ void RelayWarnings(const SampleRun &run) {
 void StageSampleFastq(const std::vector<SampleRun> &runs,
                       StagedOutputs &staged) {
   MakeFastqFolder();
-  for (const SampleRun &run : runs) {
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
+    // The sample's own run wrote S1; in the run of all samples it is the
+    // sample's place in --sample_names.
     const std::vector<std::string> from = FastqFiles(run.files.fastq, run.name);
-    const std::vector<std::string> to = FastqFiles(opt_fastqout, run.name);
+    const std::vector<std::string> to =
+        FastqFiles(opt_fastqout, run.name, unsigned(k + 1));
     for (size_t i = 0; i < from.size(); ++i) {
       std::error_code error;
       const std::string staging = staged.Stage(to[i]);
@@ -161,6 +168,33 @@ void StageSampleFastq(const std::vector<SampleRun> &runs,
             error.message().c_str());
     }
   }
+}
+
+// Each sample's read truth in turn, its keys those of the combined truth.
+void StageReadTruth(const std::vector<SampleRun> &runs, StagedOutputs &staged) {
+  const bool gzip = opt_readtruth.size() > 3 &&
+                    opt_readtruth.compare(opt_readtruth.size() - 3, 3, ".gz") == 0;
+  reads::BlockWriter writer(staged.Stage(opt_readtruth),
+                            gzip ? reads::Compression::kGzip
+                                 : reads::Compression::kPlain,
+                            false);
+  std::string_view header = reads::ReadTruthHeaderLine();
+  header.remove_suffix(1);  // its '\n'
+  writer.text() += samples::CombinedReadTruthHeader(header) + '\n';
+  samples::TruthOffsets before;
+  for (const SampleRun &run : runs) {
+    if (run.depth == 0) continue;
+    samples::ForEachCombinedReadTruthRow(
+        run.files.readtruth, run.name, before, [&writer](std::string_view line) {
+          writer.text().append(line);
+          writer.text() += '\n';
+          writer.RecordDone();
+        });
+    const samples::TruthOffsets counts = samples::TruthRecordCounts(run.files.truth);
+    before.output += counts.output;
+    before.accout += counts.accout;
+  }
+  writer.Finish();
 }
 
 // Every combined file is written under a staging name and renamed once all
@@ -198,6 +232,7 @@ void CombineSamples(std::vector<SampleRun> &runs, const SeqDB &reference,
   };
   if (counts) write_text(opt_countout, counts->Text());
   if (WantsFastq()) StageSampleFastq(runs, staged);
+  if (WantsReadTruth()) StageReadTruth(runs, staged);
   if (!opt_abundanceout.empty())
     write_text(opt_abundanceout, samples::AbundanceTableText(reference, plan, names));
 }

@@ -140,6 +140,8 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
 
 bool WantsFastq() { return !opt_fastqout.empty(); }
 
+bool WantsReadTruth() { return WantsFastq() && !opt_readtruth.empty(); }
+
 void CheckSequencingOptions() {
   CheckNeedsFastqout();
   if (!WantsFastq()) return;
@@ -154,17 +156,16 @@ void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
   if (optgiven_sample_name)
     Die("--sample_name cannot go with --samples: each sample's FASTQ files "
         "are named by its name in --sample_names");
-  if (optgiven_readtruth)
-    Die("--readtruth cannot go with --samples yet: run it on one sample");
   if (!reads) Die("--fastqout needs --depth or --sample_depths");
   CheckFastqFor(names, true);
 }
 
 std::vector<std::string> FastqFiles(const std::string &dir,
-                                    const std::string &sample_name) {
+                                    const std::string &sample_name,
+                                    unsigned number) {
   std::vector<std::string> files;
   for (int mate = 1; mate <= (opt_paired ? 2 : 1); ++mate)
-    files.push_back(reads::FastqPath(dir, sample_name, mate));
+    files.push_back(reads::FastqPath(dir, sample_name, mate, number));
   return files;
 }
 

@@ -13,6 +13,8 @@ namespace app {
 
 // True when --fastqout was given.
 bool WantsFastq();
+// --readtruth is written (it goes with --fastqout).
+bool WantsReadTruth();
 
 // Refuses, before anything is created, the values and combinations of the
 // sequencing options that cannot work. One-line errors naming the option.
@@ -24,9 +26,11 @@ void CheckSequencingOptions();
 void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
                                    bool reads);
 
-// The FASTQ files of a sample in `dir`: R1, and R2 unless --nopaired.
+// The FASTQ files of a sample in `dir`: R1, and R2 unless --nopaired;
+// `number` is its place in the run's samples (the S number).
 std::vector<std::string> FastqFiles(const std::string &dir,
-                                    const std::string &sample_name);
+                                    const std::string &sample_name,
+                                    unsigned number = 1);
 
 // Makes the --fastqout folder (and those above it) if needed.
 void MakeFastqFolder();

@@ -3,6 +3,7 @@
 namespace {
 
 constexpr std::string_view kSizeField = ";size=";
+constexpr std::string_view kSampleField = ";sample=";
 
 bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
@@ -34,4 +35,14 @@ std::string CallLabelKey(std::string_view Label) {
   for (size_t i = 0; i < Label.size() && i < End; ++i)
     if (IsWhiteSpace(Label[i])) End = i;
   return std::string(Label.substr(0, End));
+}
+
+std::string_view SampleOfLabel(std::string_view Label) {
+  const size_t Field = Label.find(kSampleField);
+  if (Field == std::string_view::npos) return {};
+  const size_t Start = Field + kSampleField.size();
+  size_t End = Start;
+  while (End < Label.size() && Label[End] != ';' && !IsWhiteSpace(Label[End]))
+    ++End;
+  return Label.substr(Start, End - Start);
 }

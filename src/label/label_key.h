@@ -24,3 +24,8 @@ size_t SizeSuffixStart(std::string_view Label);
 // A detector's label cut back to the key it was written under: up to
 // ";size=" or the first white space, whichever comes first.
 std::string CallLabelKey(std::string_view Label);
+
+// The sample a record's label names with ";sample=<name>" (as records of
+// several samples are labelled), up to the next ';' or white space; empty
+// when it names none.
+std::string_view SampleOfLabel(std::string_view Label);

@@ -15,11 +15,11 @@ constexpr const char *kDefaultFlowcell = "000000000-MIVRA";
 }  // namespace
 
 std::string FastqPath(const std::string &dir, const std::string &sample,
-                      int mate) {
+                      int mate, unsigned number) {
   std::string path = dir;
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + sample + "_S1_L001_R" + std::to_string(mate) +
-         "_001.fastq.gz";
+  return path + sample + "_S" + std::to_string(number) + "_L001_R" +
+         std::to_string(mate) + "_001.fastq.gz";
 }
 
 bool IsValidSampleName(const std::string &name) {

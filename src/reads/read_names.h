@@ -10,9 +10,10 @@
 
 namespace reads {
 
-// "<dir>/<sample>_S1_L001_R<mate>_001.fastq.gz" (mate 1 or 2).
+// "<dir>/<sample>_S<number>_L001_R<mate>_001.fastq.gz" (mate 1 or 2): a
+// sequencer numbers the samples of a run S1, S2, ... in sample-sheet order.
 std::string FastqPath(const std::string &dir, const std::string &sample,
-                      int mate);
+                      int mate, unsigned number = 1);
 
 // Characters a sample name may hold: letters, digits, '-' and '.'. No '_':
 // pipelines take the sample name as the file name up to its first '_'.

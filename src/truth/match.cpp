@@ -104,13 +104,14 @@ class TruthIndex {
 std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
                                 const std::vector<size_t> &input_rows,
                                 const CallsFile &calls,
-                                const std::string &source) {
+                                const std::string &source,
+                                std::vector<bool> &by_label) {
   const bool fasta = calls.shape == CallsShape::kFasta;
   const char *position_name = CallsPositionName(calls.shape);
   TruthIndex index(truth, input_rows);
   std::vector<size_t> rows;
   rows.reserve(calls.calls.size());
-  std::vector<bool> by_label;
+  by_label.clear();
   by_label.reserve(calls.calls.size());
   unsigned unmatched = 0;
   const Call *first_unmatched = nullptr;
@@ -166,25 +167,6 @@ void CheckCallsInInput(const std::vector<TruthRow> &truth,
         calls.calls[i].label.c_str(), TruthKey(truth[rows[i]]).c_str(),
         DetectorInputText(input));
   }
-}
-
-Verdict CountedAs(Verdict verdict, UnsureCount unsure) {
-  if (verdict != Verdict::kUnsure) return verdict;
-  switch (unsure) {
-    case UnsureCount::kChimera:
-      return Verdict::kChimera;
-    case UnsureCount::kNotChimera:
-      return Verdict::kNotChimera;
-    case UnsureCount::kApart:
-      break;
-  }
-  return Verdict::kUnsure;
-}
-
-int Strength(Verdict verdict) {
-  return verdict == Verdict::kChimera      ? 2
-         : verdict == Verdict::kNotChimera ? 1
-                                           : 0;
 }
 
 // Every group of the input, called by whether any of its records is in
@@ -249,6 +231,25 @@ size_t CountMissing(const std::vector<TruthRow> &truth,
 
 }  // namespace
 
+Verdict CountedAs(Verdict verdict, UnsureCount unsure) {
+  if (verdict != Verdict::kUnsure) return verdict;
+  switch (unsure) {
+    case UnsureCount::kChimera:
+      return Verdict::kChimera;
+    case UnsureCount::kNotChimera:
+      return Verdict::kNotChimera;
+    case UnsureCount::kApart:
+      break;
+  }
+  return Verdict::kUnsure;
+}
+
+int Strength(Verdict verdict) {
+  return verdict == Verdict::kChimera      ? 2
+         : verdict == Verdict::kNotChimera ? 1
+                                           : 0;
+}
+
 MatchResult MatchCalls(const std::vector<TruthRow> &truth,
                        const CallsFile &calls, const MatchOptions &options,
                        const std::string &calls_source) {
@@ -257,7 +258,7 @@ MatchResult MatchCalls(const std::vector<TruthRow> &truth,
   result.input = options.input.value_or(DefaultDetectorInput(truth));
   std::vector<size_t> input_rows = InputRows(truth, result.input);
   const std::vector<size_t> rows =
-      RowsOfCalls(truth, input_rows, calls, calls_source);
+      RowsOfCalls(truth, input_rows, calls, calls_source, result.call_by_label);
   if (!fasta && !options.input && AllAccepted(truth, rows) &&
       result.input != DetectorInput::kAccout) {
     result.input = DetectorInput::kAccout;
@@ -291,6 +292,8 @@ MatchResult MatchCalls(const std::vector<TruthRow> &truth,
     result.missing = CountMissing(truth, input_rows, groups, scored_at,
                                   result.input, options.partial, calls_source);
   }
+  result.call_rows = rows;
+  result.universe = std::move(universe);
   return result;
 }
 

@@ -52,7 +52,20 @@ struct MatchResult {
   size_t scored_records = 0;  // the records behind `scored`
   size_t other_records = 0;  // records a table calls outside the input
   size_t missing = 0;  // records of the input a partial table has no line for
+  // What the verdicts were drawn from, for scores that split them further
+  // (by sample): the truth row of each call, in call order, whether it was
+  // found by its label (else by its letters), and the rows scored,
+  // ascending.
+  std::vector<size_t> call_rows;
+  std::vector<bool> call_by_label;
+  std::vector<size_t> universe;
 };
+
+// A table's verdict as it counts: '?' as `unsure` says.
+Verdict CountedAs(Verdict verdict, UnsureCount unsure);
+// How strongly a verdict speaks, for lines that call one sequence more than
+// once: Y (2) over N (1) over ? (0).
+int Strength(Verdict verdict);
 
 // The verdicts. A table calls records, line by line; a FASTA calls every
 // record of the input by its presence in the file. Records with the same

@@ -75,19 +75,6 @@ std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
   return sequences;
 }
 
-Verdict CountedAs(Verdict verdict, UnsureCount unsure) {
-  if (verdict != Verdict::kUnsure || unsure == UnsureCount::kApart)
-    return verdict;
-  return unsure == UnsureCount::kChimera ? Verdict::kChimera
-                                         : Verdict::kNotChimera;
-}
-
-int Strength(Verdict verdict) {
-  return verdict == Verdict::kChimera      ? 2
-         : verdict == Verdict::kNotChimera ? 1
-                                           : 0;
-}
-
 void ReadVerdicts(const CallsFile &calls, const std::vector<size_t> &of_call,
                   const PipelineMatchOptions &options,
                   std::vector<DenoisedSequence> &sequences) {

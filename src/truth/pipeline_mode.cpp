@@ -8,6 +8,7 @@
 #include "truth/pipeline_match.h"
 #include "truth/pipeline_tally.h"
 #include "truth/score_calls_options.h"
+#include "truth/score_heading.h"
 #include "truth/truth_table.h"
 #include "util/files.h"
 #include "util/log.h"
@@ -46,18 +47,8 @@ SequenceTally TallySequences(const PipelineMatch &match) {
 std::string UnsureClause(const CallsFile &calls, FastaMeaning meaning) {
   if (calls.shape == CallsShape::kFasta)
     return "sequences of " + opt_score_denoised + " missing from " + opt_score +
-           (meaning == FastaMeaning::kKept
-                ? " counted as chimeras (flagged or unsure)"
-                : " counted as not chimeras (kept or unsure)");
-  switch (UnsureOption()) {
-    case UnsureCount::kChimera:
-      return "unsure calls (?) counted as chimeras";
-    case UnsureCount::kNotChimera:
-      return "unsure calls (?) counted as not chimeras";
-    case UnsureCount::kApart:
-      break;
-  }
-  return "unsure calls (?) counted apart";
+           MissingCountedAs(meaning);
+  return UnsureCallsClause(UnsureOption());
 }
 
 // "Scored the 459 records read (the dereplicated records) through the 211

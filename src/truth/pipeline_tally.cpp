@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "truth/match.h"
 #include "truth/skew.h"
 
 namespace truth {
@@ -10,12 +11,6 @@ namespace truth {
 namespace {
 
 constexpr size_t kNoSequence = SIZE_MAX;
-
-int Strength(Verdict verdict) {
-  return verdict == Verdict::kChimera      ? 2
-         : verdict == Verdict::kNotChimera ? 1
-                                           : 0;
-}
 
 // For each truth row, the called sequence that speaks for it (kNoSequence:
 // none), and whether any sequence at all (called or not) reached it.

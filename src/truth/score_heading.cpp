@@ -11,12 +11,15 @@ std::string Count(size_t n, const char *one, const char *many) {
 // What stood in the place of the calls the file does not make.
 std::string UnsureClause(const ScoreHeadingFacts &facts) {
   if (facts.shape == CallsShape::kFasta)
-    return facts.meaning == FastaMeaning::kKept
-               ? "records missing from " + facts.calls_path +
-                     " counted as chimeras (flagged or unsure)"
-               : "records missing from " + facts.calls_path +
-                     " counted as not chimeras (kept or unsure)";
-  switch (facts.unsure) {
+    return "records missing from " + facts.calls_path +
+           MissingCountedAs(facts.meaning);
+  return UnsureCallsClause(facts.unsure);
+}
+
+}  // namespace
+
+std::string UnsureCallsClause(UnsureCount unsure) {
+  switch (unsure) {
     case UnsureCount::kChimera:
       return "unsure calls (?) counted as chimeras";
     case UnsureCount::kNotChimera:
@@ -27,7 +30,11 @@ std::string UnsureClause(const ScoreHeadingFacts &facts) {
   return "unsure calls (?) counted apart";
 }
 
-}  // namespace
+const char *MissingCountedAs(FastaMeaning meaning) {
+  return meaning == FastaMeaning::kKept
+             ? " counted as chimeras (flagged or unsure)"
+             : " counted as not chimeras (kept or unsure)";
+}
 
 std::string ScoreHeading(const ScoreHeadingFacts &facts,
                          const MatchResult &match) {

@@ -20,6 +20,12 @@ struct ScoreHeadingFacts {
   UnsureCount unsure = UnsureCount::kApart;
 };
 
+// How a table's '?' was counted: "unsure calls (?) counted apart", ...
+std::string UnsureCallsClause(UnsureCount unsure);
+// How the records a FASTA leaves out were counted, after the words that
+// name them: " counted as chimeras (flagged or unsure)" for kept records.
+const char *MissingCountedAs(FastaMeaning meaning);
+
 // "Scored 168 records of the detector's input (the dereplicated records)
 // from 140 records of kept.fa (FASTA file, records kept) against truth.tsv;
 // records missing from kept.fa counted as chimeras (flagged or unsure)".

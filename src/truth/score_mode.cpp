@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "truth/calls.h"
 #include "truth/match.h"
 #include "truth/pipeline_mode.h"
+#include "truth/sample_scores.h"
 #include "truth/score_calls_options.h"
 #include "truth/score_heading.h"
 #include "truth/score_table.h"
@@ -89,9 +91,13 @@ int RunScore(const ScoreListener &on_scores) {
   // With its letters, for records with the same letters are one sequence
   // however they are named.
   const std::vector<TruthRow> truth = ReadTruthTable(opt_truth);
-  const MatchResult match =
-      MatchCalls(truth, calls, MatchOptionsOf(truth, meaning), opt_score);
-  const std::vector<ScoreLine> lines = TallyScores(truth, match.scored);
+  const MatchOptions options = MatchOptionsOf(truth, meaning);
+  const MatchResult match = MatchCalls(truth, calls, options, opt_score);
+  std::vector<ScoreLine> lines = TallyScores(truth, match.scored);
+  // A --samples truth is scored over all samples (above) and per sample.
+  for (ScoreLine &line :
+       SampleScoreLines(truth, calls, match, options, opt_score))
+    lines.push_back(std::move(line));
 
   // Everything is known before anything is written, so a failure leaves no
   // half-written table behind.

@@ -340,6 +340,11 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
   std::string_view line;
   Layout layout;
   const bool any = lines.Next(line);
+  // A table opened and saved again by a spreadsheet may start with a UTF-8
+  // byte order mark; the header is the same table's.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (any && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+    line.remove_prefix(kByteOrderMark.size());
   const std::string before_skew = std::string(kHeader) + kSimAbundanceHeader;
   if (any && line == HeaderText(TruthSamples::kColumn)) {
     layout.sample = true;

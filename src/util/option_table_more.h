@@ -29,7 +29,7 @@ MIVRA_STR(score_denoised, "", "With --score: FASTA of the sequences a read pipel
 MIVRA_UINT(score_maxdiffs, 3u, "With --score_denoised: differences (edit distance) within which a sequence no record has exactly matches the nearest record (default 3, at most 20).")
 MIVRA_UINT(threads, 0u, "Worker threads that align candidates (0: one per core; at most the cores available). Output is identical for every count.")
 MIVRA_STR(report, "", "Write an HTML report of the run (simulation or --score): figures as inline SVG, no script.")
-MIVRA_STR(fastqout, "", "With --depth: folder for the reads as gzip FASTQ, <sample>_S1_L001_R1_001.fastq.gz and R2.")
+MIVRA_STR(fastqout, "", "With --depth: folder for the reads as gzip FASTQ, <sample>_S1_L001_R1_001.fastq.gz and R2 (S<k> for the k-th of --samples).")
 MIVRA_STR(sample_name, "mivra", "With --fastqout: the sample name of the FASTQ files (letters, digits, '-' and '.').")
 MIVRA_STR(seq_profile, "miseq250", "With --fastqout: errors of miseq250 (default), miseq300, novaseq150 or none (error-free).")
 MIVRA_UINT(read_length, 250u, "With --fastqout: cycles per read (default 250); short records read on into the adapter.")

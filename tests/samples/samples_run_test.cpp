@@ -45,16 +45,18 @@ const Words kSimOptions = {"--mivra_iters", "2",  "--mivra_nperiter", "16",
                            "--mivra_divlo", "80", "--mivra_divhi",    "97",
                            "--chimera_share", "0.1", "--read_accepted",
                            "--read_length", "150"};
-// Each sample's FASTQ pair, named by its sample as a sequencer names it.
-std::string FastqName(const std::string &sample, int mate) {
-  return "fq/" + sample + "_S1_L001_R" + std::to_string(mate) + "_001.fastq.gz";
+// Each sample's FASTQ pair, named as a sequencer names it: the sample, then
+// S and its place in the sample sheet.
+std::string FastqName(const std::string &sample, int number, int mate) {
+  return "fq/" + sample + "_S" + std::to_string(number) + "_L001_R" + std::to_string(mate) +
+         "_001.fastq.gz";
 }
-const Words kFiles = {"out.fa",     "acc.fa",
+const Words kFiles = {"out.fa",     "acc.fa",  "reads.tsv.gz",
                       "truth.tsv",  "derep.fa",
                       "counts.tsv", "ab.tsv",
-                      FastqName("gut", 1), FastqName("gut", 2),
-                      FastqName("soil", 1), FastqName("soil", 2),
-                      FastqName("S-3", 1), FastqName("S-3", 2)};
+                      FastqName("gut", 1, 1), FastqName("gut", 1, 2),
+                      FastqName("soil", 2, 1), FastqName("soil", 2, 2),
+                      FastqName("S-3", 3, 1), FastqName("S-3", 3, 2)};
 
 std::vector<Row> Tsv(const std::string &text) {
   std::vector<Row> rows;
@@ -111,6 +113,13 @@ std::string Rename(const std::string &text, const std::vector<unsigned> &referen
   return out;
 }
 
+// A gzip file's text, as gzip itself reads it.
+std::string Gunzipped(const std::string &path) {
+  const std::string plain = path + ".txt";
+  EXPECT_EQ(system(("gzip -dc " + path + " > " + plain).c_str()), 0) << path;
+  return ReadFile(plain);
+}
+
 Words Prefixed(const std::string &dir, Words args) {
   for (std::string &word : args)
     if (word.rfind("@", 0) == 0) word = dir + "/" + word.substr(1);
@@ -134,7 +143,7 @@ class SamplesRun : public ::testing::Test {
                                 "--accout", "@acc.fa", "--truthout", "@truth.tsv",
                                 "--derepout", "@derep.fa", "--countout", "@counts.tsv",
                                 "--abundanceout", "@ab.tsv", "--fastqout", "@fq",
-                                "--samples", "3",
+                                "--readtruth", "@reads.tsv.gz", "--samples", "3",
                                 "--sample_names", "gut,soil,S-3", "--shared_pct", "50",
                                 "--permuted_pct", "50", "--sample_depths",
                                 dir_ + "/depths.tsv", "--randseed",
@@ -181,7 +190,7 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
   ASSERT_EQ(run_.status, 0) << run_.err;
   const std::vector<FastaRecord> reference = ParseFasta(ReadFile(DataPath("species-12.fa")));
   const std::vector<Row> abundances = Tsv(File("ab.tsv"));
-  std::string output, accout, derep, truth;
+  std::string output, accout, derep, truth, read_truth;
   unsigned output_offset = 0, accout_offset = 0;
   for (size_t k = 0; k < kNames.size(); ++k) {
     const std::vector<unsigned> held = Held(k);
@@ -194,7 +203,8 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
     WriteFile(plain + "/species.fa", species);
     Words args = Prefixed(plain, {"--input", "@species.fa", "--output", "@out.fa", "--accout",
                                   "@acc.fa", "--truthout", "@truth.tsv", "--derepout",
-                                  "@derep.fa", "--fastqout", "@fq", "--sample_name",
+                                  "@derep.fa", "--fastqout", "@fq", "--readtruth",
+                                  "@reads.tsv", "--sample_name",
                                   kNames[k], "--depth", std::to_string(kDepths[k]),
                                   "--randseed",
                                   std::to_string(DocumentedSampleSeed(kRandSeed, unsigned(k))),
@@ -204,8 +214,8 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
     ASSERT_EQ(result.status, 0) << result.err;
 
     for (int mate = 1; mate <= 2; ++mate)
-      EXPECT_EQ(File(FastqName(kNames[k], mate)),
-                ReadFile(plain + "/" + FastqName(kNames[k], mate)))
+      EXPECT_EQ(File(FastqName(kNames[k], int(k + 1), mate)),
+                ReadFile(plain + "/" + FastqName(kNames[k], 1, mate)))
           << kNames[k] << " R" << mate;
     for (auto [file, combined] : {std::pair<const char *, std::string *>{"out.fa", &output},
                                   {"acc.fa", &accout}}) {
@@ -219,6 +229,17 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
       derep += line[0] == '>' ? ">" + Rename(line.substr(1, size - 1), held, kNames[k]) +
                                     ";sample=" + kNames[k] + line.substr(size) + "\n"
                               : line + "\n";
+    }
+    // The read truth: keys moved as the truth's indexes are, the sample last.
+    const std::vector<Row> reads = Tsv(ReadFile(plain + "/reads.tsv"));
+    for (size_t r = 1; r < reads.size(); ++r) {
+      Row row = reads[r];
+      const bool in_output = row[1].rfind("output:", 0) == 0;
+      row[1] = row[1].substr(0, 7) +
+               std::to_string(std::stoul(row[1].substr(7)) +
+                              (in_output ? output_offset : accout_offset));
+      row.push_back(kNames[k]);
+      read_truth += Join(row);
     }
     const std::vector<Row> rows = Tsv(ReadFile(plain + "/truth.tsv"));
     unsigned outputs = 0, accouts = 0;
@@ -244,6 +265,10 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
   EXPECT_EQ(combined.substr(combined.find('\n') + 1), truth);
   EXPECT_EQ(combined.substr(0, combined.find('\n')), Join(Tsv(combined)[0]).substr(0, combined.find('\n')));
   EXPECT_EQ(Tsv(combined)[0].back(), "sample");
+  const std::string combined_reads = Gunzipped(dir_ + "/a/reads.tsv.gz");
+  EXPECT_EQ(combined_reads.substr(0, combined_reads.find('\n')),
+            "read\tkey\tr1_subs\tr1_indels\tr2_subs\tr2_indels\tpcr_subs\tadapter\tsample");
+  EXPECT_EQ(combined_reads.substr(combined_reads.find('\n') + 1), read_truth);
 }
 
 // Half of the 12 species in every sample, the other 6 dealt 2 to each; the
@@ -377,6 +402,28 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
                   std::string::npos)
       << score.out;
   EXPECT_NE(score.out.find("from " + n + " lines of"), std::string::npos) << score.out;
+
+  // Per sample: a line for each, counting every distinct sequence the
+  // sample read once.
+  std::map<std::string, std::set<std::string>> read_in;
+  for (const FastaRecord &record : ParseFasta(File("derep.fa"))) {
+    const size_t at = record.Label.find(";sample=") + 8;
+    std::string letters = record.Seq;
+    for (char &c : letters) c = char(toupper((unsigned char)c));
+    read_in[record.Label.substr(at, record.Label.find(';', at) - at)].insert(letters);
+  }
+  const auto scored = RunMivra({"--score", calls, "--truth", dir_ + "/a/truth.tsv",
+                                "--scoreout", dir_ + "/score.tsv", "--quiet"});
+  ASSERT_EQ(scored.status, 0) << scored.err;
+  std::vector<std::string> samples;
+  for (const Row &row : Tsv(ReadFile(dir_ + "/score.tsv"))) {
+    if (row[0] != "sample") continue;
+    samples.push_back(row[1]);
+    unsigned long counted = 0;
+    for (size_t column = 2; column <= 6; ++column) counted += std::stoul(row[column]);
+    EXPECT_EQ(counted, read_in[row[1]].size()) << row[1];
+  }
+  EXPECT_EQ(samples, kNames);
 }
 
 TEST(SamplesFailure, AFailedSampleFailsTheRunWithItsMessageAndLeavesNothing) {
@@ -511,10 +558,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FastqOneSampleName",
                     {"--samples", "2", "--depth", "9", "--fastqout", "@fq", "--sample_name", "x"},
                     "--sample_name cannot go with --samples"},
-        RefusalCase{"FastqReadTruth",
-                    {"--samples", "2", "--depth", "9", "--fastqout", "@fq", "--readtruth",
+        RefusalCase{"ReadTruthWithoutFastq",
+                    {"--samples", "2", "--depth", "9", "--truthout", "@c.tsv", "--readtruth",
                      "@r.tsv"},
-                    "--readtruth cannot go with --samples yet"},
+                    "--readtruth needs --fastqout"},
         RefusalCase{"FastqWithoutReads", {"--samples", "2", "--fastqout", "@fq"},
                     "--fastqout needs --depth or --sample_depths"}),
     [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });

@@ -157,13 +157,15 @@ TEST(TruthTable, TableWithoutSimAbundanceStillReads) {
               FatalEnding("Truth table t.tsv, line 2: 23 columns, a row has 18"));
 }
 
-TEST(TruthTable, WindowsLineEndsReadTheSame) {
+// As a spreadsheet saves a table again: Windows line ends, a byte order mark.
+TEST(TruthTable, WindowsLineEndsAndByteOrderMarkReadTheSame) {
   std::string text = kHeader;
   for (const TruthRow &row : SampleRows()) text += truth::FormatTruthRow(row);
   std::string crlf;
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  EXPECT_EQ(truth::ParseTruthTable(crlf, "t.tsv"),
-            truth::ParseTruthTable(text, "t.tsv"));
+  const std::vector<TruthRow> plain = truth::ParseTruthTable(text, "t.tsv");
+  EXPECT_EQ(truth::ParseTruthTable(crlf, "t.tsv"), plain);
+  EXPECT_EQ(truth::ParseTruthTable("\xEF\xBB\xBF" + crlf, "t.tsv"), plain);
 }
 
 struct BadCase {

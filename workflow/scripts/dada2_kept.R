@@ -1,9 +1,16 @@
-# Writes the sequences DADA2's removeBimeraDenovo keeps from a ;size=N FASTA
-# taken as one sample, for one method (used by the workflow's DADA2 rule and
-# by scripts/check-dada2.sh).
-#   Rscript --vanilla dada2_kept.R derep.fa consensus|pooled kept.fa
+# Writes the records DADA2's removeBimeraDenovo keeps from a ;size=N FASTA,
+# for one method (used by the workflow's DADA2 rules and by
+# scripts/check-dada2.sh). Records labelled ;sample=<name> (a mivra
+# --samples derep) make one row of the sequence table per sample, as DADA2's
+# makeSequenceTable would; without the field the file is one sample. A
+# record is kept when its sequence keeps a count in its sample (per-sample
+# zeroes a chimera in the samples that flag it, the other methods drop it
+# everywhere).
+#   Rscript --vanilla dada2_kept.R derep.fa consensus|pooled|per-sample kept.fa
 suppressPackageStartupMessages(library(dada2))
 args <- commandArgs(trailingOnly = TRUE)
+if (length(args) != 3 || !(args[2] %in% c("consensus", "pooled", "per-sample")))
+  stop("usage: dada2_kept.R derep.fa consensus|pooled|per-sample kept.fa")
 derep <- args[1]
 method <- args[2]
 fasta <- args[3]
@@ -17,9 +24,20 @@ seqs <- toupper(vapply(split(lines[!head], record[!head]), paste, "",
 sizes <- as.integer(sub(".*;size=([0-9]+).*", "\\1", labels))
 if (length(seqs) != length(labels) || anyNA(sizes))
   stop("not a ;size=N FASTA: ", derep)
+samples <- ifelse(grepl(";sample=", labels),
+                  sub(".*;sample=([^;]+).*", "\\1", labels), "sample")
 
-table <- matrix(sizes, nrow = 1, dimnames = list("sample", seqs))
+rows <- unique(samples)
+columns <- unique(seqs)
+table <- matrix(0L, nrow = length(rows), ncol = length(columns),
+                dimnames = list(rows, columns))
+for (i in seq_along(seqs))
+  table[samples[i], seqs[i]] <- table[samples[i], seqs[i]] + sizes[i]
 kept <- removeBimeraDenovo(table, method = method, verbose = FALSE)
-keep <- seqs %in% colnames(kept)
+if (is.null(dim(kept)))  # one sample: DADA2 hands back a named vector
+  kept <- matrix(kept, nrow = 1, dimnames = list(rows, names(kept)))
+keep <- vapply(seq_along(seqs), function(i)
+  seqs[i] %in% colnames(kept) && kept[samples[i], seqs[i]] > 0, TRUE)
 writeLines(paste0(">", labels[keep], "\n", seqs[keep]), fasta)
-cat(sprintf("%s: kept %d of %d sequences\n", method, sum(keep), length(seqs)))
+cat(sprintf("%s: kept %d of %d records (%d samples)\n", method, sum(keep),
+            length(seqs), length(rows)))
