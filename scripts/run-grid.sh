@@ -23,7 +23,8 @@
 # and --uchime_ref, and the vsearch pipeline on the three samples' reads. Its
 # grid.tsv must again be its score files' rows, and its scores must show the
 # axes: fake models among the species read, chimeras in the window's bins,
-# every sample's reads merged.
+# a score line per sample, a FASTQ pair per sample and every sample's reads
+# merged.
 # MIVRA names the binary (default build/mivra). Exits 77 (skipped) when
 # snakemake or vsearch is missing: scripts/install-deps.sh test installs both.
 set -euo pipefail
@@ -210,7 +211,7 @@ diff "$axes/expected.tsv" "$axes/grid/grid.tsv" > /dev/null ||
   fail "the new axes' grid.tsv differs from its score files ($axes/expected.tsv)"
 [ -s "$axes/grid/grid.html" ] || fail "no grid.html for the new axes"
 python3 - "$axes/grid" "$cell" <<'PY' || fail "the new axes' cell does not show them"
-import csv, re, sys
+import csv, gzip, os, re, sys
 root, cell = sys.argv[1], sys.argv[2]
 rows = list(csv.DictReader(open(f"{root}/grid.tsv"), delimiter="\t"))
 def line(detector, scope, name):
@@ -231,6 +232,16 @@ assert inside > 0, inside
 # The combined dereplicated reads carry all three samples.
 samples = {m.group(1) for m in re.finditer(r";sample=([^;]+);", open(f"{root}/cells/{cell}/derep.fa").read())}
 assert samples == {"S1", "S2", "S3"}, samples
+# Each sample has its score lines, behind the pooled ones.
+assert [r["bin"] for r in rows if r["detector"] == "uchime3_denovo" and r["scope"] == "sample"] \
+    == ["S1", "S2", "S3"]
+# The reads are one pair per sample, the read truth every sample's.
+fastq = sorted(f for f in os.listdir(f"{root}/cells/{cell}/reads-miseq250/fastq")
+               if f.endswith(".fastq.gz"))
+assert fastq == [f"S{k}_S{k}_L001_R{r}_001.fastq.gz" for k in (1, 2, 3) for r in (1, 2)], fastq
+with gzip.open(f"{root}/cells/{cell}/reads-miseq250/readtruth.tsv.gz", "rt") as handle:
+    truth = list(csv.DictReader(handle, delimiter="\t"))
+assert {r["sample"] for r in truth} == {"S1", "S2", "S3"}
 # The pipeline merged every sample's pairs, each read labelled by its sample.
 counts = dict(l.split("\t")[:2] for l in open(f"{root}/cells/{cell}/reads-miseq250/vsearch_pipeline/counts.tsv"))
 merged = open(f"{root}/cells/{cell}/reads-miseq250/vsearch_pipeline/merged.fq").read().split("\n")[0::4]

@@ -133,7 +133,7 @@ SEQUENCE = (
     " --accout {params.dir}/accepted.tmp.fa --truthout {params.dir}/truth.tmp.tsv"
     + SIM_OPTIONS +
     " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
-    " --read_length {params.read_length}{params.readtruth}"
+    " --read_length {params.read_length} --readtruth {output.readtruth}"
     " --log {log} > /dev/null 2>&1"
     " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
     " && rm {params.dir}/community.tmp.fa {params.dir}/accepted.tmp.fa"
@@ -156,23 +156,23 @@ rule sequence:
         axes=axis_options,
         dir=READS,
         read_length=config.get("read_length", 250),
-        readtruth=" --readtruth " + READS + "/readtruth.tsv.gz",
     log:
         READS + "/sequence.log",
     shell:
         SEQUENCE
 
 
-# Several samples: one pair of FASTQ files per sample, named after it
-# (<sample>_S<k>_L001_R1_001.fastq.gz), so the folder is the rule's output.
-# mivra writes no read truth for several samples.
+# Several samples: one pair of FASTQ files per sample, named after it and
+# its place (<sample>_S<k>_L001_R1_001.fastq.gz), so the folder is the
+# rule's output; the read truth holds every sample's reads.
 rule sequence_samples:
     input:
         species=SPECIES,
         truth=CELL + "/truth.tsv",
         mivra=MIVRA,
     output:
-        directory(READS + "/fastq"),
+        fastq=directory(READS + "/fastq"),
+        readtruth=READS + "/readtruth.tsv.gz",
     wildcard_constraints:
         samples=r"-samples\d+",
     params:
@@ -180,9 +180,7 @@ rule sequence_samples:
         axes=axis_options,
         dir=READS,
         read_length=config.get("read_length", 250),
-        readtruth="",
     log:
         READS + "/sequence.log",
     shell:
         SEQUENCE
-
