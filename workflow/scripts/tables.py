@@ -3,14 +3,16 @@
 Markdown tables: the detectors on the dereplicated reads by primer pair, and
 the read pipelines by primer pair and sequencing profile.
 
-    tables.py grid.tsv [--bins | --scope identity|skew|species|sample]
+    tables.py grid.tsv [--bins | --scope identity|skew|species|sample
+                        [--pool AXIS,...] [--where AXIS=VALUE ...]]
 
 Counts are summed over the pooled cells before dividing. With --bins, each
 detector's sensitivity by top-identity bin, with the chimeras in the bin.
 With --scope, one row per detector and value of each axis the grid varies
-(hard, samples, read_accepted; pooled over the others) and one column per
-bin of the scope: sensitivity (chimeras in the bin; ? unsure calls), or for
-species the species flagged over those read, per origin.
+(hard, samples, read_accepted; pooled over the others and over those named
+by --pool; only the rows --where keeps) and one column per bin of the
+scope: sensitivity (chimeras in the bin; ? unsure calls), or for species
+the species flagged over those read, per origin.
 """
 import argparse
 import csv
@@ -87,8 +89,8 @@ def bins_table(rows):
 AXES = ["primers", "hard", "samples", "read_accepted", "seq_profile"]
 
 
-def scope_table(rows, scope):
-    axes = [a for a in AXES if len({row.get(a, ".") for row in rows}) > 1]
+def scope_table(rows, scope, pool):
+    axes = [a for a in AXES if a not in pool and len({row.get(a, ".") for row in rows}) > 1]
     bins = list(dict.fromkeys(row["bin"] for row in rows if row["scope"] == scope))
     sums = defaultdict(lambda: defaultdict(int))
     for row in rows:
@@ -120,11 +122,16 @@ def main():
     parser.add_argument("grid")
     parser.add_argument("--bins", action="store_true")
     parser.add_argument("--scope")
+    parser.add_argument("--pool", default="")
+    parser.add_argument("--where", action="append", default=[])
     args = parser.parse_args()
     with open(args.grid, newline="") as handle:
         rows = list(csv.DictReader(handle, delimiter="\t"))
+    for condition in args.where:
+        axis, _, value = condition.partition("=")
+        rows = [row for row in rows if row.get(axis) == value]
     if args.scope:
-        scope_table(rows, args.scope)
+        scope_table(rows, args.scope, args.pool.split(","))
         return
     sums = pooled(rows, "all", "all")
     # The unsure calls of the identity bins are all chimeras'.
