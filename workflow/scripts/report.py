@@ -69,7 +69,12 @@ def ratio(num, den):
 def chart(title, bins, xlabel, detectors, values):
     """values[detector] is a list of (bin index, value or None)."""
     plot_w = WIDTH - LEFT - RIGHT
+    # A grid of several axes has many lines with long names: the picture
+    # grows to hold their legend (about 6 pixels a letter), the plot keeps
+    # its size.
     plot_h = HEIGHT - TOP - BOTTOM
+    height = max(HEIGHT, TOP + 14 * len(detectors) + 10)
+    width = LEFT + plot_w + max(RIGHT, 40 + 6 * max((len(d) for d in detectors), default=0))
 
     def x(i):
         return LEFT + plot_w * (i + 0.5) / len(bins)
@@ -77,7 +82,7 @@ def chart(title, bins, xlabel, detectors, values):
     def y(v):
         return TOP + plot_h * (1 - v)
 
-    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
            f'font-family="sans-serif" font-size="11">',
            f'<text x="{LEFT}" y="12" font-weight="bold">{html.escape(title)}</text>']
     for tick in (0, 0.25, 0.5, 0.75, 1):
@@ -105,9 +110,9 @@ def chart(title, bins, xlabel, detectors, values):
             out.append(f'<circle cx="{x(i):.1f}" cy="{y(value):.1f}" r="3" fill="{colour}">'
                        f'<title>{html.escape(detector)} {html.escape(bins[i])}: {value:.4f}</title></circle>')
         ly = TOP + 14 * k + 6
-        out.append(f'<line x1="{WIDTH - RIGHT + 10}" x2="{WIDTH - RIGHT + 25}" y1="{ly}" '
+        out.append(f'<line x1="{LEFT + plot_w + 10}" x2="{LEFT + plot_w + 25}" y1="{ly}" '
                    f'y2="{ly}" stroke="{colour}" stroke-width="2"/>')
-        out.append(f'<text x="{WIDTH - RIGHT + 30}" y="{ly + 4}">{html.escape(detector)}</text>')
+        out.append(f'<text x="{LEFT + plot_w + 30}" y="{ly + 4}">{html.escape(detector)}</text>')
     out.append("</svg>")
     return "\n".join(out)
 
