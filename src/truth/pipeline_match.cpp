@@ -1,10 +1,12 @@
 #include "truth/pipeline_match.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "io/letters.h"
 #include "label/label_key.h"
 #include "truth/detector_input.h"
+#include "truth/letter_groups.h"
 #include "util/log.h"
 
 namespace truth {
@@ -110,7 +112,14 @@ PipelineMatch MatchPipelineCalls(const std::vector<TruthRow> &truth,
                                  const std::string &denoised_source,
                                  const std::string &calls_source) {
   PipelineMatch result;
-  result.read_rows = InputRows(truth, DetectorInput::kDerep);
+  // Each sample dereplicates its own reads, so the records of several
+  // samples repeat letters: a pipeline pools them into one sequence.
+  const std::vector<size_t> derep_rows = InputRows(truth, DetectorInput::kDerep);
+  const LetterGroups groups(truth, derep_rows);
+  for (size_t group = 0; group < groups.Count(); ++group)
+    result.read_rows.push_back(groups.Representative(group));
+  std::sort(result.read_rows.begin(), result.read_rows.end());
+  result.read_records = derep_rows.size();
   DenoisedIndex index = IndexDenoised(denoised, denoised_source);
   const std::vector<size_t> of_call =
       SequencesOfCalls(index, calls, denoised_source, calls_source);

@@ -60,10 +60,16 @@ std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
                             const PipelineMatch &match,
                             const std::vector<PipelineLine> &lines) {
   const SequenceTally t = TallySequences(match);
-  std::string text = "Scored the " +
-                     Count(match.read_rows.size(), "record", "records") +
-                     " read (" + DetectorInputText(DetectorInput::kDerep) +
-                     ") through the " +
+  const bool pooled = match.read_records != match.read_rows.size();
+  std::string text =
+      "Scored the " +
+      (pooled ? Count(match.read_rows.size(), "sequence", "sequences")
+              : Count(match.read_rows.size(), "record", "records")) +
+      " read (" + DetectorInputText(DetectorInput::kDerep) +
+      (pooled ? ": " + Count(match.read_records, "record", "records") +
+                    ", those with the same letters counted once"
+              : "") +
+      ") through the " +
                      Count(match.sequences.size(), "sequence", "sequences") +
                      " of " + opt_score_denoised + " the detector read (";
   if (t.records != match.sequences.size())
