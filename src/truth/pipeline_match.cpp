@@ -54,12 +54,14 @@ std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
                                      const CallsFile &calls,
                                      const std::string &denoised_source,
                                      const std::string &calls_source) {
-  const bool fasta = calls.shape == CallsShape::kFasta;
+  const bool fasta = ListsRecords(calls.shape);
+  const bool labels = calls.shape != CallsShape::kSequenceTable;
   std::vector<size_t> sequences;
   unsigned unmatched = 0;
   const Call *first = nullptr;
   for (const Call &call : calls.calls) {
-    auto found = index.by_label.find(CallLabelKey(call.label));
+    auto found = labels ? index.by_label.find(CallLabelKey(call.label))
+                        : index.by_label.end();
     size_t sequence = found == index.by_label.end() ? kNoSequence : found->second;
     if (sequence == kNoSequence && fasta) {
       const auto letters = index.by_letters.find(io::SameLettersKey(call.sequence));
@@ -80,7 +82,7 @@ std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
 void ReadVerdicts(const CallsFile &calls, const std::vector<size_t> &of_call,
                   const PipelineMatchOptions &options,
                   std::vector<DenoisedSequence> &sequences) {
-  if (calls.shape == CallsShape::kFasta) {
+  if (ListsRecords(calls.shape)) {
     // A kept sequence is not chimeric, a missing one was flagged; the other
     // way round for a FASTA of flagged sequences.
     std::vector<bool> present(sequences.size(), false);
