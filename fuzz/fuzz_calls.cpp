@@ -6,7 +6,7 @@
 // and the scores must add up.
 //
 // Input: byte 0 picks the reading (bit 0: the whole file reader, which also
-// takes FASTA; otherwise the table reader on the text), what a FASTA holds
+// takes FASTA and sequence tables; otherwise the table reader on the text), what a FASTA holds
 // (bit 1: flagged records, else kept) and the truth (bit 2: with reads);
 // the rest is the calls file.
 #include <algorithm>
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     if (Status != 1) abort();
     return 0;
   }
-  if (Calls.shape != truth::CallsShape::kFasta) CheckTable(Text, Calls);
+  if (!truth::ListsRecords(Calls.shape)) CheckTable(Text, Calls);
 
   truth::MatchResult Match;
   truth::MatchOptions Options;
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const size_t Distinct =
       size_t(std::unique(Letters.begin(), Letters.end()) - Letters.begin());
   if (Match.input_records != Input.size() || Match.missing != 0) abort();
-  if (Calls.shape == truth::CallsShape::kFasta) {
+  if (truth::ListsRecords(Calls.shape)) {
     if (Match.scored.size() != Distinct || Match.other_records != 0) abort();
   } else if (Match.scored.size() > Calls.calls.size()) {
     abort();

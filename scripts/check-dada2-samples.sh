@@ -9,7 +9,9 @@
 # --derepout, its records labelled ;sample=<name>;size=N.
 # workflow/scripts/dada2_kept.R makes a sequence table of it (one row per
 # sample) and runs removeBimeraDenovo with method consensus, pooled and
-# per-sample; mivra --score scores the records each keeps. Then R, from the
+# per-sample; mivra --score scores the records each keeps, and the
+# sequence table removeBimeraDenovo returned (written by write.table), which
+# must score the same. Then R, from the
 # derep file, the kept file and the truth alone, counts per sample the
 # sequences it read as chimeras (a sequence no species has) or species,
 # removed or kept there, and the script fails unless those counts are
@@ -31,9 +33,13 @@ source "$(dirname "$0")/dada2-check-setup.sh"
 methods="consensus pooled per-sample"
 for method in $methods; do
   Rscript --vanilla "$root/workflow/scripts/dada2_kept.R" "$work/derep.fa" \
-    "$method" "$work/kept-$method.fa"
+    "$method" "$work/kept-$method.fa" "$work/nochim-$method.tsv"
   "$mivra" --score "$work/kept-$method.fa" --score_as kept \
     --truth "$work/truth.tsv" --scoreout "$work/score-$method.tsv" --quiet >/dev/null
+  "$mivra" --score "$work/nochim-$method.tsv" --truth "$work/truth.tsv" \
+    --scoreout "$work/score-table-$method.tsv" --quiet >/dev/null
+  cmp "$work/score-$method.tsv" "$work/score-table-$method.tsv" ||
+    { echo "FAIL: $method: its sequence table scores otherwise than its FASTA"; exit 1; }
 done
 
 Rscript --vanilla - "$work" $methods <<'R'

@@ -3,6 +3,7 @@
 #include "io/byte_source.h"
 #include "io/line_reader.h"
 #include "seq/sfasta.h"
+#include "truth/sequence_table.h"
 #include "util/log.h"
 
 namespace truth {
@@ -113,6 +114,34 @@ CallsFile ReadUchimeLines(io::LineReader &lines, const std::string &source) {
   return file;
 }
 
+// A sequence table says which it is in its first two lines, which may be
+// long (a header of a thousand 250-letter sequences): looks as far as
+// they end, or as a line may reach.
+TableOrientation PeekTableOrientation(ByteSource &source) {
+  size_t bytes = kShapeProbeBytes;
+  for (;;) {
+    std::string_view start = source.Peek(bytes);
+    const size_t first_end = start.find('\n');
+    const size_t second_end = first_end == std::string_view::npos
+                                  ? std::string_view::npos
+                                  : start.find('\n', first_end + 1);
+    const bool whole = start.size() < bytes || bytes >= io::kMaxLineBytes;
+    if (second_end != std::string_view::npos || whole) {
+      auto trimmed = [](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+      };
+      const std::string_view header = trimmed(start.substr(0, first_end));
+      const std::string_view second =
+          first_end == std::string_view::npos
+              ? std::string_view()
+              : trimmed(start.substr(first_end + 1, second_end - first_end - 1));
+      return SequenceTableOrientation(header, second);
+    }
+    bytes *= 2;
+  }
+}
+
 }  // namespace
 
 const char *CallsShapeName(CallsShape shape) {
@@ -121,6 +150,8 @@ const char *CallsShapeName(CallsShape shape) {
       return "vsearch --uchimeout table";
     case CallsShape::kUchimeOut5:
       return "vsearch --uchimeout5 table";
+    case CallsShape::kSequenceTable:
+      return "sequence table";
     case CallsShape::kFasta:
       break;
   }
@@ -128,7 +159,18 @@ const char *CallsShapeName(CallsShape shape) {
 }
 
 const char *CallsPositionName(CallsShape shape) {
-  return shape == CallsShape::kFasta ? "record" : "line";
+  switch (shape) {
+    case CallsShape::kFasta:
+      return "record";
+    case CallsShape::kSequenceTable:
+      return "sequence";
+    default:
+      return "line";
+  }
+}
+
+bool ListsRecords(CallsShape shape) {
+  return shape == CallsShape::kFasta || shape == CallsShape::kSequenceTable;
 }
 
 CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
@@ -141,7 +183,10 @@ CallsFile ReadCalls(const std::string &path) {
   ByteSource source;
   source.Open(path);
   if (StartsAsFasta(source)) return ReadFastaCalls(std::move(source));
+  const TableOrientation orientation = PeekTableOrientation(source);
   io::LineReader lines = io::LineReader::OfSource(std::move(source));
+  if (orientation != TableOrientation::kNone)
+    return ReadSequenceTable(lines, orientation, path);
   return ReadUchimeLines(lines, path);
 }
 

@@ -1,7 +1,8 @@
 // A chimera detector's verdicts, read from what the detector wrote: a
 // vsearch --uchimeout table (18 columns, or 17 with --uchimeout5: query
-// label in column 2, Y/N/? in the last), or a FASTA file of the records it
-// kept or flagged. The shape is recognised from the file itself.
+// label in column 2, Y/N/? in the last), a FASTA file of the records it
+// kept or flagged, or DADA2's sequence table of what it kept (see
+// truth/sequence_table.h). The shape is recognised from the file itself.
 #pragma once
 
 #include <string>
@@ -10,25 +11,36 @@
 
 namespace truth {
 
-enum class CallsShape { kUchimeOut, kUchimeOut5, kFasta };
+enum class CallsShape { kUchimeOut, kUchimeOut5, kFasta, kSequenceTable };
+
+// A FASTA or a sequence table lists what the detector kept (or flagged),
+// calling every other record the other way by its absence; a table calls
+// each record on a line of its own.
+bool ListsRecords(CallsShape shape);
 
 enum class Verdict { kChimera, kNotChimera, kUnsure };
 
 struct Call {
   std::string label;  // as in the file
-  std::string sequence;  // FASTA records only
+  std::string sequence;  // FASTA records and sequence tables only
   Verdict verdict = Verdict::kUnsure;  // tables only
-  unsigned position = 0;  // 1-based line (table) or record (FASTA)
+  // 1-based line (table), record (FASTA) or sequence (sequence table)
+  unsigned position = 0;
 };
 
 struct CallsFile {
   CallsShape shape = CallsShape::kFasta;
+  // One per record or line; a sequence table's, one per sequence and
+  // sample it has a count in (matched by letters only: the table's
+  // numbering is its own).
   std::vector<Call> calls;
+  size_t table_sequences = 0, table_samples = 0;  // a sequence table's size
 };
 
 // "vsearch --uchimeout table", "FASTA file", ...: for messages.
 const char *CallsShapeName(CallsShape shape);
-// "line" for tables, "record" for FASTA: what Call::position counts.
+// "line" for tables, "record" for FASTA, "sequence" for a sequence table:
+// what Call::position counts.
 const char *CallsPositionName(CallsShape shape);
 
 // Reads a calls file of any known shape, plain or gzip, from a file or a

@@ -106,7 +106,9 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
                                 const CallsFile &calls,
                                 const std::string &source,
                                 std::vector<bool> &by_label) {
-  const bool fasta = calls.shape == CallsShape::kFasta;
+  const bool fasta = ListsRecords(calls.shape);
+  // A sequence table's labels are its own numbering: by letters alone.
+  const bool labels = calls.shape != CallsShape::kSequenceTable;
   const char *position_name = CallsPositionName(calls.shape);
   TruthIndex index(truth, input_rows);
   std::vector<size_t> rows;
@@ -118,7 +120,7 @@ std::vector<size_t> RowsOfCalls(const std::vector<TruthRow> &truth,
   std::unordered_map<std::string, size_t> label_uses;
   for (const Call &call : calls.calls) {
     const std::string key = CallLabelKey(call.label);
-    size_t row = index.ByLabel(key, label_uses[key]++);
+    size_t row = labels ? index.ByLabel(key, label_uses[key]++) : kNoRow;
     by_label.push_back(row != kNoRow);
     if (row == kNoRow && fasta) row = index.BySequence(call.sequence);
     if (row == kNoRow && unmatched++ == 0) first_unmatched = &call;
@@ -159,11 +161,11 @@ void CheckCallsInInput(const std::vector<TruthRow> &truth,
                        const std::string &source) {
   for (size_t i = 0; i < rows.size(); ++i) {
     if (in_input[rows[i]]) continue;
-    const char *position =
-        calls.shape == CallsShape::kFasta ? "Record" : "Line";
+    std::string position = CallsPositionName(calls.shape);
+    position[0] = char(position[0] - 'a' + 'A');
     Die("%s %u of %s ('%.200s') is truth record %s, which was not in the "
         "detector's input (%s)",
-        position, calls.calls[i].position, source.c_str(),
+        position.c_str(), calls.calls[i].position, source.c_str(),
         calls.calls[i].label.c_str(), TruthKey(truth[rows[i]]).c_str(),
         DetectorInputText(input));
   }
@@ -253,7 +255,7 @@ int Strength(Verdict verdict) {
 MatchResult MatchCalls(const std::vector<TruthRow> &truth,
                        const CallsFile &calls, const MatchOptions &options,
                        const std::string &calls_source) {
-  const bool fasta = calls.shape == CallsShape::kFasta;
+  const bool fasta = ListsRecords(calls.shape);
   MatchResult result;
   result.input = options.input.value_or(DefaultDetectorInput(truth));
   std::vector<size_t> input_rows = InputRows(truth, result.input);

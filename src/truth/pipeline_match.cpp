@@ -1,10 +1,12 @@
 #include "truth/pipeline_match.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "io/letters.h"
 #include "label/label_key.h"
 #include "truth/detector_input.h"
+#include "truth/letter_groups.h"
 #include "util/log.h"
 
 namespace truth {
@@ -52,12 +54,14 @@ std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
                                      const CallsFile &calls,
                                      const std::string &denoised_source,
                                      const std::string &calls_source) {
-  const bool fasta = calls.shape == CallsShape::kFasta;
+  const bool fasta = ListsRecords(calls.shape);
+  const bool labels = calls.shape != CallsShape::kSequenceTable;
   std::vector<size_t> sequences;
   unsigned unmatched = 0;
   const Call *first = nullptr;
   for (const Call &call : calls.calls) {
-    auto found = index.by_label.find(CallLabelKey(call.label));
+    auto found = labels ? index.by_label.find(CallLabelKey(call.label))
+                        : index.by_label.end();
     size_t sequence = found == index.by_label.end() ? kNoSequence : found->second;
     if (sequence == kNoSequence && fasta) {
       const auto letters = index.by_letters.find(io::SameLettersKey(call.sequence));
@@ -78,7 +82,7 @@ std::vector<size_t> SequencesOfCalls(const DenoisedIndex &index,
 void ReadVerdicts(const CallsFile &calls, const std::vector<size_t> &of_call,
                   const PipelineMatchOptions &options,
                   std::vector<DenoisedSequence> &sequences) {
-  if (calls.shape == CallsShape::kFasta) {
+  if (ListsRecords(calls.shape)) {
     // A kept sequence is not chimeric, a missing one was flagged; the other
     // way round for a FASTA of flagged sequences.
     std::vector<bool> present(sequences.size(), false);
@@ -110,7 +114,14 @@ PipelineMatch MatchPipelineCalls(const std::vector<TruthRow> &truth,
                                  const std::string &denoised_source,
                                  const std::string &calls_source) {
   PipelineMatch result;
-  result.read_rows = InputRows(truth, DetectorInput::kDerep);
+  // Each sample dereplicates its own reads, so the records of several
+  // samples repeat letters: a pipeline pools them into one sequence.
+  const std::vector<size_t> derep_rows = InputRows(truth, DetectorInput::kDerep);
+  const LetterGroups groups(truth, derep_rows);
+  for (size_t group = 0; group < groups.Count(); ++group)
+    result.read_rows.push_back(groups.Representative(group));
+  std::sort(result.read_rows.begin(), result.read_rows.end());
+  result.read_records = derep_rows.size();
   DenoisedIndex index = IndexDenoised(denoised, denoised_source);
   const std::vector<size_t> of_call =
       SequencesOfCalls(index, calls, denoised_source, calls_source);

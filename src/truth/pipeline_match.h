@@ -36,9 +36,12 @@ struct PipelineMatchOptions {
 struct PipelineMatch {
   // In the order of their first record in the denoised file.
   std::vector<DenoisedSequence> sequences;
-  // The records the run made and read (one per dereplicated record), which
-  // the sequences are matched to; ascending.
+  // The sequences the run made and read, one row each (the dereplicated
+  // records; of records of several samples with the same letters, the one
+  // LetterGroups has stand for them), which the denoised sequences are
+  // matched to; ascending.
   std::vector<size_t> read_rows;
+  size_t read_records = 0;  // the dereplicated records behind them
   size_t uncalled = 0;  // sequences a partial table leaves without a line
 };
 

@@ -45,7 +45,7 @@ SequenceTally TallySequences(const PipelineMatch &match) {
 
 // How the calls a file cannot make were counted.
 std::string UnsureClause(const CallsFile &calls, FastaMeaning meaning) {
-  if (calls.shape == CallsShape::kFasta)
+  if (ListsRecords(calls.shape))
     return "sequences of " + opt_score_denoised + " missing from " + opt_score +
            MissingCountedAs(meaning);
   return UnsureCallsClause(UnsureOption());
@@ -60,10 +60,16 @@ std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
                             const PipelineMatch &match,
                             const std::vector<PipelineLine> &lines) {
   const SequenceTally t = TallySequences(match);
-  std::string text = "Scored the " +
-                     Count(match.read_rows.size(), "record", "records") +
-                     " read (" + DetectorInputText(DetectorInput::kDerep) +
-                     ") through the " +
+  const bool pooled = match.read_records != match.read_rows.size();
+  std::string text =
+      "Scored the " +
+      (pooled ? Count(match.read_rows.size(), "sequence", "sequences")
+              : Count(match.read_rows.size(), "record", "records")) +
+      " read (" + DetectorInputText(DetectorInput::kDerep) +
+      (pooled ? ": " + Count(match.read_records, "record", "records") +
+                    ", those with the same letters counted once"
+              : "") +
+      ") through the " +
                      Count(match.sequences.size(), "sequence", "sequences") +
                      " of " + opt_score_denoised + " the detector read (";
   if (t.records != match.sequences.size())
@@ -72,14 +78,8 @@ std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
   text += std::to_string(t.exact) + " exact, " + std::to_string(t.inexact) +
           " inexact within " + Count(opt_score_maxdiffs, "difference", "differences") +
           ", " + std::to_string(t.spurious) + " spurious)";
-  const bool fasta = calls.shape == CallsShape::kFasta;
-  text += " from " +
-          Count(calls.calls.size(), fasta ? "record" : "line",
-                fasta ? "records" : "lines") +
-          " of " + opt_score + " (" + CallsShapeName(calls.shape);
-  if (fasta)
-    text += meaning == FastaMeaning::kKept ? ", records kept" : ", records flagged";
-  text += ") against " + opt_truth + "; " + UnsureClause(calls, meaning);
+  text += " from " + CallsSourceClause(calls, meaning, opt_score) + " against " +
+          opt_truth + "; " + UnsureClause(calls, meaning);
   const PipelineCounts &all = lines.front().pipeline;
   text += "; " + std::to_string(all.lost_chimeras + all.lost_species) +
           " records read lost before the detector (" +
@@ -93,9 +93,10 @@ std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
 
 CallsFile ReadDenoised() {
   CallsFile denoised = ReadCalls(opt_score_denoised);
-  if (denoised.shape != CallsShape::kFasta)
-    Die("--score_denoised %s is a %s; it takes the FASTA of the sequences "
-        "the detector read",
+  // DADA2's sequence table before removeBimeraDenovo lists them too.
+  if (!ListsRecords(denoised.shape))
+    Die("--score_denoised %s is a %s; it takes the FASTA (or sequence table) "
+        "of the sequences the detector read",
         opt_score_denoised.c_str(), CallsShapeName(denoised.shape));
   return denoised;
 }

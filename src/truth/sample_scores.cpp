@@ -108,7 +108,7 @@ std::vector<ScoreLine> SampleScoreLines(const std::vector<TruthRow> &truth,
   if (samples.empty()) return {};
   const LetterGroups groups(truth, match.universe);
   SampleUnits units(truth, match.universe, groups, samples);
-  const bool fasta = calls.shape == CallsShape::kFasta;
+  const bool fasta = ListsRecords(calls.shape);
   for (size_t i = 0; i < calls.calls.size(); ++i) {
     const size_t group = groups.GroupOf(match.call_rows[i]);
     if (group == LetterGroups::kNone) continue;  // outside what was scored

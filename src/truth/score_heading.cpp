@@ -10,13 +10,33 @@ std::string Count(size_t n, const char *one, const char *many) {
 
 // What stood in the place of the calls the file does not make.
 std::string UnsureClause(const ScoreHeadingFacts &facts) {
-  if (facts.shape == CallsShape::kFasta)
-    return "records missing from " + facts.calls_path +
+  if (ListsRecords(facts.shape))
+    return std::string(facts.shape == CallsShape::kSequenceTable ? "sequences"
+                                                                 : "records") +
+           " missing from " + facts.calls_path +
            MissingCountedAs(facts.meaning);
   return UnsureCallsClause(facts.unsure);
 }
 
 }  // namespace
+
+std::string CallsSourceClause(const CallsFile &calls, FastaMeaning meaning,
+                              const std::string &path) {
+  const bool kept = meaning == FastaMeaning::kKept;
+  switch (calls.shape) {
+    case CallsShape::kSequenceTable:
+      return Count(calls.table_sequences, "sequence", "sequences") + " in " +
+             Count(calls.table_samples, "sample", "samples") + " of " + path +
+             " (sequence table, " + (kept ? "sequences kept" : "sequences flagged") +
+             ")";
+    case CallsShape::kFasta:
+      return Count(calls.calls.size(), "record", "records") + " of " + path +
+             " (FASTA file, " + (kept ? "records kept" : "records flagged") + ")";
+    default:
+      return Count(calls.calls.size(), "line", "lines") + " of " + path + " (" +
+             CallsShapeName(calls.shape) + ")";
+  }
+}
 
 std::string UnsureCallsClause(UnsureCount unsure) {
   switch (unsure) {
@@ -51,15 +71,9 @@ std::string ScoreHeading(const ScoreHeadingFacts &facts,
   if (match.other_records > 0)
     text += ", and " + Count(match.other_records, "other record", "other records") +
             " the table calls";
-  const bool fasta = facts.shape == CallsShape::kFasta;
-  text += ") from " +
-          Count(facts.file_records, fasta ? "record" : "line",
-                fasta ? "records" : "lines") +
-          " of " + facts.calls_path + " (" + CallsShapeName(facts.shape);
-  if (fasta)
-    text += facts.meaning == FastaMeaning::kKept ? ", records kept"
-                                                 : ", records flagged";
-  text += ") against " + facts.truth_path + "; " + UnsureClause(facts);
+  text += ") from " + CallsSourceClause(*facts.calls, facts.meaning,
+                                        facts.calls_path) +
+          " against " + facts.truth_path + "; " + UnsureClause(facts);
   if (match.missing > 0)
     text += "; " + std::to_string(match.missing) + " of the " +
             std::to_string(match.input_records) +

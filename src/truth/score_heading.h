@@ -14,12 +14,17 @@ namespace truth {
 struct ScoreHeadingFacts {
   std::string calls_path;
   std::string truth_path;
+  const CallsFile *calls = nullptr;
   CallsShape shape = CallsShape::kFasta;
   FastaMeaning meaning = FastaMeaning::kKept;
-  size_t file_records = 0;  // records (FASTA) or lines (table) of the file
   UnsureCount unsure = UnsureCount::kApart;
 };
 
+// What the calls were read from: "140 records of kept.fa (FASTA file,
+// records kept)", "24 sequences in 3 samples of nochim.tsv (sequence table,
+// sequences kept)", "93 lines of u.tsv (vsearch --uchimeout table)".
+std::string CallsSourceClause(const CallsFile &calls, FastaMeaning meaning,
+                              const std::string &path);
 // How a table's '?' was counted: "unsure calls (?) counted apart", ...
 std::string UnsureCallsClause(UnsureCount unsure);
 // How the records a FASTA leaves out were counted, after the words that

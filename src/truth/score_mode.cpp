@@ -104,9 +104,9 @@ int RunScore(const ScoreListener &on_scores) {
   ScoreHeadingFacts facts;
   facts.calls_path = opt_score;
   facts.truth_path = opt_truth;
+  facts.calls = &calls;
   facts.shape = calls.shape;
   facts.meaning = meaning;
-  facts.file_records = calls.calls.size();
   facts.unsure = UnsureOption();
   const std::string heading = ScoreHeading(facts, match);
   const std::string text = heading + "\n\n" + FormatScoreText(lines);

@@ -426,6 +426,39 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
   EXPECT_EQ(samples, kNames);
 }
 
+// A pipeline pools the samples' reads: records of several samples with the
+// same letters are one sequence to it, none of them lost when that sequence
+// reaches the detector. The pooled derep as the "denoised" sequences makes
+// the pipeline score the plain score of the same calls.
+TEST_F(SamplesRun, PipelineScoreCountsASequenceOfSeveralSamplesOnce) {
+  ASSERT_EQ(run_.status, 0) << run_.err;
+  if (system("vsearch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "vsearch is not installed";
+  const std::string pooled = dir_ + "/pooled.fa", calls = dir_ + "/pooled-calls.tsv";
+  for (const std::string &command :
+       {"vsearch --derep_fulllength " + dir_ + "/a/derep.fa --sizein --sizeout --output " +
+            pooled + " --quiet",
+        "vsearch --uchime3_denovo " + pooled + " --uchimeout " + calls + " --quiet"})
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+  const std::string truth = dir_ + "/a/truth.tsv";
+  const auto plain = RunMivra({"--score", calls, "--truth", truth, "--scoreout",
+                               dir_ + "/plain.tsv", "--quiet"});
+  const auto piped = RunMivra({"--score", calls, "--truth", truth, "--score_denoised", pooled,
+                               "--scoreout", dir_ + "/piped.tsv", "--quiet"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  const Row plain_all = Tsv(ReadFile(dir_ + "/plain.tsv"))[1];
+  const std::vector<Row> piped_rows = Tsv(ReadFile(dir_ + "/piped.tsv"));
+  const Row &header = piped_rows[0], &piped_all = piped_rows[1];
+  ASSERT_EQ(piped_all[0], "all");
+  for (size_t column = 2; column <= 6; ++column)
+    EXPECT_EQ(piped_all[column], plain_all[column]) << header[column];
+  for (size_t column = 10; column < header.size(); ++column) {
+    if (header[column].rfind("lost_", 0) == 0) {
+      EXPECT_EQ(piped_all[column], "0") << header[column];
+    }
+  }
+}
+
 TEST(SamplesFailure, AFailedSampleFailsTheRunWithItsMessageAndLeavesNothing) {
   const std::string dir = MakeTempDir();
   const std::string tmp = dir + "/tmp";

@@ -245,7 +245,7 @@ const DenoisedCase kCases[] = {
      {"--score", "calls.tsv", "--score_denoised", "calls.tsv", "--truth", "depth.tsv"},
      1,
      "--score_denoised calls.tsv is a vsearch --uchimeout table; it takes the "
-     "FASTA of the sequences the detector read", {}, 0},
+     "FASTA (or sequence table) of the sequences the detector read", {}, 0},
     {"TruthWithoutReads",
      {"--score", "calls.tsv", "--score_denoised", "denoised.fa", "--truth", "plain.tsv"},
      1,
