@@ -102,7 +102,7 @@ std::vector<AmpliconMapRow> MakeAmpliconMapRows(
   std::vector<unsigned> SpeciesOfAmplicon(Amplified.Amplicons.GetSeqCount(),
                                           kNoSpecies);
   for (unsigned i = 0; i < Species.size(); ++i)
-    SpeciesOfAmplicon[Species[i].RefIndex] = i;
+    if (Species[i].Made.empty()) SpeciesOfAmplicon[Species[i].RefIndex] = i;
   std::vector<AmpliconMapRow> Rows(Amplified.Calls.size());
   for (unsigned Ref = 0; Ref < Rows.size(); ++Ref) {
     const AmpliconCall &Call = Amplified.Calls[Ref];

@@ -74,8 +74,6 @@ MadeSettings CheckMadeOptions() {
     Die("--mivra_divlo %g --mivra_divhi %g: no fake model can lie in that "
         "identity window",
         S.Window.Lo, S.Window.Hi);
-  if (S.Any() && !opt_primers.empty())
-    Die("--fake_models and --variants cannot go with --primers yet");
   return S;
 }
 

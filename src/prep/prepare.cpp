@@ -195,6 +195,13 @@ void WriteOutputs(const SeqDB &Refs, const SeqDB &Seqs,
     Log("Prepare: species map written to %s\n", opt_mapout.c_str());
 }
 
+std::vector<std::string> SpeciesNames(const SeqDB &Refs,
+                                      const std::vector<unsigned> &Kept) {
+  std::vector<std::string> Names;
+  for (unsigned Ref : Kept) Names.push_back(SpeciesNameFromLabel(Refs.GetLabel(Ref)));
+  return Names;
+}
+
 // --primers: every reference is cut to its amplicon first, and the
 // amplicons are what is made distinct, sampled and written.
 void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
@@ -205,7 +212,12 @@ void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
   const std::vector<unsigned> Kept =
       DistinctAndSampled(Amplicons, First, DistinctWording{true});
   const std::vector<double> Abs = ModelAbundances(Settings, Amplicons, Kept);
-  const std::vector<PreparedSpecies> Species = MakeSpecies(Amplicons, Kept, Abs);
+  // Fake models and variants are made of the amplicons, as a detector reads
+  // them.
+  const std::vector<MadeSpecies> Made = MakeMadeSpecies(
+      Settings.Made, Amplicons, Kept, Abs, SpeciesNames(Amplicons, Kept));
+  const std::vector<PreparedSpecies> Species =
+      MakeSpecies(Amplicons, Kept, Abs, Made);
   const std::vector<AmpliconMapRow> Rows =
       MakeAmpliconMapRows(Amplified, First, Species);
   WriteOutputs(Refs, Amplicons, Species, &Rows);
@@ -239,9 +251,7 @@ void RunPrepare() {
   const std::vector<unsigned> Kept =
       DistinctAndSampled(Refs, FirstWithSameLetters(Refs), DistinctWording{});
   const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
-  std::vector<std::string> Names;
-  for (unsigned Ref : Kept) Names.push_back(SpeciesNameFromLabel(Refs.GetLabel(Ref)));
-  const std::vector<MadeSpecies> Made =
-      MakeMadeSpecies(Settings.Made, Refs, Kept, Abs, Names);
+  const std::vector<MadeSpecies> Made = MakeMadeSpecies(
+      Settings.Made, Refs, Kept, Abs, SpeciesNames(Refs, Kept));
   WriteOutputs(Refs, Refs, MakeSpecies(Refs, Kept, Abs, Made), nullptr);
 }

@@ -63,16 +63,21 @@ void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
 void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
                       const std::vector<AmpliconMapRow> &Rows,
                       const std::vector<PreparedSpecies> &Species) {
+  bool AnyMade = false;
+  for (const PreparedSpecies &S : Species) AnyMade = AnyMade || !S.Made.empty();
   FILE *f = CreateStdioFile(FileName);
-  fputs("species\tlabel\tlength\tabundance\tfate\tstrand\tstart\tend\t"
-        "fwd_diffs\trev_diffs\n", f);
+  fputs(AnyMade ? "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\t"
+                  "end\tfwd_diffs\trev_diffs\tmade_from\n"
+                : "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\t"
+                  "end\tfwd_diffs\trev_diffs\n",
+        f);
   for (unsigned Ref = 0; Ref < Rows.size(); ++Ref) {
     const AmpliconMapRow &Row = Rows[Ref];
     const bool HasSpecies = Row.Species != kNoSpecies;
     const bool Own = Row.Fate == AmpliconFate::kAmplified;
     const bool Cut = Row.Length > 0;
     const bool P = Row.HasProduct;
-    fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n",
+    fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s%s\n",
             HasSpecies ? ("sp" + std::to_string(Row.Species)).c_str() : kNotApplicable,
             Refs.GetLabel(Ref), NumberOrDot(Cut, Row.Length).c_str(),
             Own ? Species.at(Row.Species).AbText.c_str() : kNotApplicable,
@@ -80,7 +85,15 @@ void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
             P ? (Row.P.OtherStrand ? "-" : "+") : kNotApplicable,
             NumberOrDot(P, Row.P.Start + 1).c_str(), NumberOrDot(P, Row.P.End).c_str(),
             NumberOrDot(P, Row.P.ForwardDiffs).c_str(),
-            NumberOrDot(P, Row.P.ReverseDiffs).c_str());
+            NumberOrDot(P, Row.P.ReverseDiffs).c_str(), AnyMade ? "\t." : "");
+  }
+  // The made species after every reference: no reference of their own.
+  for (unsigned i = 0; i < Species.size(); ++i) {
+    const PreparedSpecies &S = Species[i];
+    if (S.Made.empty()) continue;
+    fprintf(f, "sp%u\t%s\t%u\t%s\tmade\t.\t.\t.\t.\t.\t%s\n", i,
+            S.Name.c_str(), unsigned(S.MadeSeq.size()), S.AbText.c_str(),
+            S.Made.c_str());
   }
   CloseStdioFile(f);
 }

@@ -52,6 +52,8 @@ struct AmpliconMapRow {
 // fwd_diffs and rev_diffs. "." where a column does not apply; start and end
 // are 1-based and inclusive on the reference as read, primer sites
 // included; strand is + or -. Only an amplified reference has an abundance.
+// With made species, one more column, made_from ("." for a reference),
+// and a row for each made species after the references, fate "made".
 void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
                       const std::vector<AmpliconMapRow> &Rows,
                       const std::vector<PreparedSpecies> &Species);

@@ -68,9 +68,23 @@ Prepared Prepare(const std::vector<std::string> &more) {
   return p;
 }
 
+void CheckFakeModels(const Prepared &p);
+
+// Of whole references, and of V4 amplicons (made of the amplicons, as a
+// detector reads them).
 TEST(MadeSpecies, FakeModelsAreTheirTwoSpeciesJoinedAtASharedWord) {
-  const Prepared p = Prepare({"--sample", "40", "--fake_models", "0.25", "--mivra_divlo",
-                              "85", "--mivra_divhi", "97"});
+  const std::vector<std::string> more[] = {
+      {"--fake_models", "0.25", "--mivra_divlo", "85", "--mivra_divhi", "97"},
+      {"--fake_models", "0.25", "--primers", "V4"}};
+  for (const std::vector<std::string> &options : more) {
+    std::vector<std::string> args = {"--sample", "40"};
+    args.insert(args.end(), options.begin(), options.end());
+    SCOPED_TRACE(options.back());
+    CheckFakeModels(Prepare(args));
+  }
+}
+
+void CheckFakeModels(const Prepared &p) {
   ASSERT_EQ(p.species.size(), 50u);
   std::set<std::string> letters;
   for (const FastaRecord &r : p.species) letters.insert(Upper(r.Seq));
@@ -103,6 +117,22 @@ TEST(MadeSpecies, FakeModelsAreTheirTwoSpeciesJoinedAtASharedWord) {
     EXPECT_LE(q + kWord + kFlank, B.size());
     EXPECT_EQ(Upper(A.substr(cut, kWord)), Upper(B.substr(q, kWord))) << "the shared word";
     EXPECT_EQ(p.species[i].Seq, A.substr(0, cut) + B.substr(q)) << "letter by letter";
+    // Its map row, after the references' rows (an amplicon map has a fate).
+    const std::string row = "sp" + std::to_string(i) + "\tfake" + std::to_string(i - 40) + "\t" +
+                            std::to_string(p.species[i].Seq.size()) + "\t";
+    const size_t at = p.map.find(row);
+    ASSERT_NE(at, std::string::npos) << p.map;
+    const std::string line = p.map.substr(at, p.map.find('\n', at) - at);
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    EXPECT_EQ(cells.back(), made);
+    // An amplicon map's row: fate made, no strand, place or primer diffs.
+    if (cells.size() == 11)
+      EXPECT_EQ(std::vector<std::string>(cells.begin() + 4, cells.end() - 1),
+                std::vector<std::string>({"made", ".", ".", ".", ".", "."}));
+    else
+      EXPECT_EQ(cells.size(), 5u) << line;
   }
   EXPECT_NE(p.map.find("\tmade_from\n"), std::string::npos);
 }
@@ -235,8 +265,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "window of --fake_models"},
         Refusal{"EmptyWindow", {"--fake_models", "0.5", "--mivra_divlo", "97", "--mivra_divhi", "90"},
                 "no fake model can lie in that identity window"},
-        Refusal{"WithPrimers", {"--fake_models", "0.5", "--primers", "V4"},
-                "--fake_models and --variants cannot go with --primers yet"},
         Refusal{"WindowNothingMeets", {"--fake_models", "0.5", "--mivra_divlo", "0", "--mivra_divhi", "30"},
                 "Fake model 1 of 6: no attempt of 10000 made one in the identity window"}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });

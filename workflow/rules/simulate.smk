@@ -53,9 +53,9 @@ rule prepare:
 
 # Hard non-chimeras (fake models, variant strains) are added to a prepared
 # species file by a second --prepare on it, its abundances kept (--abmodel
-# file, from the ab= of each label): --prepare does not make them together
-# with --primers, and this way every preset of one primer pair holds the
-# same species, in the same order, with the made ones after them.
+# file, from the ab= of each label), so that every preset of one primer
+# pair holds the same species, in the same order, with the made ones after
+# them (one --prepare with both would draw the abundances anew).
 rule prepare_hard:
     input:
         species=OUT + "/species-{primers}.fa",
