@@ -11,7 +11,9 @@
 # sample) and runs removeBimeraDenovo with method consensus, pooled and
 # per-sample; mivra --score scores the records each keeps, and the
 # sequence table removeBimeraDenovo returned (written by write.table), which
-# must score the same. Then R, from the
+# must score the same, also as the end of a pipeline whose denoised
+# sequences are the table it was given (--score_denoised: nothing lost, the
+# same counts over all samples and per sample). Then R, from the
 # derep file, the kept file and the truth alone, counts per sample the
 # sequences it read as chimeras (a sequence no species has) or species,
 # removed or kept there, and the script fails unless those counts are
@@ -31,15 +33,25 @@ source "$(dirname "$0")/dada2-check-setup.sh"
   --derepout "$work/derep.fa" --quiet
 
 methods="consensus pooled per-sample"
+# The pooled and per-sample lines of a score table: scope to unsure.
+counts() { awk -F'\t' '$1 == "all" || $1 == "sample"' "$1" | cut -f1-7; }
 for method in $methods; do
   Rscript --vanilla "$root/workflow/scripts/dada2_kept.R" "$work/derep.fa" \
-    "$method" "$work/kept-$method.fa" "$work/nochim-$method.tsv"
+    "$method" "$work/kept-$method.fa" "$work/nochim-$method.tsv" "$work/seqtab.tsv"
   "$mivra" --score "$work/kept-$method.fa" --score_as kept \
     --truth "$work/truth.tsv" --scoreout "$work/score-$method.tsv" --quiet >/dev/null
   "$mivra" --score "$work/nochim-$method.tsv" --truth "$work/truth.tsv" \
     --scoreout "$work/score-table-$method.tsv" --quiet >/dev/null
   cmp "$work/score-$method.tsv" "$work/score-table-$method.tsv" ||
     { echo "FAIL: $method: its sequence table scores otherwise than its FASTA"; exit 1; }
+  "$mivra" --score "$work/nochim-$method.tsv" --score_denoised "$work/seqtab.tsv" \
+    --truth "$work/truth.tsv" --scoreout "$work/score-piped-$method.tsv" --quiet >/dev/null
+  [ "$(counts "$work/score-table-$method.tsv")" = "$(counts "$work/score-piped-$method.tsv")" ] ||
+    { echo "FAIL: $method: the pipeline score of the tables differs from the plain one"; exit 1; }
+  # lost_chimeras and lost_species, the 14th and 15th columns.
+  awk -F'\t' '($1 == "all" || $1 == "sample") && ($14 != 0 || $15 != 0) { bad = 1 } END { exit bad }' \
+    "$work/score-piped-$method.tsv" ||
+    { echo "FAIL: $method: the pipeline score lost records the table was given"; exit 1; }
 done
 
 Rscript --vanilla - "$work" $methods <<'R'

@@ -7,6 +7,8 @@
 #include "label/label_key.h"
 #include "truth/detector_input.h"
 #include "truth/letter_groups.h"
+#include "truth/pipeline_samples.h"
+#include "truth/sample_scores.h"
 #include "util/log.h"
 
 namespace truth {
@@ -18,6 +20,7 @@ constexpr size_t kNoSequence = SIZE_MAX;
 // The denoised file's distinct sequences, and where each record went.
 struct DenoisedIndex {
   std::vector<DenoisedSequence> sequences;
+  std::vector<size_t> of_record;  // the sequence of each record
   std::unordered_map<std::string, size_t> by_label;
   std::unordered_map<std::string, size_t> by_letters;
 };
@@ -37,6 +40,7 @@ DenoisedIndex IndexDenoised(const CallsFile &denoised,
       index.sequences.push_back(std::move(sequence));
     }
     ++index.sequences[at->second].records;
+    index.of_record.push_back(at->second);
     const std::string key = CallLabelKey(record.label);
     const auto [named, fresh] = index.by_label.emplace(key, at->second);
     if (!fresh)
@@ -141,6 +145,11 @@ PipelineMatch MatchPipelineCalls(const std::vector<TruthRow> &truth,
         denoised_source.c_str(),
         denoised.calls[first_uncalled->first_record].position,
         denoised.calls[first_uncalled->first_record].label.c_str());
+  result.samples = SampleNamesOf(truth);
+  if (!result.samples.empty())
+    result.in_samples = SequencesInSamples(
+        result.samples, denoised, index.of_record, calls, of_call, options,
+        index.sequences.size(), denoised_source, calls_source);
   result.sequences = std::move(index.sequences);
   return result;
 }

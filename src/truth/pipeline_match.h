@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ struct DenoisedSequence {
   Verdict verdict = Verdict::kUnsure;
 };
 
+// A denoised sequence in each sample of a --samples truth: whether it
+// reached the sample (a denoised file whose records name no sample, as a
+// pipeline that pools the samples writes, reaches every sample), and the
+// verdict the calls naming the sample gave it there (unset: its verdict over
+// all samples).
+struct SequenceInSamples {
+  std::vector<bool> reaches;
+  std::vector<std::optional<Verdict>> verdict;
+};
+
 struct PipelineMatchOptions {
   FastaMeaning meaning = FastaMeaning::kKept;
   UnsureCount unsure = UnsureCount::kApart;
@@ -43,6 +54,10 @@ struct PipelineMatch {
   std::vector<size_t> read_rows;
   size_t read_records = 0;  // the dereplicated records behind them
   size_t uncalled = 0;  // sequences a partial table leaves without a line
+  // The truth's samples and, by sequence, where each went; both empty for
+  // the truth of one sample.
+  std::vector<std::string> samples;
+  std::vector<SequenceInSamples> in_samples;
 };
 
 // Matches the denoised sequences to the read records and reads the calls

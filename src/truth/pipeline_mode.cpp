@@ -6,6 +6,7 @@
 #include "truth/calls.h"
 #include "truth/detector_input.h"
 #include "truth/pipeline_match.h"
+#include "truth/pipeline_samples.h"
 #include "truth/pipeline_tally.h"
 #include "truth/score_calls_options.h"
 #include "truth/score_heading.h"
@@ -151,7 +152,9 @@ int RunPipelineScore(const ScoreListener &on_scores) {
   options.max_diffs = opt_score_maxdiffs;
   const PipelineMatch match = MatchPipelineCalls(
       truth, denoised, calls, options, opt_score_denoised, opt_score);
-  const std::vector<PipelineLine> lines = TallyPipeline(truth, match);
+  std::vector<PipelineLine> lines = TallyPipeline(truth, match);
+  for (PipelineLine &line : TallyPipelineSamples(truth, match))
+    lines.push_back(std::move(line));
 
   // Everything is known before anything is written.
   const std::string heading = PipelineHeading(calls, meaning, match, lines);

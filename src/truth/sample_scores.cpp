@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 
@@ -67,7 +68,22 @@ class SampleUnits {
   std::vector<std::vector<size_t>> units_of_group_;
 };
 
-std::vector<std::string> SamplesOf(const std::vector<TruthRow> &truth) {
+// The sample call `i` speaks about, or kEverySample.
+size_t SampleOfCall(const std::vector<TruthRow> &truth, const CallsFile &calls,
+                    const MatchResult &match, size_t i,
+                    const std::vector<std::string> &samples,
+                    const std::string &source) {
+  const Call &call = calls.calls[i];
+  const std::string_view field = SampleOfLabel(call.label);
+  if (!field.empty()) return SampleIndexOfCall(samples, field, calls, call, source);
+  if (match.call_by_label[i])
+    return SampleUnits::IndexOf(samples, truth[match.call_rows[i]].sample);
+  return kEverySample;
+}
+
+}  // namespace
+
+std::vector<std::string> SampleNamesOf(const std::vector<TruthRow> &truth) {
   std::vector<std::string> samples;
   for (const TruthRow &row : truth)
     if (!row.sample.empty() &&
@@ -76,44 +92,50 @@ std::vector<std::string> SamplesOf(const std::vector<TruthRow> &truth) {
   return samples;
 }
 
-// The sample call `i` speaks about, or kEverySample.
-size_t SampleOfCall(const std::vector<TruthRow> &truth, const CallsFile &calls,
-                    const MatchResult &match, size_t i,
-                    const std::vector<std::string> &samples,
-                    const std::string &source) {
-  const Call &call = calls.calls[i];
-  const std::string_view field = SampleOfLabel(call.label);
-  if (!field.empty()) {
-    const size_t sample = SampleUnits::IndexOf(samples, std::string(field));
-    if (sample == samples.size())
-      Die("%s %u of %s ('%.200s') names sample '%.*s', which the truth has "
-          "not",
-          CallsPositionName(calls.shape), call.position, source.c_str(),
-          call.label.c_str(), int(field.size()), field.data());
-    return sample;
-  }
-  if (match.call_by_label[i])
-    return SampleUnits::IndexOf(samples, truth[match.call_rows[i]].sample);
-  return kEverySample;
+size_t SampleIndexOfCall(const std::vector<std::string> &samples,
+                         std::string_view name, const CallsFile &calls,
+                         const Call &call, const std::string &source) {
+  const size_t sample =
+      size_t(std::find(samples.begin(), samples.end(), name) - samples.begin());
+  if (sample == samples.size())
+    Die("%s %u of %s ('%.200s') names sample '%.*s', which the truth has not",
+        CallsPositionName(calls.shape), call.position, source.c_str(),
+        call.label.c_str(), int(name.size()), name.data());
+  return sample;
 }
 
-}  // namespace
+bool ListSpeaksPerSample(const CallsFile &list,
+                         const std::vector<size_t> &sequence_of_record) {
+  if (list.shape == CallsShape::kSequenceTable) return true;
+  std::unordered_map<size_t, std::string_view> first_sample;
+  for (size_t r = 0; r < list.calls.size(); ++r) {
+    const std::string_view sample = SampleOfLabel(list.calls[r].label);
+    if (sample.empty()) continue;
+    const auto [at, added] = first_sample.emplace(sequence_of_record[r], sample);
+    if (!added && at->second != sample) return true;
+  }
+  return false;
+}
 
 std::vector<ScoreLine> SampleScoreLines(const std::vector<TruthRow> &truth,
                                         const CallsFile &calls,
                                         const MatchResult &match,
                                         const MatchOptions &options,
                                         const std::string &calls_source) {
-  const std::vector<std::string> samples = SamplesOf(truth);
+  const std::vector<std::string> samples = SampleNamesOf(truth);
   if (samples.empty()) return {};
   const LetterGroups groups(truth, match.universe);
   SampleUnits units(truth, match.universe, groups, samples);
   const bool fasta = ListsRecords(calls.shape);
+  std::vector<size_t> group_of_call;
+  for (size_t row : match.call_rows) group_of_call.push_back(groups.GroupOf(row));
+  const bool per_sample = !fasta || ListSpeaksPerSample(calls, group_of_call);
   for (size_t i = 0; i < calls.calls.size(); ++i) {
-    const size_t group = groups.GroupOf(match.call_rows[i]);
+    const size_t group = group_of_call[i];
     if (group == LetterGroups::kNone) continue;  // outside what was scored
     const size_t sample =
-        SampleOfCall(truth, calls, match, i, samples, calls_source);
+        per_sample ? SampleOfCall(truth, calls, match, i, samples, calls_source)
+                   : kEverySample;
     const std::vector<SampleUnit *> spoken = units.Of(group, sample);
     if (spoken.empty())
       Die("%s %u of %s ('%.200s') speaks about sample %s, which did not read "

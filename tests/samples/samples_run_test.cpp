@@ -428,8 +428,9 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
 
 // A pipeline pools the samples' reads: records of several samples with the
 // same letters are one sequence to it, none of them lost when that sequence
-// reaches the detector. The pooled derep as the "denoised" sequences makes
-// the pipeline score the plain score of the same calls.
+// reaches the detector, in any sample. The pooled derep as the "denoised"
+// sequences makes the pipeline score the plain score of the same calls,
+// over all samples and in each.
 TEST_F(SamplesRun, PipelineScoreCountsASequenceOfSeveralSamplesOnce) {
   ASSERT_EQ(run_.status, 0) << run_.err;
   if (system("vsearch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "vsearch is not installed";
@@ -446,15 +447,25 @@ TEST_F(SamplesRun, PipelineScoreCountsASequenceOfSeveralSamplesOnce) {
                                "--scoreout", dir_ + "/piped.tsv", "--quiet"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   ASSERT_EQ(piped.status, 0) << piped.err;
-  const Row plain_all = Tsv(ReadFile(dir_ + "/plain.tsv"))[1];
+  // The pooled line and each sample's: the same counts, nothing lost.
+  const std::vector<Row> plain_rows = Tsv(ReadFile(dir_ + "/plain.tsv"));
   const std::vector<Row> piped_rows = Tsv(ReadFile(dir_ + "/piped.tsv"));
-  const Row &header = piped_rows[0], &piped_all = piped_rows[1];
-  ASSERT_EQ(piped_all[0], "all");
-  for (size_t column = 2; column <= 6; ++column)
-    EXPECT_EQ(piped_all[column], plain_all[column]) << header[column];
-  for (size_t column = 10; column < header.size(); ++column) {
-    if (header[column].rfind("lost_", 0) == 0) {
-      EXPECT_EQ(piped_all[column], "0") << header[column];
+  const Row &header = piped_rows[0];
+  auto lines = [](const std::vector<Row> &rows) {
+    std::vector<Row> kept;
+    for (const Row &row : rows)
+      if (row[0] == "all" || row[0] == "sample") kept.push_back(row);
+    return kept;
+  };
+  const std::vector<Row> ours = lines(plain_rows), theirs = lines(piped_rows);
+  ASSERT_EQ(theirs.size(), 1 + kNames.size());
+  ASSERT_EQ(ours.size(), theirs.size());
+  for (size_t i = 0; i < theirs.size(); ++i) {
+    EXPECT_EQ(Row(theirs[i].begin(), theirs[i].begin() + 7), Row(ours[i].begin(), ours[i].begin() + 7));
+    for (size_t column = 10; column < header.size(); ++column) {
+      if (header[column].rfind("lost_", 0) == 0) {
+        EXPECT_EQ(theirs[i][column], "0") << theirs[i][1] << " " << header[column];
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 // The per-sample lines of a --samples truth: which sample each call speaks
 // about (its ;sample= field, the record its label names, or every sample
-// for a record known by its letters alone), a sequence that is a species
+// for a record known by its letters alone or listed in a FASTA of the
+// samples pooled), a sequence that is a species
 // anywhere counted as a species, and a table's sequence left uncalled in a
 // sample taking the detector's verdict over all samples.
 #include <gtest/gtest.h>
@@ -23,43 +24,9 @@ using truth::Verdict;
 using truth_test::ChimeraRow;
 using truth_test::FatalEnding;
 using truth_test::SpeciesRow;
-
-// Two samples' dereplicated records. a.ch0 and b.ch0 are one chimera made
-// in each sample; b.ch1 has the letters of sp1, a species of sample a.
-std::vector<TruthRow> TwoSamples() {
-  std::vector<TruthRow> rows = {
-      SpeciesRow(0, "sp0", "AAAACCCC", "sp0/ab=5"),
-      SpeciesRow(1, "sp1", "GGGGTTTT", "sp1/ab=4"),
-      ChimeraRow(2, {"sp0", "sp1"}, {4}, 90.0, "AAAATTTT", "a.ch0/ab=1"),
-      SpeciesRow(3, "sp0", "AAAACCCC", "sp0/ab=7"),
-      ChimeraRow(4, {"sp0", "sp1"}, {4}, 90.0, "AAAATTTT", "b.ch0/ab=1"),
-      ChimeraRow(5, {"sp1", "sp0"}, {4}, 99.0, "GGGGTTTT", "b.ch1/ab=1")};
-  for (size_t i = 0; i < rows.size(); ++i) {
-    rows[i].sample = i < 3 ? "a" : "b";
-    rows[i].derep = rows[i].label + ";sample=" + rows[i].sample;
-  }
-  return rows;
-}
-
-CallsFile Table(const std::vector<std::pair<std::string, char>> &lines) {
-  CallsFile calls;
-  calls.shape = CallsShape::kUchimeOut;
-  for (const auto &[label, verdict] : lines)
-    calls.calls.push_back({label, "",
-                           verdict == 'Y'   ? Verdict::kChimera
-                           : verdict == 'N' ? Verdict::kNotChimera
-                                            : Verdict::kUnsure,
-                           unsigned(calls.calls.size() + 1)});
-  return calls;
-}
-
-CallsFile Fasta(const std::vector<std::pair<std::string, std::string>> &records) {
-  CallsFile calls;
-  for (const auto &[label, sequence] : records)
-    calls.calls.push_back({label, sequence, Verdict::kUnsure,
-                           unsigned(calls.calls.size() + 1)});
-  return calls;
-}
+using truth_test::Fasta;
+using truth_test::Table;
+using truth_test::TwoSamples;
 
 // "tp fp fn tn unsure" of every sample line, then of the pooled "all".
 std::string Scored(const std::vector<TruthRow> &truth, const CallsFile &calls) {
@@ -104,6 +71,12 @@ TEST(SampleScores, EachSampleScoredOnWhatTheCallsSayThere) {
               {"sp0/ab=7;sample=b;size=9", "AAAACCCC"},
               {"b.ch0/ab=1;sample=b;size=2", "AAAATTTT"}}),
        "a:1 0 0 2 0; b:0 1 1 1 0; all:0 0 1 2 0; "},
+      // A FASTA listing each sequence once, under the name of one sample, was
+      // written from the samples pooled: it speaks for every sample.
+      {"KeptFastaOfPooledSamples",
+       Fasta({{"sp0/ab=5;sample=a;size=9", "AAAACCCC"},
+              {"sp1/ab=4;sample=a;size=8", "GGGGTTTT"}}),
+       "a:1 0 0 2 0; b:1 0 0 2 0; all:1 0 0 2 0; "},
       // Records known by their letters alone speak in every sample.
       {"KeptFastaByLetters", Fasta({{"asv1", "AAAACCCC"}, {"asv2", "GGGGTTTT"}}),
        "a:1 0 0 2 0; b:1 0 0 2 0; all:1 0 0 2 0; "},
@@ -137,10 +110,10 @@ TEST(SampleScoresDeath, ACallAboutASampleThatDidNotReadItIsRefused) {
     CallsFile calls;
     const char *message;
   } cases[] = {
-      {Fasta({{"x;sample=c", "AAAACCCC"}}),
-       "record 1 of calls ('x;sample=c') names sample 'c', which the truth has not"},
-      {Fasta({{"y;sample=b", "AAAACCCC"}, {"z;sample=b", "ACACACAC"}}),
-       "record 2 of calls ('z;sample=b') speaks about sample b, which did not read its "
+      {Fasta({{"v;sample=a", "AAAACCCC"}, {"x;sample=c", "AAAACCCC"}}),
+       "record 2 of calls ('x;sample=c') names sample 'c', which the truth has not"},
+      {Fasta({{"y;sample=b", "AAAACCCC"}, {"y;sample=a", "AAAACCCC"}, {"z;sample=b", "ACACACAC"}}),
+       "record 3 of calls ('z;sample=b') speaks about sample b, which did not read its "
        "sequence"},
   };
   for (const auto &c : cases) {

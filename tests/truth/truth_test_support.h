@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "truth/calls.h"
 #include "truth/truth_table.h"
 #include "util/util_test_helpers.h"
 
@@ -144,6 +145,43 @@ inline truth::TruthRow ChimeraRow(unsigned index, std::vector<std::string> paren
   row.sequence = sequence;
   row.label = label;
   return row;
+}
+
+// Two samples' dereplicated records. a.ch0 and b.ch0 are one chimera made
+// in each sample; b.ch1 has the letters of sp1, a species of sample a.
+inline std::vector<truth::TruthRow> TwoSamples() {
+  std::vector<truth::TruthRow> rows = {
+      SpeciesRow(0, "sp0", "AAAACCCC", "sp0/ab=5"),
+      SpeciesRow(1, "sp1", "GGGGTTTT", "sp1/ab=4"),
+      ChimeraRow(2, {"sp0", "sp1"}, {4}, 90.0, "AAAATTTT", "a.ch0/ab=1"),
+      SpeciesRow(3, "sp0", "AAAACCCC", "sp0/ab=7"),
+      ChimeraRow(4, {"sp0", "sp1"}, {4}, 90.0, "AAAATTTT", "b.ch0/ab=1"),
+      ChimeraRow(5, {"sp1", "sp0"}, {4}, 99.0, "GGGGTTTT", "b.ch1/ab=1")};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].sample = i < 3 ? "a" : "b";
+    rows[i].derep = rows[i].label + ";sample=" + rows[i].sample;
+  }
+  return rows;
+}
+
+inline truth::CallsFile Table(const std::vector<std::pair<std::string, char>> &lines) {
+  truth::CallsFile calls;
+  calls.shape = truth::CallsShape::kUchimeOut;
+  for (const auto &[label, verdict] : lines)
+    calls.calls.push_back({label, "",
+                           verdict == 'Y'   ? truth::Verdict::kChimera
+                           : verdict == 'N' ? truth::Verdict::kNotChimera
+                                            : truth::Verdict::kUnsure,
+                           unsigned(calls.calls.size() + 1)});
+  return calls;
+}
+
+inline truth::CallsFile Fasta(const std::vector<std::pair<std::string, std::string>> &records) {
+  truth::CallsFile calls;
+  for (const auto &[label, sequence] : records)
+    calls.calls.push_back({label, sequence, truth::Verdict::kUnsure,
+                           unsigned(calls.calls.size() + 1)});
+  return calls;
 }
 
 }  // namespace truth_test

@@ -7,13 +7,14 @@
 # zeroes a chimera in the samples that flag it, the other methods drop it
 # everywhere).
 # With a fourth argument, the table removeBimeraDenovo returns is written
-# there too, as write.table writes it (tab-separated, samples in rows).
-#   Rscript --vanilla dada2_kept.R derep.fa consensus|pooled|per-sample kept.fa [nochim.tsv]
+# there too, as write.table writes it (tab-separated, samples in rows); with
+# a fifth, the table it was given.
+#   Rscript --vanilla dada2_kept.R derep.fa consensus|pooled|per-sample kept.fa [nochim.tsv [seqtab.tsv]]
 suppressPackageStartupMessages(library(dada2))
 args <- commandArgs(trailingOnly = TRUE)
-if (!(length(args) %in% 3:4) ||
+if (!(length(args) %in% 3:5) ||
     !(args[2] %in% c("consensus", "pooled", "per-sample")))
-  stop("usage: dada2_kept.R derep.fa consensus|pooled|per-sample kept.fa [nochim.tsv]")
+  stop("usage: dada2_kept.R derep.fa consensus|pooled|per-sample kept.fa [nochim.tsv [seqtab.tsv]]")
 derep <- args[1]
 method <- args[2]
 fasta <- args[3]
@@ -42,6 +43,7 @@ if (is.null(dim(kept)))  # one sample: DADA2 hands back a named vector
 keep <- vapply(seq_along(seqs), function(i)
   seqs[i] %in% colnames(kept) && kept[samples[i], seqs[i]] > 0, TRUE)
 writeLines(paste0(">", labels[keep], "\n", seqs[keep]), fasta)
-if (length(args) == 4) write.table(kept, args[4], sep = "\t")
+if (length(args) >= 4) write.table(kept, args[4], sep = "\t")
+if (length(args) == 5) write.table(table, args[5], sep = "\t")
 cat(sprintf("%s: kept %d of %d records (%d samples)\n", method, sum(keep),
             length(seqs), length(rows)))

@@ -1,0 +1,137 @@
+#include "truth/pipeline_samples.h"
+
+#include <algorithm>
+
+#include "label/label_key.h"
+#include "truth/detector_input.h"
+#include "truth/letter_groups.h"
+#include "truth/match.h"
+#include "truth/sample_scores.h"
+
+namespace truth {
+
+namespace {
+
+constexpr size_t kEverySample = SIZE_MAX;
+
+size_t SampleOf(const std::vector<std::string> &samples, const CallsFile &file,
+                const Call &call, const std::string &source) {
+  const std::string_view field = SampleOfLabel(call.label);
+  return field.empty() ? kEverySample
+                       : SampleIndexOfCall(samples, field, file, call, source);
+}
+
+// The verdict in sample `s` of sequence `i`.
+Verdict VerdictIn(const PipelineMatch &match, size_t i, size_t s) {
+  return match.in_samples[i].verdict[s].value_or(match.sequences[i].verdict);
+}
+
+}  // namespace
+
+std::vector<SequenceInSamples> SequencesInSamples(
+    const std::vector<std::string> &samples, const CallsFile &denoised,
+    const std::vector<size_t> &sequence_of_record, const CallsFile &calls,
+    const std::vector<size_t> &sequence_of_call,
+    const PipelineMatchOptions &options, size_t sequence_count,
+    const std::string &denoised_source, const std::string &calls_source) {
+  const size_t n = samples.size();
+  std::vector<SequenceInSamples> in(
+      sequence_count,
+      {std::vector<bool>(n, false), std::vector<std::optional<Verdict>>(n)});
+  const bool denoised_per_sample = ListSpeaksPerSample(denoised, sequence_of_record);
+  for (size_t r = 0; r < denoised.calls.size(); ++r) {
+    const size_t s = denoised_per_sample ? SampleOf(samples, denoised, denoised.calls[r],
+                                                    denoised_source)
+                                         : kEverySample;
+    std::vector<bool> &reaches = in[sequence_of_record[r]].reaches;
+    if (s == kEverySample)
+      reaches.assign(n, true);
+    else
+      reaches[s] = true;
+  }
+  const bool listed = ListsRecords(calls.shape);
+  const bool calls_per_sample = !listed || ListSpeaksPerSample(calls, sequence_of_call);
+  bool any_sample = false;
+  for (size_t c = 0; c < calls.calls.size(); ++c) {
+    const size_t s = calls_per_sample
+                         ? SampleOf(samples, calls, calls.calls[c], calls_source)
+                         : kEverySample;
+    any_sample = any_sample || s != kEverySample;
+    // A list's record says "present"; what it means is settled below.
+    const Verdict said = listed ? Verdict::kNotChimera
+                                : CountedAs(calls.calls[c].verdict, options.unsure);
+    for (size_t k = 0; k < n; ++k) {
+      if (s != kEverySample && s != k) continue;
+      std::optional<Verdict> &verdict = in[sequence_of_call[c]].verdict[k];
+      if (!verdict || Strength(said) > Strength(*verdict)) verdict = said;
+    }
+  }
+  if (!listed) return in;
+  // A list naming no sample calls each sequence alike everywhere: its
+  // verdict over all samples holds. Otherwise a sequence is kept (or
+  // flagged) in the samples where it is listed, and the other way round in
+  // the others.
+  const bool present_means_chimera = options.meaning == FastaMeaning::kFlagged;
+  for (SequenceInSamples &sequence : in)
+    for (std::optional<Verdict> &verdict : sequence.verdict) {
+      if (!any_sample) {
+        verdict.reset();
+        continue;
+      }
+      verdict = verdict.has_value() == present_means_chimera
+                    ? Verdict::kChimera
+                    : Verdict::kNotChimera;
+    }
+  return in;
+}
+
+std::vector<PipelineLine> TallyPipelineSamples(const std::vector<TruthRow> &truth,
+                                               const PipelineMatch &match) {
+  const std::vector<std::string> &samples = match.samples;
+  if (samples.empty()) return {};
+  // The sequences matched to each record read (the group's representative).
+  std::vector<std::vector<size_t>> sequences_of_row(truth.size());
+  for (size_t i = 0; i < match.sequences.size(); ++i)
+    if (match.sequences[i].match.Found())
+      sequences_of_row[match.sequences[i].match.row].push_back(i);
+  const LetterGroups groups(truth, InputRows(truth, DetectorInput::kDerep));
+  std::vector<PipelineLine> lines;
+  for (const std::string &name : samples)
+    lines.push_back({{"sample", name, {}}, {}});
+  std::vector<std::vector<bool>> seen(samples.size(),
+                                      std::vector<bool>(groups.Count(), false));
+  for (size_t row : InputRows(truth, DetectorInput::kDerep)) {
+    const size_t s = size_t(
+        std::find(samples.begin(), samples.end(), truth[row].sample) - samples.begin());
+    const size_t group = groups.GroupOf(row);
+    if (s == samples.size() || seen[s][group]) continue;
+    seen[s][group] = true;
+    const size_t representative = groups.Representative(group);
+    const TruthRow &record = truth[representative];
+    const bool chimera = record.kind == TruthKind::kChimera;
+    PipelineLine &line = lines[s];
+    bool reached = false;
+    size_t speaker = SIZE_MAX;
+    for (size_t i : sequences_of_row[representative]) {
+      if (!match.in_samples[i].reaches[s]) continue;
+      reached = true;
+      if (!match.sequences[i].called) continue;
+      if (speaker == SIZE_MAX ||
+          match.sequences[i].match.diffs < match.sequences[speaker].match.diffs ||
+          (match.sequences[i].match.diffs == match.sequences[speaker].match.diffs &&
+           Strength(VerdictIn(match, i, s)) > Strength(VerdictIn(match, speaker, s))))
+        speaker = i;
+    }
+    if (!reached) {
+      ++(chimera ? line.pipeline.lost_chimeras : line.pipeline.lost_species);
+      continue;
+    }
+    if (speaker == SIZE_MAX) continue;  // reached through uncalled sequences only
+    const Verdict verdict = VerdictIn(match, speaker, s);
+    line.score.counts.Add(record.kind, verdict);
+    if (chimera && verdict == Verdict::kUnsure) ++line.pipeline.unsure_chimeras;
+  }
+  return lines;
+}
+
+}  // namespace truth

@@ -1,0 +1,43 @@
+// The score after denoising, per sample of a --samples truth. Each sample's
+// records read are scored through the denoised sequences that reached that
+// sample, with the verdicts the calls gave them there: a pipeline that
+// pools the samples (vsearch on relabelled reads) reaches every sample with
+// each sequence and calls it once; DADA2's sequence tables say per sample
+// which sequences were made and which kept.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "truth/calls.h"
+#include "truth/pipeline_match.h"
+#include "truth/pipeline_tally.h"
+#include "truth/truth_table.h"
+
+namespace truth {
+
+// Where each of the `sequence_count` denoised sequences went: a record of
+// the denoised file reaches the sample its ";sample=" field (or table row)
+// names, or every sample; a call naming a sample calls its sequence there
+// (a FASTA or sequence table: present means kept, unless flagged), a call
+// naming none calls it in every sample. Dies when a record or call names a
+// sample the truth has not.
+std::vector<SequenceInSamples> SequencesInSamples(
+    const std::vector<std::string> &samples, const CallsFile &denoised,
+    const std::vector<size_t> &sequence_of_record, const CallsFile &calls,
+    const std::vector<size_t> &sequence_of_call,
+    const PipelineMatchOptions &options, size_t sequence_count,
+    const std::string &denoised_source, const std::string &calls_source);
+
+// One line per sample (scope "sample", the sample's name as the bin): the
+// distinct sequences the sample read, each a chimera unless some species of
+// any sample has its letters; one is lost when no denoised sequence matched
+// to it reached the sample, else scored with the verdict in that sample of
+// the nearest such sequence (equally near ones: the strongest). Inexact
+// and spurious sequences are counted on the pooled lines only. None for
+// the truth of one sample.
+std::vector<PipelineLine> TallyPipelineSamples(const std::vector<TruthRow> &truth,
+                                               const PipelineMatch &match);
+
+}  // namespace truth
