@@ -66,6 +66,14 @@ planned() {
     table && $1 != "all" && $1 != "total" { print $1, $2 }'
 }
 
+# The jobs a change plans, against the ones it should: "what changed".
+expect_plan() { # description, the jobs wanted
+  local got
+  got=$(planned | sort | tr '\n' ' ')
+  [ "$got" = "$2" ] || fail "$1 plans '$got', not '$2'"
+  echo "$1: $2"
+}
+
 write_config 99 4 miseq250
 rm -rf "$out/grid" "$out/.snakemake"
 start=$(date +%s.%N)
@@ -127,44 +135,26 @@ echo "rerun with nothing changed: nothing to do"
 # One window changed: its four cells (two seeds, whole and V4) are
 # simulated, detected and scored again, the V4 ones read and piped too.
 write_config 98 4 miseq250
-got=$(planned | sort | tr '\n' ' ')
-want="gather 1 report 1 score 8 score_reads 2 sequence 2 simulate 4 uchime_denovo 4 uchime_ref 4 vsearch_pipeline 2 "
-[ "$got" = "$want" ] || fail "changing one window plans '$got', not '$want'"
-echo "one window changed: $want"
+expect_plan "one window changed" "gather 1 report 1 score 8 score_reads 2 sequence 2 simulate 4 uchime_denovo 4 uchime_ref 4 vsearch_pipeline 2 "
 
 # The iterations changed: every simulation again, the preparations not.
 write_config 99 5 miseq250
-got=$(planned | sort | tr '\n' ' ')
-want="gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
-[ "$got" = "$want" ] || fail "changing the iterations plans '$got', not '$want'"
-echo "iterations changed: $want"
+expect_plan "iterations changed" "gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
 
 # A profile added: only its reads of the V4 cells, the pipeline on them and
 # its scores; no simulation, no detector on the dereplicated reads.
 write_config 99 4 "miseq250, none"
-got=$(planned | sort | tr '\n' ' ')
-want="gather 1 report 1 score_reads 4 sequence 4 vsearch_pipeline 4 "
-[ "$got" = "$want" ] || fail "adding a profile plans '$got', not '$want'"
-echo "profile added: $want"
+expect_plan "profile added" "gather 1 report 1 score_reads 4 sequence 4 vsearch_pipeline 4 "
 # A value added to each new axis: only its cells. Three samples and the
 # accepted chimeras read each add the 8 cells of their value; on the V4 ones
 # the reads of several samples are a folder (sequence_samples). A preset of
 # hard non-chimeras adds its species files and its 8 cells.
 write_config 99 4 miseq250 "samples: [1, 3]"
-got=$(planned | sort | tr '\n' ' ')
-want="gather 1 report 1 score 16 score_reads 4 sequence_samples 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
-[ "$got" = "$want" ] || fail "adding samples 3 plans '$got', not '$want'"
-echo "samples 3 added: $want"
+expect_plan "samples 3 added" "gather 1 report 1 score 16 score_reads 4 sequence_samples 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
 write_config 99 4 miseq250 "read_accepted: [false, true]"
-got=$(planned | sort | tr '\n' ' ')
-want="gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
-[ "$got" = "$want" ] || fail "adding read_accepted true plans '$got', not '$want'"
-echo "read_accepted true added: $want"
+expect_plan "read_accepted true added" "gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
 write_config 99 4 miseq250 "hard: [none, fakes]"
-got=$(planned | sort | tr '\n' ' ')
-want="gather 1 prepare_hard 2 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
-[ "$got" = "$want" ] || fail "adding hard fakes plans '$got', not '$want'"
-echo "hard fakes added: $want"
+expect_plan "hard fakes added" "gather 1 prepare_hard 2 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
 write_config 99 4 miseq250
 
 # One cell of every new axis, in a grid of its own.
