@@ -15,6 +15,7 @@
 
 #include "support/community_check.h"
 #include "truth/truth_table.h"
+#include "score_run_check.h"
 #include "truth_test_support.h"
 #include "support/test_files.h"
 
@@ -286,27 +287,10 @@ class ScoreOptionsCase : public ScoreOptionsRun,
 
 TEST_P(ScoreOptionsCase, GivesItsStatusMessageAndCounts) {
   const ScoreCase &c = GetParam();
-  std::vector<std::string> args = c.args;
-  const std::string scoreout = std::string(c.name) + ".score.tsv";
-  if (args[0] == "--score") args.insert(args.end(), {"--scoreout", scoreout});
-  const RunResult run = RunMivra(args, *dir_);
-  ASSERT_EQ(run.status, c.status) << run.err;
-  if (c.status != 0) {
-    const std::string ending = "\n---Fatal error---\n" + c.text + "\n";
-    ASSERT_GE(run.err.size(), ending.size()) << run.err;
-    EXPECT_EQ(run.err.substr(run.err.size() - ending.size()), ending);
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(FileExists(Path(scoreout)));
-    return;
+  const std::string all = truth_test::RunScoreCase(*dir_, c.name, c.args, c.status, c.text);
+  if (c.status == 0) {
+    EXPECT_EQ(all, truth_test::ScoreLine("all", "all", c.all));
   }
-  if (!c.text.empty()) {
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.text);
-  }
-  const std::string table = ReadFile(Path(scoreout));
-  const size_t all = table.find("\nall\tall\t");
-  ASSERT_NE(all, std::string::npos) << table;
-  EXPECT_EQ(table.substr(all + 1, table.find('\n', all + 1) - all),
-            truth_test::ScoreLine("all", "all", c.all));
 }
 
 INSTANTIATE_TEST_SUITE_P(
