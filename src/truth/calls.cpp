@@ -114,6 +114,24 @@ CallsFile ReadUchimeLines(io::LineReader &lines, const std::string &source) {
   return file;
 }
 
+// One call per sequence and sample with a count, labelled
+// "seq<j>;sample=<name>" (j the sequence's place in the table, from 1).
+CallsFile TableCalls(const SequenceTable &table) {
+  CallsFile file;
+  file.shape = CallsShape::kSequenceTable;
+  file.table_sequences = table.sequences.size();
+  file.table_samples = table.samples.size();
+  for (const SequenceTable::Cell &cell : table.present) {
+    Call call;
+    call.label = "seq" + std::to_string(cell.sequence + 1) +
+                 ";sample=" + table.samples[cell.sample];
+    call.sequence = table.sequences[cell.sequence];
+    call.position = unsigned(cell.sequence + 1);
+    file.calls.push_back(std::move(call));
+  }
+  return file;
+}
+
 // A sequence table says which it is in its first two lines, which may be
 // long (a header of a thousand 250-letter sequences): looks as far as
 // they end, or as a line may reach.
@@ -186,7 +204,7 @@ CallsFile ReadCalls(const std::string &path) {
   const TableOrientation orientation = PeekTableOrientation(source);
   io::LineReader lines = io::LineReader::OfSource(std::move(source));
   if (orientation != TableOrientation::kNone)
-    return ReadSequenceTable(lines, orientation, path);
+    return TableCalls(ReadSequenceTable(lines, orientation, path));
   return ReadUchimeLines(lines, path);
 }
 

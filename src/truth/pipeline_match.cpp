@@ -7,8 +7,6 @@
 #include "label/label_key.h"
 #include "truth/detector_input.h"
 #include "truth/letter_groups.h"
-#include "truth/pipeline_samples.h"
-#include "truth/sample_scores.h"
 #include "util/log.h"
 
 namespace truth {
@@ -145,11 +143,8 @@ PipelineMatch MatchPipelineCalls(const std::vector<TruthRow> &truth,
         denoised_source.c_str(),
         denoised.calls[first_uncalled->first_record].position,
         denoised.calls[first_uncalled->first_record].label.c_str());
-  result.samples = SampleNamesOf(truth);
-  if (!result.samples.empty())
-    result.in_samples = SequencesInSamples(
-        result.samples, denoised, index.of_record, calls, of_call, options,
-        index.sequences.size(), denoised_source, calls_source);
+  result.sequence_of_record = std::move(index.of_record);
+  result.sequence_of_call = of_call;
   result.sequences = std::move(index.sequences);
   return result;
 }

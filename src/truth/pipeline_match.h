@@ -54,8 +54,10 @@ struct PipelineMatch {
   std::vector<size_t> read_rows;
   size_t read_records = 0;  // the dereplicated records behind them
   size_t uncalled = 0;  // sequences a partial table leaves without a line
-  // The truth's samples and, by sequence, where each went; both empty for
-  // the truth of one sample.
+  // The sequence of each record of the denoised file and of each call.
+  std::vector<size_t> sequence_of_record, sequence_of_call;
+  // The truth's samples and, by sequence, where each went (see
+  // truth/pipeline_samples.h); both empty for the truth of one sample.
   std::vector<std::string> samples;
   std::vector<SequenceInSamples> in_samples;
 };

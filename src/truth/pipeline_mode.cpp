@@ -150,8 +150,10 @@ int RunPipelineScore(const ScoreListener &on_scores) {
   options.unsure = UnsureOption();
   options.partial = optgiven_score_partial;
   options.max_diffs = opt_score_maxdiffs;
-  const PipelineMatch match = MatchPipelineCalls(
-      truth, denoised, calls, options, opt_score_denoised, opt_score);
+  PipelineMatch match = MatchPipelineCalls(truth, denoised, calls, options,
+                                           opt_score_denoised, opt_score);
+  PlaceInSamples(truth, denoised, calls, options, opt_score_denoised, opt_score,
+                 match);
   std::vector<PipelineLine> lines = TallyPipeline(truth, match);
   for (PipelineLine &line : TallyPipelineSamples(truth, match))
     lines.push_back(std::move(line));

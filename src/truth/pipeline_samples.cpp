@@ -1,6 +1,7 @@
 #include "truth/pipeline_samples.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "label/label_key.h"
 #include "truth/detector_input.h"
@@ -28,13 +29,18 @@ Verdict VerdictIn(const PipelineMatch &match, size_t i, size_t s) {
 
 }  // namespace
 
-std::vector<SequenceInSamples> SequencesInSamples(
-    const std::vector<std::string> &samples, const CallsFile &denoised,
-    const std::vector<size_t> &sequence_of_record, const CallsFile &calls,
-    const std::vector<size_t> &sequence_of_call,
-    const PipelineMatchOptions &options, size_t sequence_count,
-    const std::string &denoised_source, const std::string &calls_source) {
+void PlaceInSamples(const std::vector<TruthRow> &truth,
+                    const CallsFile &denoised, const CallsFile &calls,
+                    const PipelineMatchOptions &options,
+                    const std::string &denoised_source,
+                    const std::string &calls_source, PipelineMatch &match) {
+  match.samples = SampleNamesOf(truth);
+  const std::vector<std::string> &samples = match.samples;
+  const std::vector<size_t> &sequence_of_record = match.sequence_of_record;
+  const std::vector<size_t> &sequence_of_call = match.sequence_of_call;
   const size_t n = samples.size();
+  if (n == 0) return;
+  const size_t sequence_count = match.sequences.size();
   std::vector<SequenceInSamples> in(
       sequence_count,
       {std::vector<bool>(n, false), std::vector<std::optional<Verdict>>(n)});
@@ -66,7 +72,10 @@ std::vector<SequenceInSamples> SequencesInSamples(
       if (!verdict || Strength(said) > Strength(*verdict)) verdict = said;
     }
   }
-  if (!listed) return in;
+  if (!listed) {
+    match.in_samples = std::move(in);
+    return;
+  }
   // A list naming no sample calls each sequence alike everywhere: its
   // verdict over all samples holds. Otherwise a sequence is kept (or
   // flagged) in the samples where it is listed, and the other way round in
@@ -82,7 +91,7 @@ std::vector<SequenceInSamples> SequencesInSamples(
                     ? Verdict::kChimera
                     : Verdict::kNotChimera;
     }
-  return in;
+  match.in_samples = std::move(in);
 }
 
 std::vector<PipelineLine> TallyPipelineSamples(const std::vector<TruthRow> &truth,

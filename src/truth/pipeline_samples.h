@@ -17,18 +17,19 @@
 
 namespace truth {
 
-// Where each of the `sequence_count` denoised sequences went: a record of
+// Sets match.samples to the truth's and match.in_samples to where each
+// denoised sequence went (nothing for the truth of one sample): a record of
 // the denoised file reaches the sample its ";sample=" field (or table row)
 // names, or every sample; a call naming a sample calls its sequence there
 // (a FASTA or sequence table: present means kept, unless flagged), a call
-// naming none calls it in every sample. Dies when a record or call names a
-// sample the truth has not.
-std::vector<SequenceInSamples> SequencesInSamples(
-    const std::vector<std::string> &samples, const CallsFile &denoised,
-    const std::vector<size_t> &sequence_of_record, const CallsFile &calls,
-    const std::vector<size_t> &sequence_of_call,
-    const PipelineMatchOptions &options, size_t sequence_count,
-    const std::string &denoised_source, const std::string &calls_source);
+// naming none calls it in every sample. A FASTA that lists each sequence
+// once speaks for every sample (ListSpeaksPerSample). Dies when a record
+// or call names a sample the truth has not.
+void PlaceInSamples(const std::vector<TruthRow> &truth,
+                    const CallsFile &denoised, const CallsFile &calls,
+                    const PipelineMatchOptions &options,
+                    const std::string &denoised_source,
+                    const std::string &calls_source, PipelineMatch &match);
 
 // One line per sample (scope "sample", the sample's name as the bin): the
 // distinct sequences the sample read, each a chimera unless some species of

@@ -64,8 +64,9 @@ TableOrientation SequenceTableOrientation(std::string_view header,
   return TableOrientation::kNone;
 }
 
-CallsFile ReadSequenceTable(io::LineReader &lines, TableOrientation orientation,
-                            const std::string &source) {
+SequenceTable ReadSequenceTable(io::LineReader &lines,
+                                TableOrientation orientation,
+                                const std::string &source) {
   std::string_view line;
   lines.Next(line);
   const char separator = Separator(line);
@@ -116,21 +117,14 @@ CallsFile ReadSequenceTable(io::LineReader &lines, TableOrientation orientation,
       Die("Sequence table %s: '%.40s' is not a sequence of at least %zu "
           "nucleotides",
           source.c_str(), sequence.c_str(), kMinSequenceLetters);
-  CallsFile file;
-  file.shape = CallsShape::kSequenceTable;
-  file.table_sequences = sequences.size();
-  file.table_samples = samples.size();
+  SequenceTable table;
+  table.sequences = sequences;
+  table.samples = samples;
   for (size_t j = 0; j < sequences.size(); ++j)
-    for (size_t s = 0; s < samples.size(); ++s) {
-      const double count = samples_in_rows ? counts[s][j] : counts[j][s];
-      if (count <= 0) continue;
-      Call call;
-      call.label = "seq" + std::to_string(j + 1) + ";sample=" + samples[s];
-      call.sequence = sequences[j];
-      call.position = unsigned(j + 1);
-      file.calls.push_back(std::move(call));
-    }
-  return file;
+    for (size_t s = 0; s < samples.size(); ++s)
+      if ((samples_in_rows ? counts[s][j] : counts[j][s]) > 0)
+        table.present.push_back({j, s});
+  return table;
 }
 
 }  // namespace truth

@@ -6,11 +6,12 @@
 // count in a sample was kept there.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/line_reader.h"
-#include "truth/calls.h"
 
 namespace truth {
 
@@ -23,12 +24,22 @@ enum class TableOrientation { kNone, kSamplesInRows, kSequencesInRows };
 TableOrientation SequenceTableOrientation(std::string_view header,
                                           std::string_view second);
 
-// Reads the whole table from its first line: one call per sequence and
-// sample with a count above 0, labelled "seq<j>;sample=<name>" (j the
-// sequence's place in the table, from 1), in table order of the
-// sequences. Dies naming the file, line and column on a field that is not a
-// count, a row of the wrong length, or a sample named twice.
-CallsFile ReadSequenceTable(io::LineReader &lines, TableOrientation orientation,
-                            const std::string &source);
+struct SequenceTable {
+  std::vector<std::string> sequences;  // in table order
+  std::vector<std::string> samples;
+  // Each sequence and sample with a count above 0, by sequence, then in
+  // the order of the samples.
+  struct Cell {
+    size_t sequence = 0, sample = 0;
+  };
+  std::vector<Cell> present;
+};
+
+// Reads the whole table from its first line. Dies naming the file, line
+// and column on a field that is not a count, a row of the wrong length, or
+// a sample named twice.
+SequenceTable ReadSequenceTable(io::LineReader &lines,
+                                TableOrientation orientation,
+                                const std::string &source);
 
 }  // namespace truth

@@ -34,8 +34,9 @@ CallsFile SequenceTable(const std::vector<std::pair<std::string, std::string>> &
 // "tp fp fn tn lost_chimeras lost_species" of each sample's line.
 std::string PerSample(const CallsFile &denoised, const CallsFile &calls) {
   const std::vector<truth::TruthRow> truth = TwoSamples();
-  const truth::PipelineMatch match =
+  truth::PipelineMatch match =
       truth::MatchPipelineCalls(truth, denoised, calls, {}, "denoised", "calls");
+  truth::PlaceInSamples(truth, denoised, calls, {}, "denoised", "calls", match);
   std::string text;
   for (const truth::PipelineLine &line : truth::TallyPipelineSamples(truth, match)) {
     const truth::ScoreCounts &c = line.score.counts;
