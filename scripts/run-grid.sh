@@ -155,6 +155,15 @@ write_config 99 4 miseq250 "read_accepted: [false, true]"
 expect_plan "read_accepted true added" "gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
 write_config 99 4 miseq250 "hard: [none, fakes]"
 expect_plan "hard fakes added" "gather 1 prepare_hard 2 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
+# A preset is shell words on a command line: anything but options and plain
+# values is refused before a job runs.
+write_config 99 4 miseq250 "hard: [none, odd]
+hard_presets: {odd: '--fake_models 0.1; touch $out/odd'}"
+refused=$(smk -n --quiet 2>&1 || true)
+[[ "$refused" == *"hard preset 'odd'"*"is not a list of --option [value] words"* ]] ||
+  fail "a preset with a ';' was not refused: $refused"
+[ ! -e "$out/odd" ] || fail "a preset's ';' ran a command"
+echo "a preset with shell words refused"
 write_config 99 4 miseq250
 
 # One cell of every new axis, in a grid of its own.
