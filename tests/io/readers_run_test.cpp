@@ -43,7 +43,7 @@ bool Shell(const std::string &command) { return system(command.c_str()) == 0; }
 
 // Null when vsearch is not installed.
 const Loop *MakeLoop() {
-  if (!Shell("vsearch --version >/dev/null 2>&1")) return nullptr;
+  if (!testing_support::HaveVsearch()) return nullptr;
   static Loop loop;
   loop.dir = MakeTempDir();
   loop.species = loop.dir + "/species.fa";

@@ -30,6 +30,19 @@ inline std::vector<std::string> RunArgs(unsigned depth,
   return args;
 }
 
+// A small community sequenced with MiSeq errors for the vsearch pipeline:
+// chimeras below 97% identity to their top parent, 3% of 30,000 reads, so
+// that enough of them stay distinct through denoising to be flagged.
+inline testing_support::RunResult RunChimericV4(const std::string &dir) {
+  return testing_support::RunMivra(
+      {"--input", testing_support::DataPath("v4-200.fa"), "--output",
+       "out.fa", "--quiet", "--mivra_iters", "3", "--mivra_nperiter", "30",
+       "--mivra_divlo", "80", "--mivra_divhi", "97", "--depth", "30000",
+       "--chimera_share", "0.03", "--randseed", "2", "--truthout",
+       "truth.tsv", "--fastqout", "fq"},
+      dir);
+}
+
 struct WrittenRun {
   std::map<std::string, std::string> record;  // truth key -> letters
   std::vector<FastqRecord> r1, r2;

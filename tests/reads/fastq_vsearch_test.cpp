@@ -24,7 +24,7 @@ using testing_support::ReadFile;
 using testing_support::RunMivra;
 using testing_support::RunResult;
 
-bool HaveVsearch() { return system("vsearch --version >/dev/null 2>&1") == 0; }
+using testing_support::HaveVsearch;
 
 int Shell(const std::string &dir, const std::string &command) {
   return system(("cd '" + dir + "' && " + command + " 2>/dev/null").c_str());
@@ -103,15 +103,7 @@ std::map<std::string, size_t> RecordIndex(const std::string &dir) {
 TEST(FastqVsearch, AmpliconPipelineEndToEndIsScored) {
   if (!HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
   const std::string dir = testing_support::MakeTempDir();
-  // Chimeras below 97% identity to their top parent and 3% of the reads:
-  // enough of them stay distinct through denoising to be flagged.
-  RunResult run = RunMivra(
-      {"--input", testing_support::DataPath("v4-200.fa"), "--output",
-       "out.fa", "--quiet", "--mivra_iters", "3", "--mivra_nperiter", "30",
-       "--mivra_divlo", "80", "--mivra_divhi", "97", "--depth", "30000",
-       "--chimera_share", "0.03", "--randseed", "2", "--truthout",
-       "truth.tsv", "--fastqout", "fq"},
-      dir);
+  RunResult run = fastq_test::RunChimericV4(dir);
   ASSERT_EQ(run.status, 0) << run.err;
   // Chimeras shorter than the reads run into the adapter: their pairs merge
   // staggered, the overhangs trimmed.

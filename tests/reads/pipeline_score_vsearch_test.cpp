@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fastq_run_support.h"
 #include "support/community_check.h"
 #include "support/test_files.h"
 #include "truth/plain_truth.h"
@@ -31,7 +32,7 @@ using testing_support::RunResult;
 
 constexpr unsigned kMaxDiffs = 3;  // --score_maxdiffs' default
 
-bool HaveVsearch() { return system("vsearch --version >/dev/null 2>&1") == 0; }
+using testing_support::HaveVsearch;
 
 unsigned Distance(const std::string &a, const std::string &b) {
   std::vector<std::vector<unsigned>> d(a.size() + 1,
@@ -142,13 +143,7 @@ std::string Edited(const std::vector<FastaRecord> &denoised) {
 TEST(PipelineScore, VsearchPipelineScoredAgainstACountOfItsOwn) {
   if (!HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
   const std::string dir = testing_support::MakeTempDir();
-  RunResult run = RunMivra(
-      {"--input", testing_support::DataPath("v4-200.fa"), "--output",
-       "out.fa", "--quiet", "--mivra_iters", "3", "--mivra_nperiter", "30",
-       "--mivra_divlo", "80", "--mivra_divhi", "97", "--depth", "30000",
-       "--chimera_share", "0.03", "--randseed", "2", "--truthout",
-       "truth.tsv", "--fastqout", "fq"},
-      dir);
+  RunResult run = fastq_test::RunChimericV4(dir);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string script =
       std::string(MIVRA_SOURCE_DIR) + "/workflow/scripts/vsearch_pipeline.sh";

@@ -129,7 +129,7 @@ std::vector<FastaRecord> ReadFasta(const std::string &path) {
   return records;
 }
 
-bool HaveVsearch() { return system("vsearch --version >/dev/null 2>&1") == 0; }
+using testing_support::HaveVsearch;
 
 int RunQuietly(const std::string &command) {
   return system((command + " >/dev/null 2>&1").c_str());

@@ -364,7 +364,7 @@ TEST_F(SamplesRun, CountTableHoldsTheReadsAsVsearchCountsThem) {
     EXPECT_TRUE(names.insert(table[i][0]).second) << "row name twice: " << table[i][0];
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(total[k], kDepths[k]) << kNames[k];
 
-  if (system("vsearch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "vsearch is not installed";
+  if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
   WriteFile(dir_ + "/rows.fa", db);
   const std::string command = "vsearch --search_exact " + dir_ + "/a/derep.fa --db " + dir_ +
                               "/rows.fa --sizein --otutabout " + dir_ + "/vsearch.tsv --quiet";
@@ -385,7 +385,7 @@ TEST_F(SamplesRun, CountTableHoldsTheReadsAsVsearchCountsThem) {
 // pooled score of its calls covers every record it read.
 TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
   ASSERT_EQ(run_.status, 0) << run_.err;
-  if (system("vsearch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "vsearch is not installed";
+  if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
   const std::string calls = dir_ + "/calls.tsv";
   const std::string command = "vsearch --uchime3_denovo " + dir_ + "/a/derep.fa --uchimeout " +
                               calls + " --quiet";
@@ -433,7 +433,7 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
 // over all samples and in each.
 TEST_F(SamplesRun, PipelineScoreCountsASequenceOfSeveralSamplesOnce) {
   ASSERT_EQ(run_.status, 0) << run_.err;
-  if (system("vsearch --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "vsearch is not installed";
+  if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
   const std::string pooled = dir_ + "/pooled.fa", calls = dir_ + "/pooled-calls.tsv";
   for (const std::string &command :
        {"vsearch --derep_fulllength " + dir_ + "/a/derep.fa --sizein --sizeout --output " +

@@ -41,6 +41,8 @@ std::string ReadFile(const std::string &path) {
   return s.str();
 }
 
+bool HaveVsearch() { return system("vsearch --version >/dev/null 2>&1") == 0; }
+
 bool FileExists(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;

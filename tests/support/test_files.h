@@ -14,6 +14,10 @@ void WriteFile(const std::string &path, const std::string &content);
 std::string ReadFile(const std::string &path);
 bool FileExists(const std::string &path);
 
+// Whether vsearch, which many tests run our files through, is installed
+// (tests that need it skip without it).
+bool HaveVsearch();
+
 // Path of a bundled data file, e.g. DataPath("species-12.fa").
 std::string DataPath(const std::string &name);
 

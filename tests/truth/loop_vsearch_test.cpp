@@ -144,7 +144,7 @@ std::string Clustered(const std::string &fasta) {
 class LoopVsearch : public ::testing::TestWithParam<bool> {};
 
 TEST_P(LoopVsearch, DetectorCallsScoreAsCountedFromThem) {
-  if (system("vsearch --version >/dev/null 2>&1") != 0)
+  if (!testing_support::HaveVsearch())
     GTEST_SKIP() << "vsearch is not installed";
   const bool clustered = GetParam();
   const std::string dir = testing_support::MakeTempDir();
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(References, LoopVsearch, ::testing::Bool(),
 // the accept window takes out of the community: vsearch's calls on the
 // reads score as counted here, with chimeras in every bin of the window.
 TEST(LoopVsearchReadAccepted, AcceptedChimerasReadScoreInTheirIdentityBins) {
-  if (system("vsearch --version >/dev/null 2>&1") != 0)
+  if (!testing_support::HaveVsearch())
     GTEST_SKIP() << "vsearch is not installed";
   const std::string dir = testing_support::MakeTempDir();
   RunResult run = RunMivra({"--input", DataPath("species-12.fa"), "--output",

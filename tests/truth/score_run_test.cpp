@@ -169,7 +169,7 @@ std::map<std::string, char> FastaVerdicts(const std::vector<TruthRow> &truth,
 class ScoreVsearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (system("vsearch --version >/dev/null 2>&1") != 0) return;
+    if (!testing_support::HaveVsearch()) return;
     community_ = new Community(MakeCommunity());
     const std::string cd = "cd '" + community_->dir + "' && ";
     vsearch_ok_ =
