@@ -26,7 +26,9 @@ std::string CombinedReadTruthHeader(std::string_view sample_header) {
 
 TruthOffsets TruthRecordCounts(const std::string &path) {
   TruthOffsets counts;
-  for (const truth::TruthRow &row : truth::ReadTruthTable(path))
+  // Only the file column counts: the letters are left unread.
+  for (const truth::TruthRow &row :
+       truth::ReadTruthTable(path, truth::TruthLetters::kSkip))
     ++(row.file == "output" ? counts.output : counts.accout);
   return counts;
 }

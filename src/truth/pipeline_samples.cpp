@@ -103,42 +103,36 @@ std::vector<PipelineLine> TallyPipelineSamples(const std::vector<TruthRow> &trut
   for (size_t i = 0; i < match.sequences.size(); ++i)
     if (match.sequences[i].match.Found())
       sequences_of_row[match.sequences[i].match.row].push_back(i);
-  const LetterGroups groups(truth, InputRows(truth, DetectorInput::kDerep));
+  const std::vector<size_t> read_rows = InputRows(truth, DetectorInput::kDerep);
+  const LetterGroups groups(truth, read_rows);
   std::vector<PipelineLine> lines;
   for (const std::string &name : samples)
     lines.push_back({{"sample", name, {}}, {}});
   std::vector<std::vector<bool>> seen(samples.size(),
                                       std::vector<bool>(groups.Count(), false));
-  for (size_t row : InputRows(truth, DetectorInput::kDerep)) {
+  for (size_t row : read_rows) {
     const size_t s = size_t(
         std::find(samples.begin(), samples.end(), truth[row].sample) - samples.begin());
     const size_t group = groups.GroupOf(row);
     if (s == samples.size() || seen[s][group]) continue;
     seen[s][group] = true;
     const size_t representative = groups.Representative(group);
-    const TruthRow &record = truth[representative];
-    const bool chimera = record.kind == TruthKind::kChimera;
-    PipelineLine &line = lines[s];
     bool reached = false;
-    size_t speaker = SIZE_MAX;
+    std::optional<size_t> speaker;
     for (size_t i : sequences_of_row[representative]) {
       if (!match.in_samples[i].reaches[s]) continue;
       reached = true;
       if (!match.sequences[i].called) continue;
-      if (speaker == SIZE_MAX ||
-          match.sequences[i].match.diffs < match.sequences[speaker].match.diffs ||
-          (match.sequences[i].match.diffs == match.sequences[speaker].match.diffs &&
-           Strength(VerdictIn(match, i, s)) > Strength(VerdictIn(match, speaker, s))))
+      if (!speaker || SpeaksBefore(match.sequences[i].match.diffs,
+                                   VerdictIn(match, i, s),
+                                   match.sequences[*speaker].match.diffs,
+                                   VerdictIn(match, *speaker, s)))
         speaker = i;
     }
-    if (!reached) {
-      ++(chimera ? line.pipeline.lost_chimeras : line.pipeline.lost_species);
-      continue;
-    }
-    if (speaker == SIZE_MAX) continue;  // reached through uncalled sequences only
-    const Verdict verdict = VerdictIn(match, speaker, s);
-    line.score.counts.Add(record.kind, verdict);
-    if (chimera && verdict == Verdict::kUnsure) ++line.pipeline.unsure_chimeras;
+    CountReadRecord(truth[representative].kind, reached,
+                    speaker ? std::optional<Verdict>(VerdictIn(match, *speaker, s))
+                            : std::nullopt,
+                    lines[s]);
   }
   return lines;
 }

@@ -34,9 +34,8 @@ Speakers FindSpeakers(size_t rows, const PipelineMatch &match) {
       continue;
     }
     const DenoisedSequence &now = match.sequences[speaker];
-    if (sequence.match.diffs < now.match.diffs ||
-        (sequence.match.diffs == now.match.diffs &&
-         Strength(sequence.verdict) > Strength(now.verdict)))
+    if (SpeaksBefore(sequence.match.diffs, sequence.verdict, now.match.diffs,
+                     now.verdict))
       speaker = i;
   }
   return s;
@@ -86,20 +85,32 @@ struct LineSet {
 
 void CountRecord(const TruthRow &row, bool reached, const DenoisedSequence *speaker,
                  LineSet &lines) {
-  const bool chimera = row.kind == TruthKind::kChimera;
+  const std::optional<Verdict> verdict =
+      speaker == nullptr ? std::nullopt : std::optional<Verdict>(speaker->verdict);
   lines.ForRow(row, [&](PipelineLine &line) {
-    if (!reached) {
-      ++(chimera ? line.pipeline.lost_chimeras : line.pipeline.lost_species);
-      return;
-    }
-    if (speaker == nullptr) return;  // reached through uncalled sequences only
-    line.score.counts.Add(row.kind, speaker->verdict);
-    if (chimera && speaker->verdict == Verdict::kUnsure)
-      ++line.pipeline.unsure_chimeras;
+    CountReadRecord(row.kind, reached, verdict, line);
   });
 }
 
 }  // namespace
+
+bool SpeaksBefore(unsigned diffs, Verdict verdict, unsigned other_diffs,
+                  Verdict other_verdict) {
+  return diffs < other_diffs ||
+         (diffs == other_diffs && Strength(verdict) > Strength(other_verdict));
+}
+
+void CountReadRecord(TruthKind kind, bool reached,
+                     std::optional<Verdict> verdict, PipelineLine &line) {
+  const bool chimera = kind == TruthKind::kChimera;
+  if (!reached) {
+    ++(chimera ? line.pipeline.lost_chimeras : line.pipeline.lost_species);
+    return;
+  }
+  if (!verdict) return;  // reached through uncalled sequences only
+  line.score.counts.Add(kind, *verdict);
+  if (chimera && *verdict == Verdict::kUnsure) ++line.pipeline.unsure_chimeras;
+}
 
 std::vector<PipelineLine> TallyPipeline(const std::vector<TruthRow> &truth,
                                         const PipelineMatch &match) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct PipelineLine {
   ScoreLine score;  // tp, fp, fn, tn, unsure of the records that reached it
   PipelineCounts pipeline;
 };
+
+// Of two called sequences matched to one record, whether the first (at
+// `diffs`, called `verdict`) speaks for it before the second: the nearer,
+// then the stronger call.
+bool SpeaksBefore(unsigned diffs, Verdict verdict, unsigned other_diffs,
+                  Verdict other_verdict);
+
+// Counts one record read into `line`: lost when no sequence reached it,
+// else with the verdict of the sequence that speaks for it (none: it was
+// reached through uncalled sequences only, and is not scored).
+void CountReadRecord(TruthKind kind, bool reached,
+                     std::optional<Verdict> verdict, PipelineLine &line);
 
 // One verdict per read record that reached the detector: that of its
 // nearest sequence (an exact one if any; equally near ones count as the
