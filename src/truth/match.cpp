@@ -177,14 +177,9 @@ void FastaVerdicts(const LetterGroups &groups, const std::vector<size_t> &rows,
                    FastaMeaning meaning, MatchResult &result) {
   std::vector<bool> present(groups.Count(), false);
   for (size_t row : rows) present[groups.GroupOf(row)] = true;
-  // A kept record is called not chimeric; a record missing from the kept
-  // set was flagged, and the other way round for a FASTA of flagged ones.
-  const bool present_means_chimera = meaning == FastaMeaning::kFlagged;
   for (size_t group = 0; group < groups.Count(); ++group) {
     result.scored.push_back({groups.Representative(group),
-                             present[group] == present_means_chimera
-                                 ? Verdict::kChimera
-                                 : Verdict::kNotChimera});
+                             ListedVerdict(present[group], meaning)});
     result.scored_records += groups.Members(group).size();
   }
 }
@@ -232,6 +227,11 @@ size_t CountMissing(const std::vector<TruthRow> &truth,
 }
 
 }  // namespace
+
+Verdict ListedVerdict(bool present, FastaMeaning meaning) {
+  return present == (meaning == FastaMeaning::kFlagged) ? Verdict::kChimera
+                                                        : Verdict::kNotChimera;
+}
 
 Verdict CountedAs(Verdict verdict, UnsureCount unsure) {
   if (verdict != Verdict::kUnsure) return verdict;

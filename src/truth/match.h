@@ -61,6 +61,11 @@ struct MatchResult {
   std::vector<size_t> universe;
 };
 
+// What a list of records (a FASTA, a sequence table) says of a record by
+// its presence: a kept record is not chimeric and a missing one was
+// flagged; the other way round for a list of flagged records.
+Verdict ListedVerdict(bool present, FastaMeaning meaning);
+
 // A table's verdict as it counts: '?' as `unsure` says.
 Verdict CountedAs(Verdict verdict, UnsureCount unsure);
 // How strongly a verdict speaks, for lines that call one sequence more than

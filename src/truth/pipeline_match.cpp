@@ -85,16 +85,11 @@ void ReadVerdicts(const CallsFile &calls, const std::vector<size_t> &of_call,
                   const PipelineMatchOptions &options,
                   std::vector<DenoisedSequence> &sequences) {
   if (ListsRecords(calls.shape)) {
-    // A kept sequence is not chimeric, a missing one was flagged; the other
-    // way round for a FASTA of flagged sequences.
     std::vector<bool> present(sequences.size(), false);
     for (size_t sequence : of_call) present[sequence] = true;
-    const bool present_means_chimera = options.meaning == FastaMeaning::kFlagged;
     for (size_t i = 0; i < sequences.size(); ++i) {
       sequences[i].called = true;
-      sequences[i].verdict = present[i] == present_means_chimera
-                                 ? Verdict::kChimera
-                                 : Verdict::kNotChimera;
+      sequences[i].verdict = ListedVerdict(present[i], options.meaning);
     }
     return;
   }

@@ -80,16 +80,13 @@ void PlaceInSamples(const std::vector<TruthRow> &truth,
   // verdict over all samples holds. Otherwise a sequence is kept (or
   // flagged) in the samples where it is listed, and the other way round in
   // the others.
-  const bool present_means_chimera = options.meaning == FastaMeaning::kFlagged;
   for (SequenceInSamples &sequence : in)
     for (std::optional<Verdict> &verdict : sequence.verdict) {
       if (!any_sample) {
         verdict.reset();
         continue;
       }
-      verdict = verdict.has_value() == present_means_chimera
-                    ? Verdict::kChimera
-                    : Verdict::kNotChimera;
+      verdict = ListedVerdict(verdict.has_value(), options.meaning);
     }
   match.in_samples = std::move(in);
 }

@@ -155,12 +155,10 @@ std::vector<ScoreLine> SampleScoreLines(const std::vector<TruthRow> &truth,
   for (const ScoredRecord &record : match.scored)
     pooled[groups.GroupOf(record.row)] = record.verdict;
   std::vector<ScoreCounts> counts(samples.size());
-  const bool present_means_chimera = options.meaning == FastaMeaning::kFlagged;
   for (SampleUnit &unit : units.All()) {
     std::optional<Verdict> verdict = unit.verdict;
     if (fasta)
-      verdict = unit.present == present_means_chimera ? Verdict::kChimera
-                                                      : Verdict::kNotChimera;
+      verdict = ListedVerdict(unit.present, options.meaning);
     else if (!verdict)
       verdict = pooled[unit.group];
     if (!verdict) continue;  // a partial table's record left out
