@@ -172,12 +172,8 @@ void StageSampleFastq(const std::vector<SampleRun> &runs,
 
 // Each sample's read truth in turn, its keys those of the combined truth.
 void StageReadTruth(const std::vector<SampleRun> &runs, StagedOutputs &staged) {
-  const bool gzip = opt_readtruth.size() > 3 &&
-                    opt_readtruth.compare(opt_readtruth.size() - 3, 3, ".gz") == 0;
   reads::BlockWriter writer(staged.Stage(opt_readtruth),
-                            gzip ? reads::Compression::kGzip
-                                 : reads::Compression::kPlain,
-                            false);
+                            reads::CompressionForName(opt_readtruth), false);
   std::string_view header = reads::ReadTruthHeaderLine();
   header.remove_suffix(1);  // its '\n'
   writer.text() += samples::CombinedReadTruthHeader(header) + '\n';

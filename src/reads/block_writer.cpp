@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <string_view>
 #include <utility>
 
 #include "util/files.h"
@@ -26,6 +27,15 @@ std::string Compress(libdeflate_compressor *compressor,
 }
 
 }  // namespace
+
+Compression CompressionForName(const std::string &path) {
+  constexpr std::string_view kGzipSuffix = ".gz";
+  return path.size() >= kGzipSuffix.size() &&
+                 path.compare(path.size() - kGzipSuffix.size(),
+                              kGzipSuffix.size(), kGzipSuffix) == 0
+             ? Compression::kGzip
+             : Compression::kPlain;
+}
 
 BlockWriter::BlockWriter(const std::string &path, Compression compression,
                          bool background)

@@ -27,6 +27,9 @@ constexpr int kDeflateLevel = 3;
 
 enum class Compression { kPlain, kGzip };
 
+// gzip for a file whose name ends in ".gz", as the user asked by naming it.
+Compression CompressionForName(const std::string &path);
+
 class BlockWriter {
  public:
   // With `background`, each block is compressed on a thread of its own while

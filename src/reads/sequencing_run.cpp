@@ -27,12 +27,6 @@ struct MoleculeGroup {
   PcrVariant variant;  // no changes: the record's own letters
 };
 
-bool EndsWith(const std::string &text, const char *suffix) {
-  const std::string s(suffix);
-  return text.size() >= s.size() &&
-         text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
-
 // Without PCR errors every record that got reads is one group; with them,
 // each of its variants is.
 std::vector<MoleculeGroup> MoleculeGroups(
@@ -77,10 +71,7 @@ class RunWriter {
           Compression::kGzip, settings.background);
     if (!settings.readtruth.empty()) {
       truth_ = std::make_unique<BlockWriter>(
-          settings.readtruth,
-          EndsWith(settings.readtruth, ".gz") ? Compression::kGzip
-                                              : Compression::kPlain,
-          false);
+          settings.readtruth, CompressionForName(settings.readtruth), false);
       truth_->text() += ReadTruthHeaderLine();
     }
   }
