@@ -27,13 +27,14 @@ int RunSimulateCommand() {
   // first, and the report wraps it, so that it sees the reads they drew;
   // their files are renamed into place last, once the report is written.
   RunHooks hooks;
-  const RunReport report;
+  const SimParams params = SimParamsFromOptions();
+  const RunReport report(params);
   auto staged = std::make_shared<StagedOutputs>();
   AddRunFeatures(hooks, staged, report.ReadsListener());
   report.Hook(hooks);
   AddStagedOutputsStep(hooks, staged);
   CheckSimulationOptions();
-  RunSimulation(SimParamsFromOptions(), hooks);
+  RunSimulation(params, hooks);
   LogFinished();
   report.PrintSummary();
   return 0;

@@ -5,14 +5,14 @@
 #include "app/commands.h"
 #include "app/core_params.h"
 #include "app/run_report.h"
-#include "truth/score_mode.h"
+#include "app/score_options.h"
 #include "util/log.h"
 #include "util/options.h"
 
 namespace app {
 
 Command ChosenCommand() {
-  if (truth::ScoreModeRequested()) return Command::kScore;
+  if (ScoreCommandRequested()) return Command::kScore;
   if (!opt_prepare.empty()) return Command::kPrepare;
   return Command::kSimulate;
 }

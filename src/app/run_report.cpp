@@ -20,9 +20,10 @@ void CheckReportOption() {
   CheckCanCreate(opt_report);
 }
 
-RunReport::RunReport() {
+RunReport::RunReport(const SimParams &params) {
   if (!opt_quiet || !opt_report.empty())
-    stats_ = std::make_shared<report::RunStatsCollector>();
+    stats_ = std::make_shared<report::RunStatsCollector>(
+        report::RunSettings{params, GetArgList()});
 }
 
 app::ReadsListener RunReport::ReadsListener() const {

@@ -20,7 +20,8 @@ void CheckReportOption();
 // --quiet run without --report is exactly the plain one.
 class RunReport {
  public:
-  RunReport();
+  // `params`: the run's, shown beside what it made.
+  explicit RunReport(const SimParams &params);
   // For app::AddRunFeatures; empty when nothing is gathered.
   app::ReadsListener ReadsListener() const;
   // Wraps the chimera sink already set and adds the finishing step that

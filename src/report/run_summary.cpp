@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "truth/score_table.h"
-#include "util/options.h"
 
 namespace report {
 
@@ -58,7 +57,7 @@ std::string StopText(const RunStats &stats) {
   if (stats.end == RunEnd::kCompleted)
     return Number(stats.iterations_asked) + " of " +
            Number(stats.iterations_asked) + " iterations done";
-  return "accept limit (--mivra_acc " + Number(opt_mivra_acc) +
+  return "accept limit (--mivra_acc " + Number(stats.settings.params.Accept.AcceptLimit) +
          ") reached in iteration " + Number(stats.last_iteration + 1) +
          " of " + Number(stats.iterations_asked);
 }

@@ -13,16 +13,10 @@
 #include "truth/truth_table.h"
 #include "util/files.h"
 #include "util/log.h"
-#include "util/options.h"
 
 namespace truth {
 
 namespace {
-
-// Beyond a few differences a sequence is no longer a slightly wrong copy
-// of a record but something else (a chimera of two records differs from
-// its top parent by 3% or more); the band also grows with the limit.
-constexpr unsigned kMostScoreDiffs = 20;
 
 std::string Count(size_t n, const char *one, const char *many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -45,11 +39,12 @@ SequenceTally TallySequences(const PipelineMatch &match) {
 }
 
 // How the calls a file cannot make were counted.
-std::string UnsureClause(const CallsFile &calls, FastaMeaning meaning) {
+std::string UnsureClause(const ScoreSettings &settings, const CallsFile &calls,
+                         FastaMeaning meaning) {
   if (ListsRecords(calls.shape))
-    return "sequences of " + opt_score_denoised + " missing from " + opt_score +
-           MissingCountedAs(meaning);
-  return UnsureCallsClause(UnsureOption());
+    return "sequences of " + settings.denoised_path + " missing from " +
+           settings.calls_path + MissingCountedAs(meaning);
+  return UnsureCallsClause(settings.unsure);
 }
 
 // "Scored the 459 records read (the dereplicated records) through the 211
@@ -57,7 +52,8 @@ std::string UnsureClause(const CallsFile &calls, FastaMeaning meaning) {
 // differences, 2 spurious) from 211 lines of calls.tsv (vsearch --uchimeout
 // table) against truth.tsv; unsure calls (?) counted apart; 250 records
 // read lost before the detector (248 chimeras, 2 species)".
-std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
+std::string PipelineHeading(const ScoreSettings &settings,
+                            const CallsFile &calls, FastaMeaning meaning,
                             const PipelineMatch &match,
                             const std::vector<PipelineLine> &lines) {
   const SequenceTally t = TallySequences(match);
@@ -72,15 +68,16 @@ std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
               : "") +
       ") through the " +
                      Count(match.sequences.size(), "sequence", "sequences") +
-                     " of " + opt_score_denoised + " the detector read (";
+                     " of " + settings.denoised_path + " the detector read (";
   if (t.records != match.sequences.size())
     text += Count(t.records, "record", "records") +
             ", those with the same letters counted once; ";
   text += std::to_string(t.exact) + " exact, " + std::to_string(t.inexact) +
-          " inexact within " + Count(opt_score_maxdiffs, "difference", "differences") +
+          " inexact within " + Count(settings.max_diffs, "difference", "differences") +
           ", " + std::to_string(t.spurious) + " spurious)";
-  text += " from " + CallsSourceClause(calls, meaning, opt_score) + " against " +
-          opt_truth + "; " + UnsureClause(calls, meaning);
+  text += " from " + CallsSourceClause(calls, meaning, settings.calls_path) +
+          " against " + settings.truth_path + "; " +
+          UnsureClause(settings, calls, meaning);
   const PipelineCounts &all = lines.front().pipeline;
   text += "; " + std::to_string(all.lost_chimeras + all.lost_species) +
           " records read lost before the detector (" +
@@ -92,78 +89,61 @@ std::string PipelineHeading(const CallsFile &calls, FastaMeaning meaning,
   return text;
 }
 
-CallsFile ReadDenoised() {
-  CallsFile denoised = ReadCalls(opt_score_denoised);
+CallsFile ReadDenoised(const std::string &path) {
+  CallsFile denoised = ReadCalls(path);
   // DADA2's sequence table before removeBimeraDenovo lists them too.
   if (!ListsRecords(denoised.shape))
     Die("--score_denoised %s is a %s; it takes the FASTA (or sequence table) "
         "of the sequences the detector read",
-        opt_score_denoised.c_str(), CallsShapeName(denoised.shape));
+        path.c_str(), CallsShapeName(denoised.shape));
   return denoised;
 }
 
 }  // namespace
 
-bool PipelineScoreRequested() {
-  return optgiven_score_denoised || optgiven_score_maxdiffs;
-}
-
-void CheckPipelineOptions() {
-  if (!optgiven_score_denoised)
-    Die("--score_maxdiffs goes with --score_denoised, the sequences a read "
-        "pipeline's detector read");
-  if (opt_score_denoised.empty())
-    Die("--score_denoised needs the FASTA of the sequences the detector read");
-  if (optgiven_score_input)
-    Die("--score_input names records of the simulation as the detector's "
-        "input; with --score_denoised it read the pipeline's sequences: give "
-        "one of the two");
-  if (opt_score_maxdiffs > kMostScoreDiffs)
-    Die("--score_maxdiffs %u is above %u: a sequence that far from every "
-        "record is not a copy of one",
-        opt_score_maxdiffs, kMostScoreDiffs);
-}
-
-int RunPipelineScore(const ScoreListener &on_scores) {
-  CheckPipelineOptions();
-  const CallsFile calls = ReadCalls(opt_score);
-  const CallsFile denoised = ReadDenoised();
+int RunPipelineScore(const ScoreSettings &settings,
+                     const ScoreListener &on_scores) {
+  const std::string &calls_path = settings.calls_path;
+  const std::string &denoised_path = settings.denoised_path;
+  const CallsFile calls = ReadCalls(calls_path);
+  const CallsFile denoised = ReadDenoised(denoised_path);
   // A pipeline that made no sequence leaves its detector nothing to call;
   // otherwise an empty file is a detector that failed.
   if (calls.calls.empty() && !denoised.calls.empty())
     Die("%s is empty but the detector read %zu sequences of %s: no call shows "
         "that the detector ran to the end",
-        opt_score.c_str(), denoised.calls.size(), opt_score_denoised.c_str());
+        calls_path.c_str(), denoised.calls.size(), denoised_path.c_str());
   FastaMeaning meaning = FastaMeaning::kKept;
-  if (!calls.calls.empty() || optgiven_score_as) {
-    meaning = CallsMeaning(calls);
-    CheckFastaOptions(calls, meaning);
+  if (!calls.calls.empty() || settings.score_as) {
+    meaning = CallsMeaning(settings, calls);
+    CheckFastaOptions(settings, calls, meaning);
   }
-  const std::vector<TruthRow> truth = ReadTruthTable(opt_truth);
+  const std::vector<TruthRow> truth = ReadTruthTable(settings.truth_path);
   if (InputRows(truth, DetectorInput::kDerep).empty())
     Die("--score_denoised: %s has no records read (the simulation was run "
         "without --depth, or no record was read); a pipeline's sequences are "
         "matched to the records read",
-        opt_truth.c_str());
+        settings.truth_path.c_str());
   PipelineMatchOptions options;
   options.meaning = meaning;
-  options.unsure = UnsureOption();
-  options.partial = optgiven_score_partial;
-  options.max_diffs = opt_score_maxdiffs;
+  options.unsure = settings.unsure;
+  options.partial = settings.partial;
+  options.max_diffs = settings.max_diffs;
   PipelineMatch match = MatchPipelineCalls(truth, denoised, calls, options,
-                                           opt_score_denoised, opt_score);
-  PlaceInSamples(truth, denoised, calls, options, opt_score_denoised, opt_score,
+                                           denoised_path, calls_path);
+  PlaceInSamples(truth, denoised, calls, options, denoised_path, calls_path,
                  match);
   std::vector<PipelineLine> lines = TallyPipeline(truth, match);
   for (PipelineLine &line : TallyPipelineSamples(truth, match))
     lines.push_back(std::move(line));
 
   // Everything is known before anything is written.
-  const std::string heading = PipelineHeading(calls, meaning, match, lines);
+  const std::string heading =
+      PipelineHeading(settings, calls, meaning, match, lines);
   const std::string text = heading + "\n\n" + FormatPipelineText(lines);
-  if (!opt_scoreout.empty()) {
+  if (!settings.scoreout_path.empty()) {
     const std::string tsv = FormatPipelineTsv(lines);
-    FILE *f = CreateStdioFile(opt_scoreout);
+    FILE *f = CreateStdioFile(settings.scoreout_path);
     WriteStdioFile(f, tsv.data(), int(tsv.size()));
     CloseStdioFile(f);
   }

@@ -7,13 +7,8 @@
 
 namespace truth {
 
-// --score_denoised or --score_maxdiffs was given.
-bool PipelineScoreRequested();
-
-// Mistakes of the two options that need no file; dies on the first.
-void CheckPipelineOptions();
-
 // Runs the mode; returns the exit status (errors end the process instead).
-int RunPipelineScore(const ScoreListener &on_scores);
+int RunPipelineScore(const ScoreSettings &settings,
+                     const ScoreListener &on_scores);
 
 }  // namespace truth

@@ -1,49 +1,44 @@
 #include "truth/score_calls_options.h"
 
 #include "util/log.h"
-#include "util/options.h"
 
 namespace truth {
 
-FastaMeaning CallsMeaning(const CallsFile &calls) {
+FastaMeaning CallsMeaning(const ScoreSettings &settings,
+                          const CallsFile &calls) {
   if (!ListsRecords(calls.shape)) {
-    if (optgiven_score_as)
-      Die("--score_as is for a FASTA of calls; %s is a %s", opt_score.c_str(),
-          CallsShapeName(calls.shape));
+    if (settings.score_as)
+      Die("--score_as is for a FASTA of calls; %s is a %s",
+          settings.calls_path.c_str(), CallsShapeName(calls.shape));
     return FastaMeaning::kKept;  // not used for tables
   }
   // A sequence table is written from what removeBimeraDenovo kept.
-  if (calls.shape == CallsShape::kSequenceTable && !optgiven_score_as)
+  if (calls.shape == CallsShape::kSequenceTable && !settings.score_as)
     return FastaMeaning::kKept;
-  if (!optgiven_score_as)
+  if (!settings.score_as)
     Die("%s is a FASTA file: say with --score_as kept or --score_as flagged "
         "whether it holds the records the detector kept or those it flagged",
-        opt_score.c_str());
-  return opt_score_as == "kept" ? FastaMeaning::kKept : FastaMeaning::kFlagged;
+        settings.calls_path.c_str());
+  return *settings.score_as;
 }
 
-UnsureCount UnsureOption() {
-  if (opt_score_unsure == "chimera") return UnsureCount::kChimera;
-  if (opt_score_unsure == "nonchimera") return UnsureCount::kNotChimera;
-  return UnsureCount::kApart;
-}
-
-void CheckFastaOptions(const CallsFile &calls, FastaMeaning meaning) {
+void CheckFastaOptions(const ScoreSettings &settings, const CallsFile &calls,
+                       FastaMeaning meaning) {
   if (!ListsRecords(calls.shape)) return;
-  if (optgiven_score_partial)
+  if (settings.partial)
     Die("--score_partial is for a calls table; %s is a %s, whose missing "
         "records are calls",
-        opt_score.c_str(), CallsShapeName(calls.shape));
-  if (!optgiven_score_unsure) return;
+        settings.calls_path.c_str(), CallsShapeName(calls.shape));
+  if (!settings.unsure_given) return;
   const bool kept = meaning == FastaMeaning::kKept;
   const UnsureCount possible =
       kept ? UnsureCount::kChimera : UnsureCount::kNotChimera;
-  if (UnsureOption() == possible) return;
+  if (settings.unsure == possible) return;
   Die("--score_unsure %s cannot apply to %s, a %s of the records %s: a "
       "record missing from it was %s or unsure, which the file does not tell "
       "apart (--score_unsure %s counts them all as %s; a --uchimeout table "
       "tells them apart)",
-      opt_score_unsure.c_str(), opt_score.c_str(),
+      UnsureCountName(settings.unsure), settings.calls_path.c_str(),
       calls.shape == CallsShape::kFasta ? "FASTA" : "sequence table",
       kept ? "kept" : "flagged",
       kept ? "flagged" : "kept", kept ? "chimera" : "nonchimera",

@@ -1,24 +1,22 @@
-// How the options of --score read a calls file: what a FASTA's records are
-// (--score_as), how unsure calls count (--score_unsure), and the options a
-// FASTA refuses. Shared by the scoring of simulated records and of a read
-// pipeline's sequences.
+// How the settings of --score read a calls file: what a FASTA's records are
+// (--score_as), and the options a FASTA refuses. Shared by the scoring of
+// simulated records and of a read pipeline's sequences.
 #pragma once
 
 #include "truth/calls.h"
 #include "truth/match.h"
+#include "truth/score_settings.h"
 
 namespace truth {
 
 // --score_as for a FASTA (dies when it is missing); a table refuses it.
-FastaMeaning CallsMeaning(const CallsFile &calls);
-
-// --score_unsure, apart when not given.
-UnsureCount UnsureOption();
+FastaMeaning CallsMeaning(const ScoreSettings &settings, const CallsFile &calls);
 
 // A FASTA cannot tell its missing records apart: those of a kept file were
 // flagged or unsure, and count as chimeras; those of a flagged file as not.
 // Asked for another count (or for --score_partial, a table's option), it
 // refuses.
-void CheckFastaOptions(const CallsFile &calls, FastaMeaning meaning);
+void CheckFastaOptions(const ScoreSettings &settings, const CallsFile &calls,
+                       FastaMeaning meaning);
 
 }  // namespace truth

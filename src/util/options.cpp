@@ -1,6 +1,6 @@
 // The option variables and the option set: definitions, lookup and the
-// conversion of values. Only the parser (and SetKIfNotGiven) writes the
-// variables; the rest of the program sees them through const references.
+// conversion of values. Only the parser writes the variables; the rest of
+// the program sees them through const references.
 #include "util/options.h"
 
 #include <cctype>
@@ -288,8 +288,4 @@ void SetOptionValue(const OptionInfo &info, const std::string &text) {
       *info.BoolValue = true;
       break;
   }
-}
-
-void SetKIfNotGiven(unsigned k) {
-  if (!g_Store.given_k) g_Store.k = k;
 }

@@ -1,11 +1,12 @@
 // Command-line options. Each option has a process-wide value opt_<name> and
 // a given flag optgiven_<name>. They are read-only to the rest of the
-// program: only the parser writes them (and the run driver's --k default,
-// through SetKIfNotGiven).
+// program: only the parser writes them.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "util/revision.h"
 
 #define MIVRA_FLAG(name, short_name, help) \
   extern const bool &opt_##name;           \
@@ -43,9 +44,6 @@ std::string UsageText();
 // read from option files.
 const std::vector<std::string> &GetArgList();
 
-// The run driver's one write: --k becomes `k` when it was not given.
-void SetKIfNotGiven(unsigned k);
-
 // Splits `text` at `sep`; the NUL character means white space.
 void Split(const std::string &text, std::vector<std::string> &fields,
            char sep);
@@ -64,9 +62,6 @@ std::vector<std::string> OptionWords(const std::string &long_name);
 // Writes every option's value to the log.
 void LogOptions();
 
-// Build constants shown by --version and --svnmods.
-extern const char *const kRevisionText;
-extern const char *const kLocalModsText;
 
 // Test seam: restores every option to its default and parses `words` (word 0
 // the program name) with the same rules, but without the actions that follow

@@ -202,15 +202,6 @@ TEST_F(OptionsDeathTest, MissingOptionFileIsFatal) {
                   ", errno=2 No such file or directory\n$");
 }
 
-TEST_F(Options, SetKIfNotGiven) {
-  ParseOptionsForTest({"mivra"});
-  SetKIfNotGiven(12);
-  EXPECT_EQ(opt_k, 12u);
-  ParseOptionsForTest({"mivra", "--k", "10"});
-  SetKIfNotGiven(12);
-  EXPECT_EQ(opt_k, 10u);
-}
-
 TEST_F(Options, Split) {
   const struct {
     const char *text;

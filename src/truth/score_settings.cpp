@@ -1,0 +1,14 @@
+#include "truth/score_settings.h"
+
+namespace truth {
+
+const char *UnsureCountName(UnsureCount unsure) {
+  switch (unsure) {
+    case UnsureCount::kChimera: return "chimera";
+    case UnsureCount::kNotChimera: return "nonchimera";
+    case UnsureCount::kApart: break;
+  }
+  return "apart";
+}
+
+}  // namespace truth
