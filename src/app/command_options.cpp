@@ -64,7 +64,7 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"score", kScore}, {"truth", kScore}, {"score_as", kScore},
       {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
       {"score_partial", kScore}, {"score_denoised", kScore},
-      {"score_maxdiffs", kScore},
+      {"score_maxdiffs", kScore}, {"score_spurious_ok", kScore},
   };
   return table;
 }

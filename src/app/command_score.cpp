@@ -3,17 +3,17 @@
 #include "app/commands.h"
 #include "app/run_report.h"
 #include "app/score_options.h"
-#include "truth/pipeline_mode.h"
-#include "truth/score_mode.h"
+#include "score/denoised_mode.h"
+#include "score/score_mode.h"
 
 namespace app {
 
 int RunScoreCommand() {
   RefuseForeignOptions(Command::kScore);
-  const truth::ScoreSettings settings = ScoreSettingsFromOptions();
+  const score::ScoreSettings settings = ScoreSettingsFromOptions();
   if (!settings.denoised_path.empty())
-    return truth::RunPipelineScore(settings, ScoreReportWriter());
-  return truth::RunScore(settings, ScoreReportWriter());
+    return score::RunDenoisedScore(settings, ScoreReportWriter());
+  return score::RunScore(settings, ScoreReportWriter());
 }
 
 }  // namespace app

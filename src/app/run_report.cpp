@@ -50,9 +50,9 @@ void RunReport::PrintSummary() const {
   fflush(stderr);
 }
 
-truth::ScoreListener ScoreReportWriter() {
+score::ScoreListener ScoreReportWriter() {
   if (opt_report.empty()) return {};
-  return [](const std::vector<truth::ScoreLine> &lines,
+  return [](const std::vector<score::ScoreLine> &lines,
             const std::string &heading) {
     report::WriteHtmlFile(opt_report, report::ScoreReportHtml(lines, heading));
   };

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/run_features.h"
-#include "truth/score_mode.h"
+#include "score/score_output.h"
 #include "report/run_stats.h"
 #include "sim/run.h"
 
@@ -35,6 +35,6 @@ class RunReport {
 };
 
 // Writes the --score page when --report is given; empty otherwise.
-truth::ScoreListener ScoreReportWriter();
+score::ScoreListener ScoreReportWriter();
 
 }  // namespace app

@@ -3,7 +3,7 @@
 // is read.
 #pragma once
 
-#include "truth/score_settings.h"
+#include "score/score_settings.h"
 
 namespace app {
 
@@ -15,6 +15,6 @@ bool ScoreCommandRequested();
 // Dies on the first mistake, cheap ones first (none needs a file), in a
 // fixed order so that the same message wins when several options are
 // wrong.
-truth::ScoreSettings ScoreSettingsFromOptions();
+score::ScoreSettings ScoreSettingsFromOptions();
 
 }  // namespace app

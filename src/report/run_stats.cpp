@@ -1,6 +1,6 @@
 #include "report/run_stats.h"
 
-#include "truth/score_table.h"
+#include "score/score_table.h"
 #include "seq/seqdb.h"
 #include "sim/run.h"
 
@@ -83,8 +83,8 @@ std::vector<uint64_t> CountBySegments(const std::vector<ChimeraFacts> &chimeras)
 
 std::vector<uint64_t> CountByIdentityBin(
     const std::vector<ChimeraFacts> &chimeras) {
-  std::vector<uint64_t> counts(truth::IdentityBins().size(), 0);
-  for (const ChimeraFacts &c : chimeras) ++counts[truth::IdentityBinIndex(c.top)];
+  std::vector<uint64_t> counts(score::IdentityBins().size(), 0);
+  for (const ChimeraFacts &c : chimeras) ++counts[score::IdentityBinIndex(c.top)];
   return counts;
 }
 

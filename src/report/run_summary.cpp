@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "truth/score_table.h"
+#include "score/score_table.h"
 
 namespace report {
 
@@ -35,7 +35,7 @@ std::string IdentityCounts(const std::vector<ChimeraFacts> &chimeras) {
   std::string text;
   for (size_t i = 0; i < counts.size(); ++i) {
     if (i > 0) text += "  ";
-    text += truth::IdentityBins()[i] + ":" + Number(counts[i]);
+    text += score::IdentityBins()[i] + ":" + Number(counts[i]);
   }
   return text;
 }

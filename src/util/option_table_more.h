@@ -27,6 +27,7 @@ MIVRA_STR(score_unsure, "", "With --score: how unsure calls (vsearch's ?) count:
 MIVRA_FLAG(score_partial, "-", "With --score: a calls table may leave records the detector read without a line.")
 MIVRA_STR(score_denoised, "", "With --score: FASTA of the sequences a read pipeline's detector read (denoised); each is matched to the records read by its letters.")
 MIVRA_UINT(score_maxdiffs, 3u, "With --score_denoised: differences (edit distance) within which a sequence no record has exactly matches the nearest record (default 3, at most 20).")
+MIVRA_FLAG(score_spurious_ok, "-", "With --score_denoised: score even when more than half of the sequences match no record read (refused otherwise: most likely another run's truth).")
 MIVRA_UINT(threads, 0u, "Worker threads that align candidates (0: one per core; at most the cores available). Output is identical for every count.")
 MIVRA_STR(report, "", "Write an HTML report of the run (simulation or --score): figures as inline SVG, no script.")
 MIVRA_STR(fastqout, "", "With --depth: folder for the reads as gzip FASTQ, <sample>_S1_L001_R1_001.fastq.gz and R2 (S<k> for the k-th of --samples).")
