@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/run_features.h"
-#include "score/score_output.h"
 #include "report/run_stats.h"
+#include "score/score_output.h"
 #include "sim/run.h"
 
 namespace app {

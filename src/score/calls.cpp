@@ -2,8 +2,8 @@
 
 #include "io/byte_source.h"
 #include "io/line_reader.h"
-#include "seq/sfasta.h"
 #include "score/sequence_table.h"
+#include "seq/sfasta.h"
 #include "util/log.h"
 
 namespace score {

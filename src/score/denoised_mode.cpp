@@ -3,10 +3,10 @@
 #include <string>
 
 #include "score/calls.h"
-#include "score/detector_input.h"
 #include "score/denoised_match.h"
 #include "score/denoised_samples.h"
 #include "score/denoised_tally.h"
+#include "score/detector_input.h"
 #include "score/score_calls_options.h"
 #include "score/score_heading.h"
 #include "truth/truth_table.h"

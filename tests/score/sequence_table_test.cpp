@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/test_files.h"
 #include "score/calls.h"
+#include "support/test_files.h"
 #include "truth/truth_test_support.h"
 
 namespace {

@@ -265,9 +265,9 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Sequencing", "Samples", "Output"}));
-  // 32 of the simulation, 31 of the benchmark tools, 8 of the sequencer,
+  // 32 of the simulation, 32 of the benchmark tools, 8 of the sequencer,
   // 7 of the samples
-  EXPECT_EQ(names.size(), 78u);
+  EXPECT_EQ(names.size(), 79u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
