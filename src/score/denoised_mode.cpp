@@ -132,7 +132,8 @@ int RunDenoisedScore(const ScoreSettings &settings,
     meaning = CallsMeaning(settings, calls);
     CheckFastaOptions(settings, calls, meaning);
   }
-  const std::vector<truth::TruthRow> truth = truth::ReadTruthTable(settings.truth_path);
+  const std::vector<truth::TruthRow> truth =
+      truth::ReadTruthTable(settings.truth_path);
   if (InputRows(truth, DetectorInput::kDerep).empty())
     Die("--score_denoised: %s has no records read (the simulation was run "
         "without --depth, or no record was read); a pipeline's sequences are "

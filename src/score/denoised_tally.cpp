@@ -83,8 +83,8 @@ struct LineSet {
   }
 };
 
-void CountRecord(const truth::TruthRow &row, bool reached, const DenoisedSequence *speaker,
-                 LineSet &lines) {
+void CountRecord(const truth::TruthRow &row, bool reached,
+                 const DenoisedSequence *speaker, LineSet &lines) {
   const std::optional<Verdict> verdict =
       speaker == nullptr ? std::nullopt : std::optional<Verdict>(speaker->verdict);
   lines.ForRow(row, [&](DenoisedLine &line) {

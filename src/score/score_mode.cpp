@@ -46,7 +46,8 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   CheckFastaOptions(settings, calls, meaning);
   // With its letters, for records with the same letters are one sequence
   // however they are named.
-  const std::vector<truth::TruthRow> truth = truth::ReadTruthTable(settings.truth_path);
+  const std::vector<truth::TruthRow> truth =
+      truth::ReadTruthTable(settings.truth_path);
   const MatchOptions options = MatchOptionsOf(settings, truth, meaning);
   const MatchResult match = MatchCalls(truth, calls, options, calls_path);
   std::vector<ScoreLine> lines = TallyScores(truth, match.scored);
