@@ -24,15 +24,12 @@ int RunSimulateCommand() {
   CheckRunFeatureOptions();
   RefuseForeignOptions(Command::kSimulate);
   // The order matters: the truth and reads features set the chimera sink
-  // first, and the report wraps it, so that it sees the reads they drew;
-  // their files are renamed into place last, once the report is written.
+  // first, and the report wraps it, so that it sees the reads they drew.
   RunHooks hooks;
   const SimParams params = SimParamsFromOptions();
   const RunReport report(params);
-  auto staged = std::make_shared<StagedOutputs>();
-  AddRunFeatures(hooks, staged, report.ReadsListener());
+  AddRunFeatures(hooks, report.ReadsListener());
   report.Hook(hooks);
-  AddStagedOutputsStep(hooks, staged);
   CheckSimulationOptions();
   RunSimulation(params, hooks);
   LogFinished();

@@ -133,24 +133,18 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
   return Species;
 }
 
-// Each file is written under a temporary name and renamed once complete, so
-// a failed write never leaves a file that looks whole. With --primers the
-// map has a row per reference read (AmpliconRows); Seqs holds the letters
-// written.
+// With --primers the map has a row per reference read (AmpliconRows); Seqs
+// holds the letters written.
 void WriteOutputs(const PrepareSettings &S, const SeqDB &Refs, const SeqDB &Seqs,
                   const std::vector<PreparedSpecies> &Species,
                   const std::vector<AmpliconMapRow> *AmpliconRows) {
-  const std::string OutputTmp = StagingName(S.OutputPath);
-  const std::string MapTmp = S.MapPath.empty() ? "" : StagingName(S.MapPath);
-  WritePreparedFasta(OutputTmp, Seqs, Species);
+  WritePreparedFasta(S.OutputPath, Seqs, Species);
   if (!S.MapPath.empty()) {
     if (AmpliconRows != nullptr)
-      WriteAmpliconMap(MapTmp, Refs, *AmpliconRows, Species);
+      WriteAmpliconMap(S.MapPath, Refs, *AmpliconRows, Species);
     else
-      WriteSpeciesMap(MapTmp, Refs, Species);
+      WriteSpeciesMap(S.MapPath, Refs, Species);
   }
-  FinishStaging(OutputTmp, S.OutputPath);
-  if (!S.MapPath.empty()) FinishStaging(MapTmp, S.MapPath);
   Log("Prepare: %u species written to %s\n", unsigned(Species.size()),
       S.OutputPath.c_str());
   if (!S.MapPath.empty())

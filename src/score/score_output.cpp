@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "io/output_stream.h"
 #include "util/files.h"
 #include "util/log.h"
 
@@ -11,9 +12,9 @@ void WriteScore(const std::string &scoreout_path, const FinishedScore &score,
                 const ScoreListener &on_scores) {
   const std::string text = score.heading + "\n\n" + score.table_text;
   if (!scoreout_path.empty()) {
-    FILE *f = CreateStdioFile(scoreout_path);
+    FILE *f = io::CreateOutputFile(scoreout_path);
     WriteStdioFile(f, score.tsv.data(), int(score.tsv.size()));
-    CloseStdioFile(f);
+    io::CloseOutputFile(f);
   }
   if (on_scores) on_scores(score.lines, score.heading);
   fputs(text.c_str(), stdout);
