@@ -24,8 +24,7 @@ AlignScores AlignScoresFromOptions();
 // window the user set can accept nothing.
 void CheckSimulationOptions();
 
-// A simulation's parameters. The default --k is settled in the option first
-// (SetKIfNotGiven), so that the run and whatever reads the option agree.
+// A simulation's parameters.
 SimParams SimParamsFromOptions();
 
 }  // namespace app

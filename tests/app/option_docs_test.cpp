@@ -1,6 +1,6 @@
 // The three places a user reads about options - mivra --help, the manual
 // page the build makes (mivra.1) and the option reference docs/options.md -
-// against the option table itself, read as text from its headers: every
+// against the option table itself, read as text from its header: every
 // option of the table is in each, under the group --help gives it.
 #include <gtest/gtest.h>
 
@@ -26,8 +26,7 @@ using Names = std::vector<std::string>;
 // Group title -> the options listed under it, in the order listed.
 using Groups = std::map<std::string, Names>;
 
-const char *const kTableHeaders[] = {"src/util/option_table.h",
-                                     "src/util/option_table_more.h"};
+const char *const kTableHeader = "src/util/option_table.h";
 // More than the simulation's own 32 options: a table that parsed to
 // nothing must not pass as "every option is documented".
 constexpr size_t kFewestOptions = 32;
@@ -40,12 +39,10 @@ std::string SourcePath(const std::string &relative) {
 std::set<std::string> TableOptionNames() {
   const std::regex row(R"(^MIVRA_(FLAG|TOGGLE|UINT|FLOAT|STR)\((\w+),)");
   std::set<std::string> names;
-  for (const char *header : kTableHeaders) {
-    std::istringstream lines(ReadFile(SourcePath(header)));
-    for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, row)) names.insert(m[2]);
-    }
+  std::istringstream lines(ReadFile(SourcePath(kTableHeader)));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) names.insert(m[2]);
   }
   return names;
 }
