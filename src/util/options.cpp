@@ -244,7 +244,9 @@ std::vector<std::string> OptionsNeeding(const std::string &needed) {
   for (const auto &entry : g_OptionSet)
     if (entry.second.Needs == needed) rows.push_back(&entry.second);
   std::sort(rows.begin(), rows.end(),
-            [](const OptionInfo *a, const OptionInfo *b) { return a->Row < b->Row; });
+            [](const OptionInfo *a, const OptionInfo *b) {
+              return a->Row < b->Row;
+            });
   std::vector<std::string> names;
   for (const OptionInfo *info : rows) names.push_back(info->LongName);
   return names;
