@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_options.h"
 #include "io/output_files.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
@@ -35,26 +36,6 @@ constexpr unsigned kMaxReadLength = 100000;
 constexpr unsigned kMaxPcrCycles = 100;
 // Foreign FASTQ files named in the refusal; the rest are counted.
 constexpr size_t kForeignFastqListed = 5;
-
-// Options that mean nothing without --fastqout.
-void CheckNeedsFastqout() {
-  struct Given {
-    bool given;
-    const char *name;
-  };
-  const Given options[] = {
-      {optgiven_sample_name, "sample_name"},
-      {optgiven_seq_profile, "seq_profile"},
-      {optgiven_read_length, "read_length"},
-      {optgiven_paired, "paired"},
-      {optgiven_readtruth, "readtruth"},
-      {optgiven_pcr_errors, "pcr_errors"},
-      {optgiven_pcr_cycles, "pcr_cycles"},
-  };
-  for (const Given &option : options)
-    if (option.given && opt_fastqout.empty())
-      Die("--%s needs --fastqout", option.name);
-}
 
 // The folder can be used as it is, or made. Permissions are not predicted
 // (root passes any access check, and some file systems refuse regardless):
@@ -205,7 +186,7 @@ bool WantsFastq() { return !opt_fastqout.empty(); }
 bool WantsReadTruth() { return WantsFastq() && !opt_readtruth.empty(); }
 
 void CheckSequencingOptions() {
-  CheckNeedsFastqout();
+  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
   if (!WantsFastq()) return;
   if (!optgiven_depth) Die("--fastqout needs --depth");
   CheckFastqFor({opt_sample_name}, false);
@@ -213,7 +194,7 @@ void CheckSequencingOptions() {
 
 void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
                                    bool reads) {
-  CheckNeedsFastqout();
+  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
   if (!WantsFastq()) return;
   if (optgiven_sample_name)
     Die("--sample_name cannot go with --samples: each sample's FASTQ files "

@@ -9,18 +9,19 @@
 #include <vector>
 
 #include "reads/seq_profile.h"
+#include "util/option_defaults.h"
 
 namespace reads {
 
 struct SequencingSettings {
   const SeqProfile *profile = nullptr;  // null: error-free reads
-  unsigned read_length = 250;
-  bool paired = true;
+  unsigned read_length = option_default::read_length;
+  bool paired = option_default::paired;
   std::string fastq_dir;
-  std::string sample_name = "mivra";
+  std::string sample_name = option_default::sample_name;
   std::string readtruth;  // empty: none; ".gz": gzip-compressed
   double pcr_rate = 0.0;  // per base per cycle; 0: none
-  unsigned pcr_cycles = 25;
+  unsigned pcr_cycles = option_default::pcr_cycles;
   uint32_t randseed = 0;
   bool background = false;  // compress on threads beside the reads
 };
