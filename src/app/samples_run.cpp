@@ -18,6 +18,9 @@
 #include "app/samples_options.h"
 #include "io/line_reader.h"
 #include "reads/block_writer.h"
+#include "reads/fastq_read_ids.h"
+#include "reads/read_names.h"
+#include "reads/seq_profile.h"
 #include "reads/sequencing_run.h"
 #include "samples/child_runs.h"
 #include "samples/combine_outputs.h"
@@ -143,12 +146,29 @@ void RelayWarnings(const SampleRun &run) {
               std::string(line.substr(strlen(kWarningMark))).c_str());
 }
 
+// Where each sample's reads start on the run's flow cell: after the tiles
+// of the samples before it, so ids never repeat across the samples (the
+// first sample's are those of a plain run).
+std::vector<uint64_t> FirstReadOfSamples(const std::vector<SampleRun> &runs) {
+  std::vector<uint64_t> first(runs.size());
+  uint64_t tiles = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    first[k] = tiles * reads::kClustersPerTile;
+    tiles += reads::TilesOfReads(runs[k].depth);
+  }
+  return first;
+}
+
 // Each sample's FASTQ files, written in its private folder, copied under
-// staging names in --fastqout: renamed into place with the other files, so
-// that a failed sample leaves none of them.
+// staging names in --fastqout (its read ids moved to its tiles): renamed
+// into place with the other files, so that a failed sample leaves none of
+// them.
 void StageSampleFastq(const std::vector<SampleRun> &runs,
                       StagedOutputs &staged) {
   MakeFastqFolder();
+  const std::vector<uint64_t> first_read = FirstReadOfSamples(runs);
+  const reads::SeqProfile *profile = reads::FindSeqProfile(opt_seq_profile);
+  const bool background = RunThreadCount(opt_threads) > 1;
   for (size_t k = 0; k < runs.size(); ++k) {
     const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
@@ -158,8 +178,13 @@ void StageSampleFastq(const std::vector<SampleRun> &runs,
     const std::vector<std::string> to =
         FastqFiles(opt_fastqout, run.name, unsigned(k + 1));
     for (size_t i = 0; i < from.size(); ++i) {
-      std::error_code error;
       const std::string staging = staged.Stage(to[i]);
+      if (first_read[k] != 0) {
+        reads::CopyFastqMovingReadIds(from[i], staging, profile,
+                                      first_read[k], background);
+        continue;
+      }
+      std::error_code error;
       std::filesystem::copy_file(
           from[i], staging, std::filesystem::copy_options::overwrite_existing,
           error);
@@ -170,19 +195,33 @@ void StageSampleFastq(const std::vector<SampleRun> &runs,
   }
 }
 
-// Each sample's read truth in turn, its keys those of the combined truth.
+// The read truth row `line` with its id (the first column) made `id`.
+void ReplaceReadId(std::string_view line, const std::string &id,
+                   std::string &out) {
+  out.assign(id);
+  out.append(line.substr(line.find('\t')));
+}
+
+// Each sample's read truth in turn, its keys those of the combined truth
+// and its ids those of the sample's FASTQ files.
 void StageReadTruth(const std::vector<SampleRun> &runs, StagedOutputs &staged) {
   reads::BlockWriter writer(staged.Stage(opt_readtruth),
                             reads::CompressionForName(opt_readtruth), false);
   std::string_view header = reads::ReadTruthHeaderLine();
   header.remove_suffix(1);  // its '\n'
   writer.text() += samples::CombinedReadTruthHeader(header) + '\n';
+  const std::vector<uint64_t> first_read = FirstReadOfSamples(runs);
+  const reads::SeqProfile *profile = reads::FindSeqProfile(opt_seq_profile);
   samples::TruthOffsets before;
-  for (const SampleRun &run : runs) {
+  std::string moved;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
+    uint64_t read = first_read[k];
     samples::ForEachCombinedReadTruthRow(
-        run.files.readtruth, run.name, before, [&writer](std::string_view line) {
-          writer.text().append(line);
+        run.files.readtruth, run.name, before, [&](std::string_view line) {
+          ReplaceReadId(line, reads::ReadId(profile, read++), moved);
+          writer.text() += moved;
           writer.text() += '\n';
           writer.RecordDone();
         });

@@ -120,8 +120,8 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   for (const std::string &name : sample_names) {
     if (reads::IsValidSampleName(name)) continue;
     if (several_samples)
-      Die("--sample_names: '%s' cannot name FASTQ files: with --fastqout a "
-          "sample name may hold only letters, digits, '-' and '.'",
+      Die("--sample_names: '%s' is not a sample name with --fastqout "
+          "(letters, digits or '-')",
           name.c_str());
     Die("--sample_name '%s' may hold only letters, digits, '-' and '.'",
         name.c_str());
