@@ -145,6 +145,12 @@ int RunPipelineScore(const ScoreListener &on_scores) {
         "without --depth, or no record was read); a pipeline's sequences are "
         "matched to the records read",
         opt_truth.c_str());
+  // Pairs that never merged, or a filter that kept no read, leave the
+  // pipeline nothing: a failed pipeline far more often than a result.
+  if (denoised.calls.empty())
+    Warning("Nothing reached the detector: %s holds no sequence, so every "
+            "record read counts as lost before it",
+            opt_score_denoised.c_str());
   PipelineMatchOptions options;
   options.meaning = meaning;
   options.unsure = UnsureOption();

@@ -32,7 +32,7 @@ MIVRA_STR(report, "", "Write an HTML report of the run (simulation or --score): 
 MIVRA_STR(fastqout, "", "With --depth: folder for the reads as gzip FASTQ, <sample>_S1_L001_R1_001.fastq.gz and R2 (S<k> for the k-th of --samples).")
 MIVRA_STR(sample_name, "mivra", "With --fastqout: the sample name of the FASTQ files (letters, digits, '-' and '.').")
 MIVRA_STR(seq_profile, "miseq250", "With --fastqout: errors of miseq250 (default), miseq300, novaseq150 or none (error-free).")
-MIVRA_UINT(read_length, 250u, "With --fastqout: cycles per read (default 250); short records read on into the adapter.")
+MIVRA_UINT(read_length, 250u, "With --fastqout: cycles per read (default: the profile's, 250 for miseq250 and none, 300 for miseq300, 150 for novaseq150); short records read on into the adapter.")
 MIVRA_TOGGLE(paired, true, "With --fastqout: write R1 and R2 (default); --nopaired writes R1 only.")
 MIVRA_STR(readtruth, "", "With --fastqout: TSV of each read's record key and the errors put into it (gzip when .gz).")
 MIVRA_FLOAT(pcr_errors, 0.0, "With --fastqout: PCR point errors per base per cycle, carried by every read of a molecule.")
