@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "io/block_writer.h"
 #include "io/line_reader.h"
-#include "reads/block_writer.h"
 #include "reads/read_names.h"
 #include "util/log.h"
 
@@ -25,7 +25,7 @@ void CopyFastqMovingReadIds(const std::string &from, const std::string &to,
                             const SeqProfile *profile, uint64_t first_read,
                             bool background) {
   io::LineReader lines = io::LineReader::OfFile(from);
-  BlockWriter out(to, Compression::kGzip, background);
+  io::BlockWriter out(to, io::Compression::kGzip, background);
   std::string &text = out.text();
   std::string_view line;
   for (uint64_t n = 0; lines.Next(line); ++n) {

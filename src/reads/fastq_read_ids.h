@@ -15,9 +15,9 @@ namespace reads {
 // Whole tiles `reads` reads fill (a tile part-used counts whole).
 uint64_t TilesOfReads(uint64_t reads);
 
-// Copies the gzip FASTQ file `from` to `to` (gzip), the n-th record's id
-// (n from 0) made ReadId(profile, first_read + n) and its comment kept; the
-// letters and qualities are copied as they are.
+// Copies the gzip FASTQ file `from` to `to` (gzip, an output of the run),
+// the n-th record's id (n from 0) made ReadId(profile, first_read + n) and
+// its comment kept; the letters and qualities are copied as they are.
 void CopyFastqMovingReadIds(const std::string &from, const std::string &to,
                             const SeqProfile *profile, uint64_t first_read,
                             bool background);
