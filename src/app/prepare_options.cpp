@@ -1,5 +1,6 @@
 #include "app/prepare_options.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,27 @@ std::vector<GivenOption> PrimerSubOptions() {
           {"amplicon_maxlen", optgiven_amplicon_maxlen}};
 }
 
+// How a message names a bound of the window: the option when given, else
+// the pair's default, so a message never blames an option not given.
+std::string WindowBoundName(const char *Option, bool Given,
+                            const PrimerPair &Pair) {
+  if (Given) return std::string("--") + Option;
+  const std::string Whose = Pair.ForwardName.empty()
+                                ? std::string("the default")
+                                : Pair.Name + "'s default";
+  return Whose + " --" + Option;
+}
+
+void DieEmptyWindow(const AmpliconSettings &S) {
+  std::string MinName =
+      WindowBoundName("amplicon_minlen", optgiven_amplicon_minlen, S.Pair);
+  MinName[0] = char(toupper((unsigned char)MinName[0]));  // starts the line
+  Die("%s %u is above %s %u (with --primers %s)", MinName.c_str(),
+      S.Window.MinLen,
+      WindowBoundName("amplicon_maxlen", optgiven_amplicon_maxlen, S.Pair).c_str(),
+      S.Window.MaxLen, S.Pair.Name.c_str());
+}
+
 // The pair's text, the budget, the window; the other amplicon options need
 // --primers.
 AmpliconSettings AmpliconSettingsFromOptions() {
@@ -48,9 +70,7 @@ AmpliconSettings AmpliconSettingsFromOptions() {
   S.TrimPrimers = opt_trim_primers;
   S.Window.MinLen = optgiven_amplicon_minlen ? opt_amplicon_minlen : S.Pair.DefaultMinLen;
   S.Window.MaxLen = optgiven_amplicon_maxlen ? opt_amplicon_maxlen : S.Pair.DefaultMaxLen;
-  if (S.Window.MinLen > S.Window.MaxLen)
-    Die("--amplicon_minlen %u is above --amplicon_maxlen %u (with --primers %s)",
-        S.Window.MinLen, S.Window.MaxLen, S.Pair.Name.c_str());
+  if (S.Window.MinLen > S.Window.MaxLen) DieEmptyWindow(S);
   return S;
 }
 

@@ -5,6 +5,7 @@
 #include "app/command_options.h"
 #include "app/reads_options.h"
 #include "app/sequencing_feature.h"
+#include "reads/read_names.h"
 #include "samples/sample_depths.h"
 #include "util/files.h"
 #include "util/log.h"
@@ -74,6 +75,13 @@ std::vector<std::string> SampleNamesFromOptions() {
         unsigned(names.size()), opt_samples);
   std::set<std::string> seen;
   for (const std::string &name : names) {
+    // With --fastqout the name also names FASTQ files, which take no '_':
+    // say the one rule both leave, not one of them.
+    if (!opt_fastqout.empty() &&
+        !(IsSampleName(name) && reads::IsValidSampleName(name)))
+      Die("--sample_names: '%s' is not a sample name with --fastqout (1 to "
+          "%u letters, digits or '-')",
+          name.c_str(), unsigned(kMaxSampleName));
     if (!IsSampleName(name))
       Die("--sample_names: '%s' is not a sample name (1 to %u letters, "
           "digits, '_' or '-')",

@@ -34,6 +34,9 @@ namespace {
 constexpr unsigned kMaxReadLength = 100000;
 // More cycles than any PCR protocol; the molecule tree grows with them.
 constexpr unsigned kMaxPcrCycles = 100;
+// Read pipelines merge a pair only where its two reads overlap this much
+// (DADA2's mergePairs asks 12 letters, vsearch 10).
+constexpr unsigned kMergeOverlap = 12;
 // Foreign FASTQ files named in the refusal; the rest are counted.
 constexpr size_t kForeignFastqListed = 5;
 
@@ -147,6 +150,14 @@ const reads::SeqProfile *ChosenProfile() {
   return reads::FindSeqProfile(opt_seq_profile);
 }
 
+// A profile reads as many cycles as its instrument unless --read_length
+// says otherwise; error-free reads keep the option's default.
+unsigned ChosenReadLength() {
+  const reads::SeqProfile *profile = ChosenProfile();
+  if (optgiven_read_length || profile == nullptr) return opt_read_length;
+  return profile->read_length;
+}
+
 // The values of the sequencing options, the folder, and the files of each
 // sample named (one run: --sample_name; --samples: every sample's name).
 void CheckFastqFor(const std::vector<std::string> &sample_names,
@@ -161,8 +172,8 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   for (const std::string &name : sample_names) {
     if (reads::IsValidSampleName(name)) continue;
     if (several_samples)
-      Die("--sample_names: '%s' cannot name FASTQ files: with --fastqout a "
-          "sample name may hold only letters, digits, '-' and '.'",
+      Die("--sample_names: '%s' is not a sample name with --fastqout "
+          "(letters, digits or '-')",
           name.c_str());
     Die("--sample_name '%s' may hold only letters, digits, '-' and '.'",
         name.c_str());
@@ -177,6 +188,27 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   for (const std::string &name : sample_names) CheckFastqNamesFree(name);
   CheckNoForeignFastq(sample_names, several_samples);
   CheckReadTruthFile();
+}
+
+// Pairs of a record longer than the two reads span never merge, and a read
+// pipeline makes nothing of them: said when that is most of the records read.
+void WarnUnmergedPairs(const std::vector<reads::SequencedRecord> &records,
+                       unsigned read_length) {
+  if (!opt_paired) return;
+  const uint64_t both = 2 * uint64_t(read_length);
+  const uint64_t span = both > kMergeOverlap ? both - kMergeOverlap : 0;
+  unsigned read = 0, longer = 0;
+  for (const reads::SequencedRecord &record : records) {
+    if (record.reads == 0) continue;
+    ++read;
+    if (record.sequence.size() > span) ++longer;
+  }
+  if (2 * uint64_t(longer) <= read) return;
+  Warning("%u of %u records read are longer than %u letters, what 2 x %u "
+          "cycles span with the %u letters of overlap a pipeline needs to "
+          "merge a pair: their pairs will not merge (cut a shorter region "
+          "with --prepare --primers, or give a longer --read_length)",
+          longer, read, unsigned(span), read_length, kMergeOverlap);
 }
 
 }  // namespace
@@ -233,7 +265,8 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
   }
   reads::SequencingSettings settings;
   settings.profile = ChosenProfile();
-  settings.read_length = opt_read_length;
+  settings.read_length = ChosenReadLength();
+  WarnUnmergedPairs(records, settings.read_length);
   settings.paired = opt_paired;
   settings.fastq_dir = opt_fastqout;
   settings.sample_name = opt_sample_name;

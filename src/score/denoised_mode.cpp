@@ -139,6 +139,12 @@ int RunDenoisedScore(const ScoreSettings &settings,
         "without --depth, or no record was read); a pipeline's sequences are "
         "matched to the records read",
         settings.truth_path.c_str());
+  // Pairs that never merged, or a filter that kept no read, leave the
+  // pipeline nothing: a failed pipeline far more often than a result.
+  if (denoised.calls.empty())
+    Warning("Nothing reached the detector: %s holds no sequence, so every "
+            "record read counts as lost before it",
+            denoised_path.c_str());
   DenoisedMatchOptions options;
   options.meaning = meaning;
   options.unsure = settings.unsure;

@@ -157,7 +157,7 @@ MIVRA_STR(sample_name, "mivra", kSequencing, kSim, kLoggedWhenGiven, kSetBySampl
 MIVRA_STR(seq_profile, "miseq250", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: errors of miseq250 (default), miseq300, novaseq150 or none (error-free).")
 MIVRA_UINT(read_length, 250u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
-  "With --fastqout: cycles per read (default 250); short records read on into the adapter.")
+  "With --fastqout: cycles per read (default: the profile's, 250 for miseq250 and none, 300 for miseq300, 150 for novaseq150); short records read on into the adapter.")
 MIVRA_TOGGLE(paired, true, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: write R1 and R2 (default); --nopaired writes R1 only.")
 MIVRA_STR(readtruth, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fastqout",

@@ -352,6 +352,20 @@ TEST_F(ScoreDenoisedRun, WholeTableOfThePipeline) {
   EXPECT_EQ(ReadFile(Path("whole.tsv")), expected);
 }
 
+// A pipeline that made nothing is said to have made nothing; one that made
+// sequences is not.
+TEST_F(ScoreDenoisedRun, NothingReachingTheDetectorIsSaid) {
+  const std::string said = "\nWARNING: Nothing reached the detector: empty.fa holds "
+                           "no sequence, so every record read counts as lost before it\n";
+  const RunResult nothing = RunMivra(
+      {"--score", "empty.fa", "--score_denoised", "empty.fa", "--truth", "depth.tsv"}, *dir_);
+  EXPECT_EQ(nothing.status, 0) << nothing.err;
+  EXPECT_NE(nothing.err.find(said), std::string::npos) << nothing.err;
+  const RunResult made = RunMivra(Scored({"--score", "calls.tsv"}), *dir_);
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.err.find("Nothing reached"), std::string::npos) << made.err;
+}
+
 // The denoised sequences are a file the run reads: the score may not be
 // written over them.
 TEST_F(ScoreDenoisedRun, ScoreoutMayNotOverwriteTheDenoisedSequences) {
