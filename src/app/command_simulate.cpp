@@ -8,7 +8,7 @@
 #include "app/run_features.h"
 #include "app/run_report.h"
 #include "app/samples_options.h"
-#include "app/samples_run.h"
+#include "samples/samples_run.h"
 #include "sim/run.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -19,7 +19,7 @@ int RunSimulateCommand() {
   CheckSamplesOptions();
   if (optgiven_samples) {
     RefuseForeignOptions(Command::kSimulate);
-    return RunSamplesSimulation();
+    return samples::RunSamplesSimulation(SamplesSettingsFromOptions());
   }
   CheckRunFeatureOptions();
   RefuseForeignOptions(Command::kSimulate);

@@ -1,12 +1,15 @@
 #include "app/samples_options.h"
 
 #include <set>
+#include <utility>
 
+#include "align/mx.h"
 #include "app/command_options.h"
+#include "app/core_params.h"
 #include "app/reads_options.h"
 #include "app/sequencing_feature.h"
 #include "reads/read_names.h"
-#include "samples/sample_depths.h"
+#include "reads/seq_profile.h"
 #include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -92,62 +95,37 @@ std::vector<std::string> SampleNamesFromOptions() {
   return names;
 }
 
-std::vector<unsigned> SampleDepthsFromOptions(
-    const std::vector<std::string> &names) {
-  if (optgiven_sample_depths)
-    return samples::ReadSampleDepths(opt_sample_depths, names);
-  if (optgiven_depth) return std::vector<unsigned>(names.size(), opt_depth);
-  return {};
-}
-
-SampleRunFiles SampleRunFilesIn(const std::string &folder) {
-  SampleRunFiles files;
-  files.species = folder + "/species.fa";
-  files.output = folder + "/output.fa";
-  files.accout = folder + "/accout.fa";
-  files.truth = folder + "/truth.tsv";
-  files.derep = folder + "/derep.fa";
-  files.log = folder + "/run.log";
-  files.readtruth = folder + "/readtruth.tsv";
-  files.fastq = folder + "/fastq";
-  return files;
-}
-
-bool WantsSampleDerep() {
-  return !opt_derepout.empty() || !opt_countout.empty();
-}
-
-std::vector<std::string> SampleRunArgs(const SampleRunFiles &files,
-                                       const std::string &name, uint32_t seed,
-                                       unsigned depth, unsigned threads) {
-  std::vector<std::string> args = {
-      "--input",   files.species,          "--randseed", std::to_string(seed),
-      "--threads", std::to_string(threads), "--log",     files.log,
-      "--quiet"};
-  auto add = [&args](const char *option, const std::string &value) {
-    args.push_back(option);
-    args.push_back(value);
-  };
-  if (!opt_output.empty()) add("--output", files.output);
-  if (!opt_accout.empty()) add("--accout", files.accout);
-  // The read truth's keys are moved past the records of the samples
-  // before, counted in each sample's truth.
-  if (!opt_truthout.empty() || WantsReadTruth()) add("--truthout", files.truth);
-  if (depth != 0) {
-    add("--depth", std::to_string(depth));
-    if (WantsSampleDerep()) add("--derepout", files.derep);
-    if (WantsFastq()) {
-      add("--fastqout", files.fastq);
-      add("--sample_name", name);
-      if (WantsReadTruth()) add("--readtruth", files.readtruth);
-    }
-  }
+samples::SamplesSettings SamplesSettingsFromOptions() {
+  samples::SamplesSettings settings;
+  settings.params = SimParamsFromOptions();
+  settings.names = SampleNamesFromOptions();
+  settings.shared_pct = opt_shared_pct;
+  settings.permuted_pct = opt_permuted_pct;
+  settings.randseed = opt_randseed;
+  settings.depths_given = optgiven_sample_depths;
+  settings.depths_file = opt_sample_depths;
+  settings.depth_given = optgiven_depth;
+  settings.depth = opt_depth;
+  settings.threads = opt_threads;
+  settings.one_thread_only = MxGrowthLogged();
+  settings.quiet = opt_quiet;
+  settings.output = opt_output;
+  settings.accout = opt_accout;
+  settings.truthout = opt_truthout;
+  settings.derepout = opt_derepout;
+  settings.countout = opt_countout;
+  settings.abundanceout = opt_abundanceout;
+  settings.fastqout = opt_fastqout;
+  settings.readtruth = opt_readtruth;
+  settings.paired = opt_paired;
+  settings.profile = reads::FindSeqProfile(opt_seq_profile);
   for (const std::string &name : GivenOptionNames()) {
     if (OptionSetBySamples(name)) continue;
     if (!OptionBelongsTo(name, Command::kSimulate)) continue;
-    for (std::string &word : OptionWords(name)) args.push_back(std::move(word));
+    for (std::string &word : OptionWords(name))
+      settings.passed_options.push_back(std::move(word));
   }
-  return args;
+  return settings;
 }
 
 }  // namespace app

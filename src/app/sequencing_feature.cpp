@@ -12,18 +12,19 @@
 #include <system_error>
 #include <vector>
 
+#include "align/mx.h"
 #include "app/command_options.h"
-#include "io/output_files.h"
+#include "reads/fastq_folder.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
 #include "reads/sequencing_run.h"
 #include "seq/seqdb.h"
-#include "sim/scoring_pool.h"
 #include "truth/truth_table.h"
 #include "util/file_roles.h"
 #include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
+#include "util/thread_count.h"
 
 namespace app {
 
@@ -111,8 +112,8 @@ void CheckNoForeignFastq(const std::vector<std::string> &sample_names,
   std::set<std::string> ours;
   for (size_t k = 0; k < sample_names.size(); ++k)
     for (const std::string &path :
-         FastqFiles(opt_fastqout, sample_names[k],
-                    several_samples ? unsigned(k + 1) : 1))
+         reads::FastqFiles(opt_fastqout, sample_names[k], opt_paired,
+                           several_samples ? unsigned(k + 1) : 1))
       ours.insert(fs::path(path).filename().string());
   std::vector<std::string> foreign;
   std::error_code error;
@@ -235,25 +236,9 @@ void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
   CheckFastqFor(names, true);
 }
 
-std::vector<std::string> FastqFiles(const std::string &dir,
-                                    const std::string &sample_name,
-                                    unsigned number) {
-  std::vector<std::string> files;
-  for (int mate = 1; mate <= (opt_paired ? 2 : 1); ++mate)
-    files.push_back(reads::FastqPath(dir, sample_name, mate, number));
-  return files;
-}
-
-void MakeFastqFolder() {
-  const int error = io::MakeOutputFolder(opt_fastqout);
-  if (error != 0)
-    Die("--fastqout: cannot make the folder %s: %s", opt_fastqout.c_str(),
-        strerror(error));
-}
-
 void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
                 size_t output_records) {
-  MakeFastqFolder();
+  reads::MakeFastqFolder(opt_fastqout);
   std::vector<reads::SequencedRecord> records(db.GetSeqCount());
   for (unsigned i = 0; i < db.GetSeqCount(); ++i) {
     records[i].sequence = std::string_view(db.GetSeq(i), db.GetSeqLength(i));
@@ -274,7 +259,7 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
   settings.pcr_rate = opt_pcr_errors;
   settings.pcr_cycles = opt_pcr_cycles;
   settings.randseed = opt_randseed;
-  settings.background = RunThreadCount(opt_threads) > 1;
+  settings.background = RunThreadCount(opt_threads, MxGrowthLogged()) > 1;
   reads::WriteSequencingRun(records, settings);
 }
 

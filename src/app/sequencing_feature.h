@@ -26,15 +26,6 @@ void CheckSequencingOptions();
 void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
                                    bool reads);
 
-// The FASTQ files of a sample in `dir`: R1, and R2 unless --nopaired;
-// `number` is its place in the run's samples (the S number).
-std::vector<std::string> FastqFiles(const std::string &dir,
-                                    const std::string &sample_name,
-                                    unsigned number = 1);
-
-// Makes the --fastqout folder (and those above it) if needed.
-void MakeFastqFolder();
-
 // Writes the FASTQ files (and --readtruth) of the reads each record of `db`
 // got, `reads` in the order of `db`: its first `output_records` are the
 // --output records, any after them the accepted chimeras --read_accepted

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "align/align_workspace.h"
+#include "align/mx.h"
 #include "seq/seqdb.h"
 #include "sim/candidate.h"
 #include "sim/provenance.h"
@@ -15,6 +16,7 @@
 #include "sim/word_index.h"
 #include "util/log.h"
 #include "util/progress.h"
+#include "util/thread_count.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ IterationsResult RunIterations(RunState &State,
   Result.FinalDB = &SpeciesDB;
   Result.FinalAbs = &SpeciesAbs;
   const unsigned Iters = Params.Iterations;
-  const unsigned Threads = RunThreadCount(Params.Threads);
+  const unsigned Threads = RunThreadCount(Params.Threads, MxGrowthLogged());
   if (Iters == 0) return Result;
   AlignWorkspace WS;
   IterationRun Run;

@@ -83,14 +83,3 @@ class ScoringPool {
   std::thread::id m_Owner;
   ScoringPool *m_PreviousActive = nullptr;
 };
-
-// The cores this process may run on.
-unsigned AvailableCores();
-
-// Number of scoring threads for a run that asks for Requested (--threads): 0
-// means one per available core, and never more than the available cores
-// (unless MIVRA_THREADS_UNCAPPED=1, for tests). 1 means the plain serial
-// loop. Logging the matrices' growth (--logmemgrows) keeps the run on one
-// thread, since the matrices then log as they grow and only the main thread
-// may write the log. Dies when Requested is more than a run may use.
-unsigned RunThreadCount(unsigned Requested);

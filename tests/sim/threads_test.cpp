@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "align/mx.h"
-#include "sim/scoring_pool.h"
 #include "support/community_check.h"
 #include "support/log_mask.h"
 #include "support/test_files.h"
@@ -163,27 +161,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThreadsCase> &info) {
       return std::string(info.param.Name);
     });
-
-// More workers than cores only slow the run down: the count is capped at the
-// cores this process may use, unless the tests lift the cap.
-class ThreadCount : public ::testing::Test {
- protected:
-  void TearDown() override {
-    unsetenv("MIVRA_THREADS_UNCAPPED");
-    SetMxGrowthLog(false);
-  }
-};
-
-TEST_F(ThreadCount, CappedAtTheAvailableCores) {
-  const unsigned Cores = AvailableCores();
-  EXPECT_EQ(RunThreadCount(0), Cores);
-  EXPECT_EQ(RunThreadCount(1), 1u);
-  EXPECT_EQ(RunThreadCount(Cores + 3), Cores);
-  setenv("MIVRA_THREADS_UNCAPPED", "1", 1);
-  EXPECT_EQ(RunThreadCount(Cores + 3), Cores + 3);
-  // The matrices log their growth from the thread that writes the log.
-  SetMxGrowthLog(true);
-  EXPECT_EQ(RunThreadCount(8), 1u);
-}
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/samples_run.h"
+#include "samples/samples_run.h"
 
 #include <sys/stat.h>
 
@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core_params.h"
-#include "app/run_features.h"
-#include "app/sequencing_feature.h"
-#include "app/samples_options.h"
 #include "io/block_writer.h"
 #include "io/line_reader.h"
 #include "io/output_stream.h"
+#include "reads/fastq_folder.h"
 #include "reads/fastq_read_ids.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
@@ -24,20 +21,21 @@
 #include "samples/child_runs.h"
 #include "samples/combine_outputs.h"
 #include "samples/read_truth_rows.h"
+#include "samples/sample_depths.h"
 #include "samples/sample_labels.h"
 #include "samples/sample_plan.h"
+#include "samples/sample_run_args.h"
 #include "samples/sample_species.h"
 #include "samples/sample_tables.h"
 #include "seq/seqdb.h"
 #include "sim/community.h"
-#include "sim/scoring_pool.h"
 #include "truth/truth_table.h"
 #include "util/files.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/progress.h"
+#include "util/thread_count.h"
 
-namespace app {
+namespace samples {
 
 namespace {
 
@@ -51,7 +49,7 @@ struct SampleRun {
   std::string folder;  // its own, inside the run's private folder
   SampleRunFiles files;
   std::vector<unsigned> reference_of_local;
-  samples::SampleTally tally;
+  SampleTally tally;
 };
 
 std::string ReadWhole(const std::string &path) {
@@ -65,59 +63,73 @@ std::string ReadWhole(const std::string &path) {
   return text;
 }
 
+// The reads of each sample: the --sample_depths table, --depth for every
+// one, or none (an empty vector) without reads. The table is read here,
+// once the reference is loaded, so its errors come in the run's order.
+std::vector<unsigned> SampleDepths(const SamplesSettings &settings) {
+  if (settings.depths_given)
+    return ReadSampleDepths(settings.depths_file, settings.names);
+  if (settings.depth_given)
+    return std::vector<unsigned>(settings.names.size(), settings.depth);
+  return {};
+}
+
 // The plan of every sample and the species file of each, in the folder.
-std::vector<SampleRun> PrepareSamples(const SeqDB &reference,
+std::vector<SampleRun> PrepareSamples(const SamplesSettings &settings,
+                                      const SeqDB &reference,
                                       const std::vector<float> &abundances,
                                       const std::string &folder,
-                                      samples::SampleSources &plan) {
-  const std::vector<std::string> names = SampleNamesFromOptions();
-  const std::vector<unsigned> depths = SampleDepthsFromOptions(names);
-  samples::SamplePlanRequest request;
+                                      SampleSources &plan) {
+  const std::vector<std::string> &names = settings.names;
+  const std::vector<unsigned> depths = SampleDepths(settings);
+  const unsigned sample_count = unsigned(names.size());
+  SamplePlanRequest request;
   request.abundances = abundances;
-  request.samples = opt_samples;
-  request.shared_pct = opt_shared_pct;
-  request.permuted_pct = opt_permuted_pct;
-  request.seed = samples::PlanSeed(opt_randseed);
-  plan = samples::PlanSampleAbundances(request);
+  request.samples = sample_count;
+  request.shared_pct = settings.shared_pct;
+  request.permuted_pct = settings.permuted_pct;
+  request.seed = PlanSeed(settings.randseed);
+  plan = PlanSampleAbundances(request);
   std::vector<SampleRun> runs(names.size());
   for (size_t k = 0; k < runs.size(); ++k) {
     SampleRun &run = runs[k];
     run.name = names[k];
-    run.seed = samples::SampleSeed(opt_randseed, unsigned(k));
+    run.seed = SampleSeed(settings.randseed, unsigned(k));
     run.depth = depths.empty() ? 0 : depths[k];
-    if (std::count(plan[k].begin(), plan[k].end(), samples::kAbsent) ==
+    if (std::count(plan[k].begin(), plan[k].end(), kAbsent) ==
         long(plan[k].size()))
       Die("Sample %s holds no species: --shared_pct %u leaves %u species "
           "that are not shared for %u samples",
-          run.name.c_str(), opt_shared_pct,
+          run.name.c_str(), settings.shared_pct,
           unsigned(plan[k].size()) -
-              samples::PercentOf(unsigned(plan[k].size()), opt_shared_pct),
-          opt_samples);
+              PercentOf(unsigned(plan[k].size()), settings.shared_pct),
+          sample_count);
     run.folder = folder + "/" + std::to_string(k);
     if (mkdir(run.folder.c_str(), 0700) != 0)
       Die("Cannot create %s: %s", run.folder.c_str(),
           SystemReason(errno).c_str());
     run.files = SampleRunFilesIn(run.folder);
     run.reference_of_local =
-        samples::WriteSampleSpecies(run.files.species, reference, plan[k]);
+        WriteSampleSpecies(run.files.species, reference, plan[k]);
   }
   return runs;
 }
 
 // Runs every sample; a failed one ends the run with what it said.
-void RunSamples(std::vector<SampleRun> &runs) {
-  const unsigned cores = RunThreadCount(opt_threads);
+void RunSamples(const SamplesSettings &settings, std::vector<SampleRun> &runs) {
+  const unsigned cores =
+      RunThreadCount(settings.threads, settings.one_thread_only);
   const unsigned parallel =
       std::max(1u, std::min(cores, unsigned(runs.size())));
   const unsigned threads_each = std::max(1u, cores / parallel);
-  std::vector<samples::ChildJob> jobs;
+  std::vector<ChildJob> jobs;
   for (SampleRun &run : runs)
-    jobs.push_back({SampleRunArgs(run.files, run.name, run.seed, run.depth,
-                                  threads_each),
+    jobs.push_back({SampleRunArgs(settings, run.files, run.name, run.seed,
+                                  run.depth, threads_each),
                     run.folder + "/stdout.txt", run.folder + "/stderr.txt"});
   unsigned done = 0;
   size_t failed = jobs.size();
-  const std::vector<samples::ChildEnd> ends = samples::RunChildren(
+  const std::vector<ChildEnd> ends = RunChildren(
       jobs, parallel, failed, [&](size_t) {
         ++done;
         ProgressStep(done - 1, unsigned(runs.size()), "Samples, %u of %u done",
@@ -125,12 +137,12 @@ void RunSamples(std::vector<SampleRun> &runs) {
       });
   if (failed == jobs.size()) return;
   const SampleRun &run = runs[failed];
-  const samples::ChildEnd &end = ends[failed];
+  const ChildEnd &end = ends[failed];
   if (!end.exited)
     Die("Sample %s (--randseed %u): its run ended by signal %d", run.name.c_str(),
         run.seed, end.status);
   const std::string said =
-      samples::ChildMessage(ReadWhole(jobs[failed].stderr_path));
+      ChildMessage(ReadWhole(jobs[failed].stderr_path));
   Die("Sample %s (--randseed %u): %s", run.name.c_str(), run.seed,
       said.empty() ? "its run failed without a message" : said.c_str());
 }
@@ -160,19 +172,22 @@ std::vector<uint64_t> FirstReadOfSamples(const std::vector<SampleRun> &runs) {
 
 // Each sample's FASTQ files, written in its private folder, copied into
 // --fastqout as outputs of this run, its read ids moved to its tiles.
-void StageSampleFastq(const std::vector<SampleRun> &runs) {
-  MakeFastqFolder();
+void StageSampleFastq(const SamplesSettings &settings,
+                      const std::vector<SampleRun> &runs) {
+  reads::MakeFastqFolder(settings.fastqout);
   const std::vector<uint64_t> first_read = FirstReadOfSamples(runs);
-  const reads::SeqProfile *profile = reads::FindSeqProfile(opt_seq_profile);
-  const bool background = RunThreadCount(opt_threads) > 1;
+  const reads::SeqProfile *profile = settings.profile;
+  const bool background =
+      RunThreadCount(settings.threads, settings.one_thread_only) > 1;
   for (size_t k = 0; k < runs.size(); ++k) {
     const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
     // The sample's own run wrote S1; in the run of all samples it is the
     // sample's place in --sample_names.
-    const std::vector<std::string> from = FastqFiles(run.files.fastq, run.name);
-    const std::vector<std::string> to =
-        FastqFiles(opt_fastqout, run.name, unsigned(k + 1));
+    const std::vector<std::string> from =
+        reads::FastqFiles(run.files.fastq, run.name, settings.paired);
+    const std::vector<std::string> to = reads::FastqFiles(
+        settings.fastqout, run.name, settings.paired, unsigned(k + 1));
     for (size_t i = 0; i < from.size(); ++i) {
       if (first_read[k] == 0)
         io::CopyToOutput(from[i], to[i]);
@@ -192,28 +207,29 @@ void ReplaceReadId(std::string_view line, const std::string &id,
 
 // Each sample's read truth in turn, its keys those of the combined truth
 // and its ids those of the sample's FASTQ files.
-void StageReadTruth(const std::vector<SampleRun> &runs) {
-  io::BlockWriter writer(opt_readtruth, io::CompressionForName(opt_readtruth),
-                         false);
+void StageReadTruth(const SamplesSettings &settings,
+                    const std::vector<SampleRun> &runs) {
+  io::BlockWriter writer(settings.readtruth,
+                         io::CompressionForName(settings.readtruth), false);
   std::string_view header = reads::ReadTruthHeaderLine();
   header.remove_suffix(1);  // its '\n'
-  writer.text() += samples::CombinedReadTruthHeader(header) + '\n';
+  writer.text() += CombinedReadTruthHeader(header) + '\n';
   const std::vector<uint64_t> first_read = FirstReadOfSamples(runs);
-  const reads::SeqProfile *profile = reads::FindSeqProfile(opt_seq_profile);
-  samples::TruthOffsets before;
+  const reads::SeqProfile *profile = settings.profile;
+  TruthOffsets before;
   std::string moved;
   for (size_t k = 0; k < runs.size(); ++k) {
     const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
     uint64_t read = first_read[k];
-    samples::ForEachCombinedReadTruthRow(
+    ForEachCombinedReadTruthRow(
         run.files.readtruth, run.name, before, [&](std::string_view line) {
           ReplaceReadId(line, reads::ReadId(profile, read++), moved);
           writer.text() += moved;
           writer.text() += '\n';
           writer.RecordDone();
         });
-    const samples::TruthOffsets counts = samples::TruthRecordCounts(run.files.truth);
+    const TruthOffsets counts = TruthRecordCounts(run.files.truth);
     before.output += counts.output;
     before.accout += counts.accout;
   }
@@ -222,30 +238,31 @@ void StageReadTruth(const std::vector<SampleRun> &runs) {
 
 // Every combined file is an output of the run: they go into place together
 // once all are complete.
-void CombineSamples(std::vector<SampleRun> &runs, const SeqDB &reference,
-                    const samples::SampleSources &plan) {
+void CombineSamples(const SamplesSettings &settings,
+                    std::vector<SampleRun> &runs, const SeqDB &reference,
+                    const SampleSources &plan) {
   std::vector<std::string> names;
   for (const SampleRun &run : runs) names.push_back(run.name);
   auto create = [](const std::string &file) -> FILE * {
     return file.empty() ? nullptr : io::CreateOutputFile(file);
   };
-  FILE *output = create(opt_output);
-  FILE *accout = create(opt_accout);
-  FILE *derep = create(opt_derepout);
-  FILE *truth = create(opt_truthout);
+  FILE *output = create(settings.output);
+  FILE *accout = create(settings.accout);
+  FILE *derep = create(settings.derepout);
+  FILE *truth = create(settings.truthout);
   if (truth != nullptr) truth::WriteTruthHeader(truth, truth::TruthSamples::kColumn);
-  std::unique_ptr<samples::CountTable> counts;
-  if (!opt_countout.empty()) counts = std::make_unique<samples::CountTable>(names);
-  samples::TruthOffsets offsets;
+  std::unique_ptr<CountTable> counts;
+  if (!settings.countout.empty()) counts = std::make_unique<CountTable>(names);
+  TruthOffsets offsets;
   for (unsigned k = 0; k < runs.size(); ++k) {
     SampleRun &run = runs[k];
-    const samples::SampleNames renames(run.name, run.reference_of_local);
-    samples::SampleTally ignored;
-    if (output != nullptr) samples::AppendFasta(output, run.files.output, renames, run.tally);
-    if (accout != nullptr) samples::AppendFasta(accout, run.files.accout, renames, ignored);
-    if (run.depth != 0 && WantsSampleDerep())
-      samples::AppendDerep(derep, run.files.derep, renames, k, counts.get(), run.tally);
-    if (truth != nullptr) samples::AppendTruth(truth, run.files.truth, renames, offsets);
+    const SampleNames renames(run.name, run.reference_of_local);
+    SampleTally ignored;
+    if (output != nullptr) AppendFasta(output, run.files.output, renames, run.tally);
+    if (accout != nullptr) AppendFasta(accout, run.files.accout, renames, ignored);
+    if (run.depth != 0 && settings.WantsSampleDerep())
+      AppendDerep(derep, run.files.derep, renames, k, counts.get(), run.tally);
+    if (truth != nullptr) AppendTruth(truth, run.files.truth, renames, offsets);
   }
   for (FILE *f : {output, accout, derep, truth}) io::CloseOutputFile(f);
   auto write_text = [](const std::string &file, const std::string &text) {
@@ -253,11 +270,11 @@ void CombineSamples(std::vector<SampleRun> &runs, const SeqDB &reference,
     WriteStdioFile(f, text.data(), int(text.size()));
     io::CloseOutputFile(f);
   };
-  if (counts) write_text(opt_countout, counts->Text());
-  if (WantsFastq()) StageSampleFastq(runs);
-  if (WantsReadTruth()) StageReadTruth(runs);
-  if (!opt_abundanceout.empty())
-    write_text(opt_abundanceout, samples::AbundanceTableText(reference, plan, names));
+  if (counts) write_text(settings.countout, counts->Text());
+  if (settings.WantsFastq()) StageSampleFastq(settings, runs);
+  if (settings.WantsReadTruth()) StageReadTruth(settings, runs);
+  if (!settings.abundanceout.empty())
+    write_text(settings.abundanceout, AbundanceTableText(reference, plan, names));
 }
 
 // Each sample's own log, after the run's, under its name.
@@ -271,16 +288,17 @@ void AppendSampleLogs(const std::vector<SampleRun> &runs) {
   }
 }
 
-void PrintSummary(const std::vector<SampleRun> &runs) {
-  if (opt_quiet) return;
-  const bool reads = runs.front().depth != 0 && WantsSampleDerep();
+void PrintSummary(const SamplesSettings &settings,
+                  const std::vector<SampleRun> &runs) {
+  if (settings.quiet) return;
+  const bool reads = runs.front().depth != 0 && settings.WantsSampleDerep();
   fprintf(stderr, "\nSummary of %u samples, each its own run\n",
           unsigned(runs.size()));
   fprintf(stderr, "  %-12s %10s %8s %9s %10s\n", "sample", "randseed",
           "species", "chimeras", "reads");
   for (const SampleRun &run : runs) {
     const std::string chimeras =
-        opt_output.empty() ? "-" : std::to_string(run.tally.chimeras);
+        settings.output.empty() ? "-" : std::to_string(run.tally.chimeras);
     const std::string read_text = reads ? std::to_string(run.tally.reads) : "-";
     fprintf(stderr, "  %-12s %10u %8u %9s %10s\n", run.name.c_str(), run.seed,
             unsigned(run.reference_of_local.size()), chimeras.c_str(),
@@ -290,26 +308,25 @@ void PrintSummary(const std::vector<SampleRun> &runs) {
 
 }  // namespace
 
-int RunSamplesSimulation() {
-  const SimParams params = SimParamsFromOptions();
+int RunSamplesSimulation(const SamplesSettings &settings) {
   SeqDB reference;
-  LoadSpecies(params, reference);
+  LoadSpecies(settings.params, reference);
   std::vector<float> abundances;
-  SetInitialAbundances(params.Abundance, reference, abundances);
-  const std::string folder = samples::MakeWorkFolder();
-  samples::SampleSources plan;
-  std::vector<SampleRun> runs = PrepareSamples(reference, abundances, folder, plan);
+  SetInitialAbundances(settings.params.Abundance, reference, abundances);
+  const std::string folder = MakeWorkFolder();
+  SampleSources plan;
+  std::vector<SampleRun> runs = PrepareSamples(settings, reference, abundances, folder, plan);
   for (const SampleRun &run : runs)
     Log("Sample %s: --randseed %u, %u species, %u reads\n", run.name.c_str(),
         run.seed, unsigned(run.reference_of_local.size()), run.depth);
-  RunSamples(runs);
+  RunSamples(settings, runs);
   for (const SampleRun &run : runs) RelayWarnings(run);
-  CombineSamples(runs, reference, plan);
+  CombineSamples(settings, runs, reference, plan);
   AppendSampleLogs(runs);
-  samples::RemoveWorkFolder();
+  RemoveWorkFolder();
   LogFinished();
-  PrintSummary(runs);
+  PrintSummary(settings, runs);
   return 0;
 }
 
-}  // namespace app
+}  // namespace samples

@@ -4,9 +4,11 @@
 // side by side), their files combined in sample order.
 #pragma once
 
-namespace app {
+#include "samples/samples_settings.h"
+
+namespace samples {
 
 // Returns the exit status; errors (a sample's included) end the process.
-int RunSamplesSimulation();
+int RunSamplesSimulation(const SamplesSettings &settings);
 
-}  // namespace app
+}  // namespace samples
