@@ -9,6 +9,7 @@
 
 #include "reads/seq_profile.h"
 #include "sim/sim_params.h"
+#include "util/option_defaults.h"
 
 namespace samples {
 
@@ -31,7 +32,7 @@ struct SamplesSettings {
   std::string output, accout, truthout, derepout, countout, abundanceout;
   std::string fastqout;   // empty: no FASTQ files
   std::string readtruth;  // written only with fastqout
-  bool paired = false;  // R2 beside R1
+  bool paired = option_default::paired;  // R2 beside R1
   const reads::SeqProfile *profile = nullptr;  // null: error-free reads
   // The words of every simulation option given that the samples do not
   // handle themselves, passed on to each sample's run.
