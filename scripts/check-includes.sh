@@ -5,6 +5,8 @@
 # so the build and this check cannot drift apart. It also fails when a room
 # other than app/ and util/ includes the options (util/options.h and the
 # option table) or names an option variable (opt_<name>, optgiven_<name>).
+# util/option_defaults.h is allowed everywhere: it holds the table's
+# defaults as constants for the rooms' settings structs, no option's value.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +43,8 @@ for dir in src/*/; do
         echo "$file:$line: $room reads an option (only app and util may): $text"
         status=1
       done < <(grep -HnE '^#include "util/option|\<opt(given)?_[a-z0-9_]+' \
-                 "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
+                 "$dir"*.h "$dir"*.cpp 2>/dev/null |
+               grep -v '#include "util/option_defaults.h"' || true)
       ;;
   esac
 done
