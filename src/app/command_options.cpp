@@ -14,7 +14,9 @@ enum Owner : unsigned {
   kSim = 1u << 0,
   kPrep = 1u << 1,
   kScore = 1u << 2,
-  kEvery = kSim | kPrep | kScore,
+  kLearn = 1u << 3,
+  kStats = 1u << 4,
+  kEvery = kSim | kPrep | kScore | kLearn | kStats,
 };
 
 // Every option of the table, by the commands that accept it. An option a
@@ -44,7 +46,8 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"match", kSim}, {"mismatch", kSim}, {"logmemgrows", kSim},
       // What a simulation writes besides the community.
       {"truthout", kSim}, {"depth", kSim}, {"derepout", kSim},
-      {"chimera_share", kSim}, {"read_accepted", kSim}, {"report", kEvery},
+      {"chimera_share", kSim}, {"read_accepted", kSim},
+      {"report", kEvery & ~kLearn},
       // The sequencing run of a simulation.
       {"fastqout", kSim}, {"sample_name", kSim}, {"seq_profile", kSim},
       {"read_length", kSim}, {"paired", kSim}, {"readtruth", kSim},
@@ -65,6 +68,9 @@ const std::map<std::string, unsigned> &OwnerTable() {
       {"scoreout", kScore}, {"score_input", kScore}, {"score_unsure", kScore},
       {"score_partial", kScore}, {"score_denoised", kScore},
       {"score_maxdiffs", kScore},
+      // The real-run commands.
+      {"learn_profile", kLearn}, {"read_stats", kStats}, {"compare", kStats},
+      {"statsout", kStats}, {"nominal_errors", kSim},
   };
   return table;
 }
@@ -74,6 +80,8 @@ unsigned BitOf(Command command) {
     case Command::kSimulate: return kSim;
     case Command::kPrepare: return kPrep;
     case Command::kScore: return kScore;
+    case Command::kLearnProfile: return kLearn;
+    case Command::kReadStats: return kStats;
   }
   return 0;
 }
@@ -85,6 +93,8 @@ const char *CommandName(Command command) {
     case Command::kSimulate: return "a simulation";
     case Command::kPrepare: return "--prepare";
     case Command::kScore: return "--score";
+    case Command::kLearnProfile: return "--learn_profile";
+    case Command::kReadStats: return "--read_stats";
   }
   return "";
 }
@@ -94,7 +104,8 @@ std::string OptionOwners(const std::string &long_name) {
   if (found == OwnerTable().end()) return "";
   std::string owners;
   for (Command command :
-       {Command::kSimulate, Command::kPrepare, Command::kScore}) {
+       {Command::kSimulate, Command::kPrepare, Command::kScore,
+        Command::kLearnProfile, Command::kReadStats}) {
     if ((found->second & BitOf(command)) == 0) continue;
     if (!owners.empty()) owners += " and of ";
     owners += CommandName(command);

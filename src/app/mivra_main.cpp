@@ -12,6 +12,8 @@
 namespace app {
 
 Command ChosenCommand() {
+  if (!opt_learn_profile.empty()) return Command::kLearnProfile;
+  if (!opt_read_stats.empty()) return Command::kReadStats;
   if (truth::ScoreModeRequested()) return Command::kScore;
   if (!opt_prepare.empty()) return Command::kPrepare;
   return Command::kSimulate;
@@ -41,6 +43,8 @@ int MivraMain(int argc, char **argv) {
   switch (app::ChosenCommand()) {
     case app::Command::kScore: return app::RunScoreCommand();
     case app::Command::kPrepare: return app::RunPrepareCommand();
+    case app::Command::kLearnProfile: return app::RunLearnProfileCommand();
+    case app::Command::kReadStats: return app::RunReadStatsCommand();
     case app::Command::kSimulate: break;
   }
   return app::RunSimulateCommand();

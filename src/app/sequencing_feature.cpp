@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/seq_profile_choice.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
 #include "reads/sequencing_run.h"
@@ -44,6 +45,7 @@ void CheckNeedsFastqout() {
       {optgiven_readtruth, "readtruth"},
       {optgiven_pcr_errors, "pcr_errors"},
       {optgiven_pcr_cycles, "pcr_cycles"},
+      {optgiven_nominal_errors, "nominal_errors"},
   };
   for (const Given &option : options)
     if (option.given && opt_fastqout.empty())
@@ -102,10 +104,6 @@ void CheckFastqNamesFree(const std::string &sample_name) {
   }
 }
 
-const reads::SeqProfile *ChosenProfile() {
-  return reads::FindSeqProfile(opt_seq_profile);
-}
-
 // The values of the sequencing options, the folder, and the files of each
 // sample named (one run: --sample_name; --samples: every sample's name).
 void CheckFastqFor(const std::vector<std::string> &sample_names,
@@ -114,9 +112,7 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   if (opt_read_length > kMaxReadLength)
     Die("--read_length must be at most %u, not %u", kMaxReadLength,
         opt_read_length);
-  if (opt_seq_profile != reads::kErrorFreeProfile && ChosenProfile() == nullptr)
-    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
-        reads::SeqProfileNames().c_str());
+  CheckSeqProfileOption();
   for (const std::string &name : sample_names) {
     if (reads::IsValidSampleName(name)) continue;
     if (several_samples)
@@ -190,14 +186,17 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
     records[i].key = truth::TruthKey(row);
   }
   reads::SequencingSettings settings;
-  settings.profile = ChosenProfile();
+  const ReadProfile chosen = ChosenReadProfile();
+  settings.profile = chosen.profile;
+  settings.model = chosen.model;
+  settings.nominal_errors = opt_nominal_errors;
   settings.read_length = opt_read_length;
   settings.paired = opt_paired;
   settings.fastq_dir = opt_fastqout;
   settings.sample_name = opt_sample_name;
   settings.readtruth = opt_readtruth;
-  settings.pcr_rate = opt_pcr_errors;
-  settings.pcr_cycles = opt_pcr_cycles;
+  settings.pcr_rate = PcrRate();
+  settings.pcr_cycles = PcrCycles();
   settings.randseed = opt_randseed;
   settings.background = RunThreadCount(opt_threads) > 1;
   reads::WriteSequencingRun(records, settings);

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "reads/quality_model.h"
 #include "reads/seq_profile.h"
 
 namespace reads {
 
 struct SequencingSettings {
   const SeqProfile *profile = nullptr;  // null: error-free reads
+  // With a profile: the model its reads are drawn from (the profile then
+  // only names the instrument); null: the profile's quality curve.
+  const QualityModel *model = nullptr;
+  bool nominal_errors = false;  // errors at 10^(-Q/10), not the model's
   unsigned read_length = 250;
   bool paired = true;
   std::string fastq_dir;
