@@ -15,7 +15,8 @@ namespace {
 //   low(x, class) = min(kMaxLow, severity[class] * (base + rise * t^power)),
 //   t = x / (cycles - 1);
 // a low quality is top - 1 - D with P(D = d) proportional to
-// exp(-d / depth). Each cycle keeps the previous one's quality with
+// exp(-d / depth(x)), depth(x) = depth + depth_rise * t^power: the tail
+// deepens along the read as well as growing. Each cycle keeps the previous one's quality with
 // probability `stay` (sticky runs), else draws afresh from its cycle's
 // distribution; the first kCappedCycles cycles read at most kFirstTop.
 struct MateShape {
@@ -23,13 +24,19 @@ struct MateShape {
   double rise;
   double power;
   double depth;
+  double depth_rise;
   double stay;
 };
 
 struct Shape {
   int top;
   std::vector<double> class_weight;
-  std::vector<double> severity;  // per class, shared by R1 and R2
+  // Per class: multiplies the low share, and the tail's depth by
+  // (1 + severity) / 2, so a poor cluster's low qualities are lower too.
+  std::vector<double> severity[2];  // R1, R2
+  // Share of clusters whose R2 is of R1's class; the rest draw R2's class
+  // afresh by the weights.
+  double shared;
   MateShape mate[2];
 };
 
@@ -88,9 +95,11 @@ QualityRow CycleRow(const Shape &shape, const MateShape &mate, double severity,
       kMaxLow, scale * severity * (mate.base + mate.rise * std::pow(t, mate.power)));
   QualityRow row{};
   double tail = 0;
-  for (int q = kMinQuality; q < top; ++q) tail += std::exp(-(top - 1 - q) / mate.depth);
+  const double depth = (mate.depth + mate.depth_rise * std::pow(t, mate.power)) *
+                       (1.0 + severity) / 2.0;
+  for (int q = kMinQuality; q < top; ++q) tail += std::exp(-(top - 1 - q) / depth);
   for (int q = kMinQuality; q < top; ++q)
-    row[q] = low * std::exp(-(top - 1 - q) / mate.depth) / tail;
+    row[q] = low * std::exp(-(top - 1 - q) / depth) / tail;
   row[top] = 1.0 - low;
   return row;
 }
@@ -99,7 +108,7 @@ void FillMate(const Shape &shape, int m, double scale, QualityModel &model) {
   const MateShape &mate = shape.mate[m];
   MateModel &out = model.mate[m];
   for (unsigned c = 0; c < model.classes(); ++c) {
-    const double severity = shape.severity[c];
+    const double severity = shape.severity[m][c];
     out.start[c] = CycleRow(shape, mate, severity, 0, model.cycles, scale);
     for (unsigned w = 0; w < model.windows(); ++w) {
       // The window's middle cycle stands for it.
@@ -127,8 +136,9 @@ void FillMate(const Shape &shape, int m, double scale, QualityModel &model) {
 const Shape kMiseqShape = {
     38,
     {0.25, 0.25, 0.25, 0.25},
-    {0.5, 0.9, 1.3, 2.0},
-    {{0.05, 0.5, 2.0, 5.0, 0.5}, {0.08, 0.9, 1.5, 6.0, 0.45}},
+    {{0.25, 0.6, 1.1, 2.0}, {0.6, 0.85, 1.15, 1.5}},
+    0.85,
+    {{0.4, 0.6, 3.0, 5.0, 9.0, 0.55}, {0.4, 0.6, 1.8, 3.5, 24.0, 0.45}},
 };
 
 }  // namespace
@@ -138,10 +148,13 @@ QualityModel MiseqModel(const std::string &name, unsigned cycles,
   QualityModel model = EmptyQualityModel(
       unsigned(kMiseqShape.class_weight.size()), cycles, kWindow);
   model.name = name;
-  // One class for both mates: R1 and R2 of a cluster are alike.
+  // R1 and R2 of a cluster are alike: most share a class.
   const unsigned k = model.classes();
-  for (unsigned c = 0; c < k; ++c)
-    model.class_weight[c * k + c] = kMiseqShape.class_weight[c];
+  const std::vector<double> &w = kMiseqShape.class_weight;
+  for (unsigned c1 = 0; c1 < k; ++c1)
+    for (unsigned c2 = 0; c2 < k; ++c2)
+      model.class_weight[c1 * k + c2] =
+          w[c1] * (kMiseqShape.shared * (c1 == c2) + (1 - kMiseqShape.shared) * w[c2]);
   for (int m = 0; m < 2; ++m) FillMate(kMiseqShape, m, scale, model);
   return model;
 }
