@@ -46,16 +46,17 @@ constexpr int kFirstTop = 34;
 constexpr unsigned kWindow = 10;
 
 // True error rates measured where the mates of a real MiSeq 2x250 V4 run
-// overlap (docs/reads.md): optimistic qualities in the middle, a top
-// quality better than it claims. Between the points the rate is
-// interpolated on a log scale; below the first it keeps the first's ratio
-// to 10^(-Q/10).
+// overlap (docs/reads.md): about what they claim at the lowest qualities,
+// optimistic in the middle, a top quality better than it claims. Between
+// the points the rate is interpolated on a log scale; below the first it
+// keeps the first's ratio to 10^(-Q/10).
 struct CalibrationPoint {
   int quality;
   double rate;
 };
 constexpr CalibrationPoint kMiseqCalibration[] = {
-    {20, 0.025}, {30, 0.0031}, {35, 0.0012}, {38, 1.6e-5}};
+    {7, 0.2}, {11, 0.1}, {15, 0.04}, {20, 0.025}, {30, 0.0031}, {35, 0.0012},
+    {38, 1.6e-5}};
 
 // Substitutions in MiSeq reads (Schirmer et al. 2015, Nucleic Acids Res
 // 43:e37): A>C, C>A and G>T (with their reverse-strand partners) lead; the

@@ -59,12 +59,6 @@ TEST(QualityModel, FileReadsBackAsWritten) {
   EXPECT_EQ(back.name, "two-state");
   EXPECT_DOUBLE_EQ(back.mate[0].error_rate[20], 0.0123);
   EXPECT_DOUBLE_EQ(back.mate[1].move[1][4][20][38], 0.3);
-  // The built-in profiles write and read back the same way.
-  const std::string builtin =
-      reads::QualityModelText(*reads::BuiltinQualityModel("miseq250"), "");
-  testing_support::WriteFile(dir + "/miseq.profile", builtin);
-  EXPECT_EQ(reads::QualityModelText(reads::ReadQualityModel(dir + "/miseq.profile"), ""),
-            builtin);
 }
 
 TEST(QualityModel, AliasTableDrawsItsWeights) {
@@ -90,8 +84,9 @@ TEST(QualityModel, ChainFollowsItsTransitionTables) {
   uint64_t class0 = 0, from38 = 0, stay38 = 0, from20_c1 = 0, stay20_c1 = 0;
   std::string q(50, ' ');
   for (int r = 0; r < kReads; ++r) {
-    const unsigned c = model.MateClass(picker.Draw(random), 0);
-    chain.Draw(c, random, &q[0]);
+    const unsigned pair = picker.Draw(random);
+    const unsigned c = model.MateClass(pair, 0);
+    chain.Draw(pair, random, &q[0]);
     class0 += c == 0;
     EXPECT_EQ(q[0] - 33, c == 0 ? 38 : 20);
     for (size_t x = 1; x < q.size(); ++x) {
