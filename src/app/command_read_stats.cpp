@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_options.h"
@@ -46,12 +47,14 @@ int RunReadStatsCommand() {
   if (opt_statsout.empty() && opt_report.empty())
     Die("--read_stats needs --statsout or --report");
   if (!opt_statsout.empty()) CheckCanCreate(opt_statsout);
+  std::vector<std::pair<std::string, std::string>> files(lists.size());
+  for (size_t i = 0; i < lists.size(); ++i)
+    reads::SplitPairPaths(lists[i], i == 0 ? "read_stats" : "compare",
+                          files[i].first, files[i].second);
   std::vector<std::unique_ptr<reads::RunFigures>> figures;
   std::vector<const reads::RunFigures *> runs;
   std::vector<std::string> names;
-  for (size_t i = 0; i < lists.size(); ++i) {
-    std::string r1, r2;
-    reads::SplitPairPaths(lists[i], i == 0 ? "read_stats" : "compare", r1, r2);
+  for (const auto &[r1, r2] : files) {
     figures.push_back(std::make_unique<reads::RunFigures>(reads::MeasureRun(r1, r2)));
     runs.push_back(figures.back().get());
     std::string name = RunName(r1);

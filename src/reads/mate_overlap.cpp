@@ -1,6 +1,8 @@
 #include "reads/mate_overlap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace reads {
 
@@ -63,6 +65,38 @@ bool Agrees(const std::string &r1, const std::string &r2f, int shift,
   return Disagreements(r1, r2f, shift, span.from, span.to, limit) <= limit;
 }
 
+// Whether the overlap at `shift` is better read as two parts, one at
+// `shift` and one at a neighbouring shift, split where that leaves the
+// fewest disagreements: an indel in one mate. The split must remove at
+// least kMinIndelGain disagreements, which chance alone rarely does.
+constexpr int kMinIndelGain = 6;
+constexpr int kMinIndelPart = 8;
+
+bool HasIndel(const std::string &r1, const std::string &r2f, int shift,
+              Span span) {
+  const int n = span.size();
+  const int len2 = int(r2f.size());
+  auto disagree = [&](int i, int at) {
+    const int k = i - at;
+    return k < 0 || k >= len2 || r1[i] != r2f[k];
+  };
+  std::vector<int> prefix[3];  // shift - 1, shift, shift + 1
+  for (int d = 0; d < 3; ++d) {
+    prefix[d].assign(n + 1, 0);
+    for (int j = 0; j < n; ++j)
+      prefix[d][j + 1] = prefix[d][j] + disagree(span.from + j, shift + d - 1);
+  }
+  const int whole = prefix[1][n];
+  for (int other : {0, 2})
+    for (int b = kMinIndelPart; b + kMinIndelPart <= n; ++b) {
+      // Head at one shift, tail at the other, either way round.
+      const int head_here = prefix[1][b] + prefix[other][n] - prefix[other][b];
+      const int tail_here = prefix[other][b] + prefix[1][n] - prefix[1][b];
+      if (whole - std::min(head_here, tail_here) >= kMinIndelGain) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 void OverlapCounter::Add(const FastqRead &r1, const FastqRead &r2) {
@@ -100,9 +134,14 @@ void OverlapCounter::Add(const FastqRead &r1, const FastqRead &r2) {
     return;
   }
   hint_ = found;
-  ++counts_.overlapping;
   const Span span = OverlapAt(found, len1, len2);
   counts_.overlap_bases += 2 * uint64_t(span.size());
+  // An indel's shifted letters would count as substitutions.
+  if (HasIndel(r1.letters, f, found, span)) {
+    ++counts_.shifted;
+    return;
+  }
+  ++counts_.overlapping;
   for (int i = span.from; i < span.to; ++i) {
     const int b1 = BaseIndex(r1.letters[i]);
     const int b2 = BaseIndex(f[i - found]);
