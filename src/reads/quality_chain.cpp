@@ -11,6 +11,7 @@ namespace reads {
 namespace {
 
 constexpr char kPhredOffset = 33;
+constexpr uint32_t kCutMask = 0xFFFFFF00u;
 
 uint32_t ScaledToWord(double p) {
   const double scaled = std::ldexp(p, 32);
@@ -70,13 +71,19 @@ QualityChain::QualityChain(const QualityModel &model, int mate,
       windows_(model.windows()) {
   const MateModel &m = model.mate[mate];
   for (const QualityRow &row : m.start) start_.push_back(RowTable(row));
-  move_.reserve(size_t(model.classes()) * windows_ * kQualityLevels);
   for (unsigned c = 0; c < model.classes(); ++c)
     for (unsigned w = 0; w < windows_; ++w)
-      for (int q = 0; q < kQualityLevels; ++q)
-        move_.push_back(RowTable(m.move[c][w][q]));
+      for (int q = 0; q < kQualityLevels; ++q) {
+        const AliasTable made = RowTable(m.move[c][w][q]);
+        const AliasTable &row = made.empty() ? start_[c] : made;
+        asserta(row.size() == size_t(kQualityLevels));
+        for (int k = 0; k < kQualityLevels; ++k)
+          cells_.push_back((row.cut(k) & kCutMask) | row.alias(k));
+      }
+  for (int q = 0; q < kQualityLevels; ++q)
+    written_[q] = char((binned_ ? BinQuality(q) : q) + kPhredOffset);
   for (unsigned x = 0; x < length; ++x)
-    window_of_cycle_.push_back(model.WindowOf(x));
+    cycle_offset_.push_back(model.WindowOf(x) * kQualityLevels * kQualityLevels);
   for (int q = 0; q < kQualityLevels; ++q)
     thresholds_[q] = ScaledToWord(nominal_errors ? NominalErrorRate(q)
                                                  : m.error_rate[q]);
@@ -96,25 +103,24 @@ QualityChain::QualityChain(const QualityModel &model, int mate,
   deletion_rate_ = m.deletion_rate;
 }
 
-const AliasTable &QualityChain::Row(unsigned cluster_class, unsigned cycle,
-                                    int previous) const {
-  const AliasTable &row =
-      move_[(size_t(cluster_class) * windows_ + window_of_cycle_[cycle]) *
-                kQualityLevels +
-            previous];
-  return row.empty() ? start_[cluster_class] : row;
-}
-
 void QualityChain::Draw(unsigned pair_class, ReadRandom &random,
                         char *qualities) const {
   const unsigned cluster_class =
       mate_ == 0 ? pair_class / mate_classes_ : pair_class % mate_classes_;
-  int quality = int(start_[cluster_class].Draw(random.Next32()));
+  const uint32_t *cells = cells_.data() + size_t(cluster_class) * windows_ *
+                                             kQualityLevels * kQualityLevels;
+  uint32_t quality = start_[cluster_class].Draw(random.Next32());
   for (unsigned x = 0;;) {
-    qualities[x] =
-        char((binned_ ? BinQuality(quality) : quality) + kPhredOffset);
+    qualities[x] = written_[quality];
     if (++x == length_) break;
-    quality = int(Row(cluster_class, x, quality).Draw(random.Next32()));
+    // AliasTable::Draw on the row, inline and without a branch: which of
+    // the column and its alias is taken is a coin a predictor cannot learn.
+    const uint64_t product = uint64_t(random.Next32()) * kQualityLevels;
+    const uint32_t column = uint32_t(product >> 32);
+    const size_t at = cycle_offset_[x] + size_t(quality) * kQualityLevels + column;
+    const uint32_t cell = cells[at];
+    const uint32_t own = 0u - uint32_t((uint32_t(product) & kCutMask) < (cell & kCutMask));
+    quality = (column & own) | (cell & ~kCutMask & ~own);
   }
 }
 

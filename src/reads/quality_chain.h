@@ -1,7 +1,7 @@
 // Draws reads' qualities and errors from a QualityModel: the tables made
-// into alias tables once per mate and read length, so that a cycle costs
-// one 32-bit draw and two look-ups (about what the bell-shaped profiles
-// cost).
+// into alias tables once per mate and read length, every row of the same
+// width (one column per quality) in one flat array, so that a cycle costs
+// one 32-bit draw and two look-ups in memory that stays in cache.
 #pragma once
 
 #include <array>
@@ -21,6 +21,9 @@ class AliasTable {
   AliasTable() = default;
   explicit AliasTable(const std::vector<double> &weights);
   bool empty() const { return cut_.empty(); }
+  size_t size() const { return cut_.size(); }
+  uint32_t cut(size_t column) const { return cut_[column]; }
+  unsigned alias(size_t column) const { return alias_[column]; }
   unsigned Draw(uint32_t u) const {
     const uint64_t product = uint64_t(u) * cut_.size();
     const unsigned column = unsigned(product >> 32);
@@ -54,17 +57,21 @@ class QualityChain {
   double deletion_rate() const { return deletion_rate_; }
 
  private:
-  const AliasTable &Row(unsigned cluster_class, unsigned cycle,
-                        int previous) const;
 
   unsigned length_;
   int mate_;
   unsigned mate_classes_;
   bool binned_;
   std::vector<AliasTable> start_;  // [class]
-  // [(class * windows + window) * kQualityLevels + previous quality]
-  std::vector<AliasTable> move_;
-  std::vector<unsigned> window_of_cycle_;
+  // Row r's column c at r * kQualityLevels + c; row
+  // (class * windows + window) * kQualityLevels + previous quality. A row
+  // the model leaves empty is the class's start row. Each cell is one word,
+  // the cut's top 24 bits above the alias, so a cycle is one load from a
+  // table half the size (the cut's lost bits move less than 2^-24 of a
+  // column's probability).
+  std::vector<uint32_t> cells_;
+  std::vector<uint32_t> cycle_offset_;
+  std::array<char, kQualityLevels> written_{};  // Phred+33, binned if asked  // window * kQualityLevels^2, per cycle
   unsigned windows_;
   std::array<uint32_t, kQualityLevels> thresholds_{};
   std::array<std::array<uint32_t, 3>, 4> wrong_cut_{};  // cumulative
