@@ -58,17 +58,18 @@ constexpr CalibrationPoint kMiseqCalibration[] = {
     {7, 0.2}, {11, 0.1}, {15, 0.04}, {20, 0.025}, {30, 0.0031}, {35, 0.0012},
     {38, 1.6e-5}};
 
-// Substitutions in MiSeq reads (Schirmer et al. 2015, Nucleic Acids Res
-// 43:e37): A>C, C>A and G>T (with their reverse-strand partners) lead; the
-// rest about evenly. Rows: true A C G T; columns: read base.
+// Which wrong letter a substitution writes, measured where the mates of a
+// real MiSeq 2x250 V4 run overlap (--learn_profile on DADA2's sample 1, R1
+// and R2 averaged; docs/reads.md): G>T and T>G lead.
+// Rows: true A C G T; columns: read base.
 constexpr double kMiseqSubstitution[4][4] = {
-    {0.0, 0.45, 0.30, 0.25},
-    {0.45, 0.0, 0.25, 0.30},
-    {0.25, 0.30, 0.0, 0.45},
-    {0.30, 0.25, 0.45, 0.0}};
+    {0.0, 0.35, 0.38, 0.27},
+    {0.44, 0.0, 0.36, 0.20},
+    {0.25, 0.06, 0.0, 0.69},
+    {0.12, 0.08, 0.80, 0.0}};
 
-// Indels per base of a MiSeq read: about 1e-5 (Schirmer et al. 2015; the
-// real run's overlaps, docs/reads.md).
+// Indels per base of a MiSeq read: about 1e-5 (issue 33's measurement of
+// the real run's overlaps; docs/reads.md).
 constexpr double kMiseqIndelRate = 1e-5;
 
 double CalibratedRate(int q) {
