@@ -14,7 +14,7 @@
 
 #include "fuzz_support.h"
 #include "seq/seqdb.h"
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 #include "sim/provenance.h"
 
 namespace {

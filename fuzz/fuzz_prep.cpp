@@ -19,7 +19,7 @@
 #include "prep/abundance_models.h"
 #include "prep/abundance_table.h"
 #include "prep/reference_names.h"
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 
 namespace {
 

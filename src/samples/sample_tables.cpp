@@ -4,7 +4,7 @@
 
 #include "samples/sample_species.h"
 #include "seq/seqdb.h"
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "sample_tables";

@@ -19,7 +19,8 @@ struct FastaReadOptions {
   // For files other tools wrote (references, a detector's calls): a UTF-8
   // byte order mark, blank lines and ';' comments before the first record
   // are skipped, and a record longer than the buffer is dropped by
-  // MaxLength like any other. Off for --input, which reads as it always has.
+  // MaxLength like any other. Off for --input: a species file is mivra's own
+  // format, so its first line must be a record and an over-long one is fatal.
   bool Forgiving = false;
 };
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sim/committed_chimera.h"
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 #include "sim/word_index.h"
 #include "util/log.h"
 

@@ -11,7 +11,7 @@
 #include "sim/sim_state.h"
 #include "util/log.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "candidate_commit";
 
 #define SIZE(x) unsigned((x).size())
 

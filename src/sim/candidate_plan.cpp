@@ -11,7 +11,7 @@
 #include "util/log.h"
 #include "util/random.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "candidate_plan";
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sim/provenance.h"
 #include "util/log.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "candidate_score";
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 #include "sim/word_index.h"
 
 // Where a committed candidate went.

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "seq/seqdb.h"
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 #include "sim/sim_params.h"
 #include "util/log.h"
 #include "util/random.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "community";
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "seq/seqdb.h"
 #include "util/log.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "provenance";
 
 // The checks name the species table as they always have, whichever table
 // the caller passed in: their texts are what a user reports.

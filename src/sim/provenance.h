@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 
 class SeqDB;
 

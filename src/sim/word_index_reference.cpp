@@ -7,7 +7,7 @@
 #include "util/log.h"
 #include "util/mem.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "word_index_reference";
 
 #define SIZE(x) unsigned((x).size())
 

@@ -19,7 +19,7 @@
 #include "util/log.h"
 #include "util/random.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "word_index_sorted";
 
 namespace sorted_index {
 namespace {

@@ -92,7 +92,8 @@ void SetStdioFilePos(FILE *f, int64_t pos) {
   off_t new_pos = ftello(f);
   if (seek_result != 0 || new_pos != pos) {
     LogStdioFileState(f);
-    // Positions are shown by their low 32 bits, as the message always has.
+    // The message shows positions by their low 32 bits (%d): its text is
+    // part of the log that runs are compared by.
     Die("SetStdioFilePos(%d) failed, Ok=%d NewPos=%d", int(pos), seek_result,
         int(new_pos));
   }

@@ -85,6 +85,45 @@ const char *const kExitStatusSection =
     " standard error and in the log; command-line mistakes print \"Invalid"
     " command line\".\n";
 
+// A few whole command lines per command, each runnable on the bundled data
+// from the source folder, so a reader can start from one that works.
+struct ManExample {
+  const char *what;
+  const char *command;
+};
+
+const ManExample kExamples[] = {
+    {"Simulate three iterations of 32 chimeras from the twelve bundled"
+     " species, keeping those 80 to 97% identical to a species apart:",
+     "mivra --input data/species-12.fa --output community.fa \\\n"
+     "  --accout accepted.fa --log run.log --mivra_iters 3 \\\n"
+     "  --mivra_nperiter 32 --mivra_divlo 80 --mivra_divhi 97"},
+    {"Prepare species from references, with lognormal abundances and the V4"
+     " amplicon of each:",
+     "mivra --prepare data/species-100.fa --output species.fa \\\n"
+     "  --abmodel lognormal --primers V4 --randseed 1"},
+    {"Simulate with the truth table and a sequencing run of 100,000 reads,"
+     " dereplicated and as paired FASTQ:",
+     "mivra --input species.fa --output community.fa --truthout truth.tsv \\\n"
+     "  --depth 100000 --derepout derep.fa --chimera_share 0.1 \\\n"
+     "  --fastqout fastq"},
+    {"Score a detector's calls against the truth:",
+     "vsearch --uchime_denovo derep.fa --uchimeout calls.tsv\n"
+     "mivra --score calls.tsv --truth truth.tsv --scoreout score.tsv"},
+    {"Three samples of one community, each its own PCR, with a count table:",
+     "mivra --input species.fa --output community.fa --truthout truth.tsv \\\n"
+     "  --samples 3 --depth 20000 --countout counts.tsv --fastqout samples"},
+};
+
+std::string ExamplesSection() {
+  std::string out = ".SH EXAMPLES\n";
+  for (const ManExample &example : kExamples) {
+    out += ".PP\n" + TroffEscape(example.what) + "\n";
+    out += ".PP\n.nf\n.RS 4\n" + TroffEscape(example.command) + "\n.RE\n.fi\n";
+  }
+  return out;
+}
+
 const char *const kSeeAlsoSection =
     ".SH \"SEE ALSO\"\n"
     ".BR vsearch (1),\n"
@@ -217,6 +256,7 @@ std::string ManPageText() {
   out += OptionsSection();
   out += ".SH FILES\n" + Paragraphs(kFilesIntro);
   out += kExitStatusSection;
+  out += ExamplesSection();
   out += kSeeAlsoSection;
   return out;
 }

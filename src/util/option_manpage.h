@@ -7,7 +7,7 @@
 
 // The troff source of mivra.1: NAME, SYNOPSIS, DESCRIPTION, OPTIONS (the
 // --help groups, in --help's order, with the table's help texts and
-// defaults), FILES, EXIT STATUS and SEE ALSO. It defines the option set
+// defaults), FILES, EXIT STATUS, EXAMPLES and SEE ALSO. It defines the option set
 // afresh first, which puts every option back to its default.
 std::string ManPageText();
 

@@ -1,6 +1,6 @@
 // Options of the benchmark tools built around the simulation, in the same
 // macro form as option_table.h. They are listed by --logopts only when
-// given, so that a run without them logs exactly what it always has.
+// given, so that a run without them logs only the simulation's options.
 // No include guard: it is meant to be expanded more than once.
 
 MIVRA_STR(prepare, "", "Turn any nucleotide FASTA (plain or gzip) into species input; needs --output.")

@@ -1,6 +1,6 @@
 // The segment ranges of chimera labels, checked against the run's species
 // table. The grammar itself is tested in tests/label.
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 
 #include <gtest/gtest.h>
 

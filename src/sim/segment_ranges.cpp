@@ -1,9 +1,9 @@
-#include "sim/labels.h"
+#include "sim/segment_ranges.h"
 
 #include "seq/seqdb.h"
 #include "util/log.h"
 
-static constexpr const char *kAssertModule = "mivra_main";
+static constexpr const char *kAssertModule = "segment_ranges";
 
 // The range checks name the species table as they always have, whichever
 // table the caller passed in: their texts are what a user reports.

@@ -1,7 +1,6 @@
-// Labels in the simulation: the grammar itself (reading and formatting of
-// species and chimera labels) lives in label/labels.h, below every command;
-// what is left here are the segment ranges, checked against the run's
-// species table.
+// The segment ranges of chimeras in the simulation, checked against the
+// run's species table. The label grammar itself (reading and formatting
+// species and chimera labels) lives in label/labels.h, below every command.
 #pragma once
 
 #include <string>
