@@ -5,6 +5,7 @@
 
 #include "app/command_options.h"
 #include "app/commands.h"
+#include "reads/block_writer.h"
 #include "reads/fastq_pairs.h"
 #include "reads/profile_learning.h"
 #include "util/file_roles.h"
@@ -27,12 +28,12 @@ std::string ProfileName(const std::string &path) {
   return name.empty() ? "learned" : name;
 }
 
-void WriteText(const std::string &path, const std::string &text) {
-  const std::string staging = StagingName(path);
-  FILE *f = CreateStdioFile(staging);
-  WriteStdioFile(f, text.data(), int(text.size()));
-  CloseStdioFile(f);
-  FinishStaging(staging, path);
+// gzip when the name ends in ".gz": a learned profile is a few megabytes
+// of text that compresses about tenfold, and --seq_profile reads either.
+void WriteProfile(const std::string &path, const std::string &text) {
+  reads::BlockWriter out(path, reads::CompressionForName(path), false);
+  out.text() = text;
+  out.Finish();
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ int RunLearnProfileCommand() {
   settings.name = ProfileName(opt_output);
   const reads::LearnedProfile learned = reads::LearnProfile(settings);
   const std::string summary = learned.Summary();
-  WriteText(opt_output,
+  WriteProfile(opt_output,
             reads::QualityModelText(
                 learned.model, "A mivra sequencer profile (docs/reads.md), " +
                                    summary));

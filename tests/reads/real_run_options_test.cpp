@@ -35,12 +35,14 @@ TEST(LearnProfile, LearnedFromReadsGivesTheirFigures) {
   const std::string again = testing_support::MakeTempDir();
   RunResult run = RunMivra(fastq_test::RunArgs(3000, {}), dir);
   ASSERT_EQ(run.status, 0) << run.err;
-  run = RunMivra({"--learn_profile", Pair(dir), "--output", dir + "/own.profile"}, dir);
+  // Written gzip, as its name asks.
+  run = RunMivra({"--learn_profile", Pair(dir), "--output", dir + "/own.profile.gz"}, dir);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("learned from 3000 pairs"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadFile(dir + "/own.profile").substr(0, 16), "mivra-profile 1\n");
+  EXPECT_EQ(fastq_test::ReadGzip(dir + "/own.profile.gz").substr(0, 16),
+            "mivra-profile 1\n");
   run = RunMivra(fastq_test::RunArgs(
-                     3000, {"--seq_profile", dir + "/own.profile", "--randseed", "5"}),
+                     3000, {"--seq_profile", dir + "/own.profile.gz", "--randseed", "5"}),
                  again);
   ASSERT_EQ(run.status, 0) << run.err;
   run = RunMivra({"--read_stats", Pair(again), "--compare", Pair(dir), "--statsout",
