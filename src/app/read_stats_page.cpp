@@ -91,11 +91,11 @@ std::string FiguresHtml(const std::string &tsv) {
 
 std::string ReadStatsPage(const std::vector<const reads::RunFigures *> &runs,
                           const std::vector<std::string> &names) {
-  std::string body = "<h1>Reads of ";
+  std::string body = "<p>Reads of ";
   for (size_t r = 0; r < names.size(); ++r)
     body += (r ? " beside " : "") + std::string("<span style=\"color:") +
             kColours[r % 2] + "\">" + report::HtmlEscape(names[r]) + "</span>";
-  body += "</h1>\n<section id=\"figures-section\">\n<h2>Figures</h2>\n";
+  body += "</p>\n<section id=\"figures-section\">\n<h2>Figures</h2>\n";
   body += "<p>Expected errors are the sum of 10^(-Q/10) over a read; the "
           "tutorial filter is DADA2's truncQ 2, truncLen 240,160, maxEE 2; "
           "autocorrelation is of a base's quality less its cycle's mean; "
