@@ -24,14 +24,11 @@ int RunSimulateCommand() {
   CheckRunFeatureOptions();
   RefuseForeignOptions(Command::kSimulate);
   // The order matters: the truth and reads features set the chimera sink
-  // first, and the report wraps it, so that it sees the reads they drew;
-  // their files are renamed into place last, once the report is written.
+  // first, and the report wraps it, so that it sees the reads they drew.
   RunHooks hooks;
   const RunReport report;
-  auto staged = std::make_shared<StagedOutputs>();
-  AddRunFeatures(hooks, staged, report.ReadsListener());
+  AddRunFeatures(hooks, report.ReadsListener());
   report.Hook(hooks);
-  AddStagedOutputsStep(hooks, staged);
   CheckSimulationOptions();
   RunSimulation(SimParamsFromOptions(), hooks);
   LogFinished();

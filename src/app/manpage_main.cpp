@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "io/output_stream.h"
 #include "util/files.h"
 #include "util/option_manpage.h"
 
@@ -14,10 +15,8 @@ int main(int argc, char **argv) {
   }
   const std::string path = argv[1];
   const std::string text = ManPageText();
-  const std::string staging = StagingName(path);
-  FILE *f = CreateStdioFile(staging);
+  FILE *f = io::CreateOutputFile(path);
   WriteStdioFile(f, text.data(), int(text.size()));
-  CloseStdioFile(f);
-  FinishStaging(staging, path);
+  io::CloseOutputFile(f);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/core_params.h"
 #include "app/run_report.h"
+#include "io/output_files.h"
 #include "truth/score_mode.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -18,6 +19,21 @@ Command ChosenCommand() {
   if (!opt_prepare.empty()) return Command::kPrepare;
   return Command::kSimulate;
 }
+
+namespace {
+
+int RunChosenCommand() {
+  switch (app::ChosenCommand()) {
+    case app::Command::kScore: return app::RunScoreCommand();
+    case app::Command::kPrepare: return app::RunPrepareCommand();
+    case app::Command::kLearnProfile: return app::RunLearnProfileCommand();
+    case app::Command::kReadStats: return app::RunReadStatsCommand();
+    case app::Command::kSimulate: break;
+  }
+  return app::RunSimulateCommand();
+}
+
+}  // namespace
 
 }  // namespace app
 
@@ -40,12 +56,10 @@ int MivraMain(int argc, char **argv) {
     return 0;
   }
   app::CheckReportOption();
-  switch (app::ChosenCommand()) {
-    case app::Command::kScore: return app::RunScoreCommand();
-    case app::Command::kPrepare: return app::RunPrepareCommand();
-    case app::Command::kLearnProfile: return app::RunLearnProfileCommand();
-    case app::Command::kReadStats: return app::RunReadStatsCommand();
-    case app::Command::kSimulate: break;
-  }
-  return app::RunSimulateCommand();
+  // Every output of the command goes into place at its successful end; a
+  // failed or stopped run leaves the earlier files as they were.
+  io::HoldOutputsUntilCommit();
+  const int status = app::RunChosenCommand();
+  if (status == 0) io::CommitOutputs();
+  return status;
 }

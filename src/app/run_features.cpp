@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/sequencing_feature.h"
+#include "io/output_stream.h"
 #include "reads/community_reads.h"
 #include "truth/sim_truth.h"
 #include "truth/skew.h"
@@ -129,8 +130,7 @@ void AddReadsToRows(const CommunityReads &reads, size_t output_records,
 // Everything is computed before the first of the two files is created, so
 // that neither is ever left half written by an error.
 void Finish(const RunFinish &finish, const SimTruth *truth,
-            const AcceptedRecords *accepted, StagedOutputs &staged,
-            const ReadsListener &on_reads) {
+            const AcceptedRecords *accepted, const ReadsListener &on_reads) {
   const std::vector<std::string> labels = FinalLabels(finish);
   ReadCommunity joined;
   const SeqDB *read_db = nullptr;
@@ -148,11 +148,11 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     }
   }
   if (!opt_derepout.empty()) {
-    FILE *f = CreateStdioFile(staged.Stage(opt_derepout));
+    FILE *f = io::CreateOutputFile(opt_derepout);
     if (reads) reads::WriteDerepFasta(f, reads->derep.records);
-    CloseStdioFile(f);
+    io::CloseOutputFile(f);
   }
-  if (truth != nullptr) WriteTruthTable(staged.Stage(opt_truthout), rows);
+  if (truth != nullptr) WriteTruthTable(opt_truthout, rows);
   if (reads && WantsFastq()) WriteFastq(*read_db, reads->reads, labels.size());
 }
 
@@ -188,26 +188,7 @@ void CheckRunFeatureOptions() {
   CheckSequencingOptions();
 }
 
-std::string StagedOutputs::Stage(const std::string &file_name) {
-  const std::string staging = StagingName(file_name);
-  files_.emplace_back(staging, file_name);
-  return staging;
-}
-
-void StagedOutputs::Finish() {
-  for (const auto &[staging, file_name] : files_)
-    FinishStaging(staging, file_name);
-  files_.clear();
-}
-
-void AddStagedOutputsStep(RunHooks &hooks,
-                          std::shared_ptr<StagedOutputs> staged) {
-  hooks.AddFinishingStep(
-      [staged](const RunFinish &) { staged->Finish(); });
-}
-
-void AddRunFeatures(RunHooks &hooks, std::shared_ptr<StagedOutputs> staged,
-                    ReadsListener on_reads) {
+void AddRunFeatures(RunHooks &hooks, ReadsListener on_reads) {
   if (!WantsTruth() && !WantsReads()) return;
   std::shared_ptr<SimTruth> truth;
   if (WantsTruth()) {
@@ -224,8 +205,8 @@ void AddRunFeatures(RunHooks &hooks, std::shared_ptr<StagedOutputs> staged,
     });
   }
   hooks.AddFinishingStep(
-      [truth, accepted, staged, on_reads](const RunFinish &finish) {
-        Finish(finish, truth.get(), accepted.get(), *staged, on_reads);
+      [truth, accepted, on_reads](const RunFinish &finish) {
+        Finish(finish, truth.get(), accepted.get(), on_reads);
       });
 }
 

@@ -25,26 +25,8 @@ void CheckReadAccepted(bool reads);
 // records, then (--read_accepted) the accepted chimeras.
 using ReadsListener = std::function<void(const std::vector<uint64_t> &reads)>;
 
-// Files the finishing steps wrote under staging names. They are renamed into
-// place together once every step has succeeded, so that a run that fails at
-// its last step (the report, say) leaves none of them behind.
-class StagedOutputs {
- public:
-  // The name to write `file_name` under until Finish.
-  std::string Stage(const std::string &file_name);
-  void Finish();
-
- private:
-  std::vector<std::pair<std::string, std::string>> files_;  // staging, final
-};
-
 // Adds the sink and the finishing step the options ask for; nothing when
 // none of them is given, so that such a run is exactly the plain one.
-void AddRunFeatures(RunHooks &hooks, std::shared_ptr<StagedOutputs> staged,
-                    ReadsListener on_reads = {});
-
-// The last finishing step: renames the staged outputs into place.
-void AddStagedOutputsStep(RunHooks &hooks,
-                          std::shared_ptr<StagedOutputs> staged);
+void AddRunFeatures(RunHooks &hooks, ReadsListener on_reads = {});
 
 }  // namespace app

@@ -6,18 +6,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/core_params.h"
 #include "app/run_features.h"
 #include "app/sequencing_feature.h"
 #include "app/samples_options.h"
+#include "io/block_writer.h"
 #include "io/line_reader.h"
-#include "reads/block_writer.h"
+#include "io/output_stream.h"
 #include "reads/sequencing_run.h"
 #include "samples/child_runs.h"
 #include "samples/combine_outputs.h"
@@ -143,11 +142,9 @@ void RelayWarnings(const SampleRun &run) {
               std::string(line.substr(strlen(kWarningMark))).c_str());
 }
 
-// Each sample's FASTQ files, written in its private folder, copied under
-// staging names in --fastqout: renamed into place with the other files, so
-// that a failed sample leaves none of them.
-void StageSampleFastq(const std::vector<SampleRun> &runs,
-                      StagedOutputs &staged) {
+// Each sample's FASTQ files, written in its private folder, copied into
+// --fastqout as outputs of this run.
+void StageSampleFastq(const std::vector<SampleRun> &runs) {
   MakeFastqFolder();
   for (size_t k = 0; k < runs.size(); ++k) {
     const SampleRun &run = runs[k];
@@ -157,23 +154,14 @@ void StageSampleFastq(const std::vector<SampleRun> &runs,
     const std::vector<std::string> from = FastqFiles(run.files.fastq, run.name);
     const std::vector<std::string> to =
         FastqFiles(opt_fastqout, run.name, unsigned(k + 1));
-    for (size_t i = 0; i < from.size(); ++i) {
-      std::error_code error;
-      const std::string staging = staged.Stage(to[i]);
-      std::filesystem::copy_file(
-          from[i], staging, std::filesystem::copy_options::overwrite_existing,
-          error);
-      if (error)
-        Die("--fastqout: cannot write %s: %s", to[i].c_str(),
-            error.message().c_str());
-    }
+    for (size_t i = 0; i < from.size(); ++i) io::CopyToOutput(from[i], to[i]);
   }
 }
 
 // Each sample's read truth in turn, its keys those of the combined truth.
-void StageReadTruth(const std::vector<SampleRun> &runs, StagedOutputs &staged) {
-  reads::BlockWriter writer(staged.Stage(opt_readtruth),
-                            reads::CompressionForName(opt_readtruth), false);
+void StageReadTruth(const std::vector<SampleRun> &runs) {
+  io::BlockWriter writer(opt_readtruth, io::CompressionForName(opt_readtruth),
+                         false);
   std::string_view header = reads::ReadTruthHeaderLine();
   header.remove_suffix(1);  // its '\n'
   writer.text() += samples::CombinedReadTruthHeader(header) + '\n';
@@ -193,14 +181,14 @@ void StageReadTruth(const std::vector<SampleRun> &runs, StagedOutputs &staged) {
   writer.Finish();
 }
 
-// Every combined file is written under a staging name and renamed once all
-// are complete.
+// Every combined file is an output of the run: they go into place together
+// once all are complete.
 void CombineSamples(std::vector<SampleRun> &runs, const SeqDB &reference,
-                    const samples::SampleSources &plan, StagedOutputs &staged) {
+                    const samples::SampleSources &plan) {
   std::vector<std::string> names;
   for (const SampleRun &run : runs) names.push_back(run.name);
-  auto create = [&staged](const std::string &file) -> FILE * {
-    return file.empty() ? nullptr : CreateStdioFile(staged.Stage(file));
+  auto create = [](const std::string &file) -> FILE * {
+    return file.empty() ? nullptr : io::CreateOutputFile(file);
   };
   FILE *output = create(opt_output);
   FILE *accout = create(opt_accout);
@@ -220,15 +208,15 @@ void CombineSamples(std::vector<SampleRun> &runs, const SeqDB &reference,
       samples::AppendDerep(derep, run.files.derep, renames, k, counts.get(), run.tally);
     if (truth != nullptr) samples::AppendTruth(truth, run.files.truth, renames, offsets);
   }
-  for (FILE *f : {output, accout, derep, truth}) CloseStdioFile(f);
-  auto write_text = [&staged](const std::string &file, const std::string &text) {
-    FILE *f = CreateStdioFile(staged.Stage(file));
+  for (FILE *f : {output, accout, derep, truth}) io::CloseOutputFile(f);
+  auto write_text = [](const std::string &file, const std::string &text) {
+    FILE *f = io::CreateOutputFile(file);
     WriteStdioFile(f, text.data(), int(text.size()));
-    CloseStdioFile(f);
+    io::CloseOutputFile(f);
   };
   if (counts) write_text(opt_countout, counts->Text());
-  if (WantsFastq()) StageSampleFastq(runs, staged);
-  if (WantsReadTruth()) StageReadTruth(runs, staged);
+  if (WantsFastq()) StageSampleFastq(runs);
+  if (WantsReadTruth()) StageReadTruth(runs);
   if (!opt_abundanceout.empty())
     write_text(opt_abundanceout, samples::AbundanceTableText(reference, plan, names));
 }
@@ -277,11 +265,9 @@ int RunSamplesSimulation() {
         run.seed, unsigned(run.reference_of_local.size()), run.depth);
   RunSamples(runs);
   for (const SampleRun &run : runs) RelayWarnings(run);
-  StagedOutputs staged;
-  CombineSamples(runs, reference, plan, staged);
+  CombineSamples(runs, reference, plan);
   AppendSampleLogs(runs);
   samples::RemoveWorkFolder();
-  staged.Finish();
   LogFinished();
   PrintSummary(runs);
   return 0;

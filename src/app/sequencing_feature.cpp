@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/seq_profile_choice.h"
+#include "io/output_files.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
 #include "reads/sequencing_run.h"
@@ -18,6 +21,7 @@
 #include "sim/scoring_pool.h"
 #include "truth/truth_table.h"
 #include "util/file_roles.h"
+#include "util/files.h"
 #include "util/log.h"
 #include "util/options.h"
 
@@ -30,6 +34,8 @@ namespace {
 constexpr unsigned kMaxReadLength = 100000;
 // More cycles than any PCR protocol; the molecule tree grows with them.
 constexpr unsigned kMaxPcrCycles = 100;
+// Foreign FASTQ files named in the refusal; the rest are counted.
+constexpr size_t kForeignFastqListed = 5;
 
 // Options that mean nothing without --fastqout.
 void CheckNeedsFastqout() {
@@ -104,6 +110,60 @@ void CheckFastqNamesFree(const std::string &sample_name) {
   }
 }
 
+bool IsFastqName(const std::string &name) {
+  for (const char *suffix : {".fastq", ".fastq.gz", ".fq", ".fq.gz"}) {
+    const size_t length = strlen(suffix);
+    if (name.size() > length &&
+        name.compare(name.size() - length, length, suffix) == 0)
+      return true;
+  }
+  return false;
+}
+
+// A pipeline pools every FASTQ file of the folder, so another run's samples
+// left there would be read as this run's: refused, naming them. A rerun
+// that writes the same names replaces them.
+void CheckNoForeignFastq(const std::vector<std::string> &sample_names,
+                         bool several_samples) {
+  namespace fs = std::filesystem;
+  std::set<std::string> ours;
+  for (size_t k = 0; k < sample_names.size(); ++k)
+    for (const std::string &path :
+         FastqFiles(opt_fastqout, sample_names[k],
+                    several_samples ? unsigned(k + 1) : 1))
+      ours.insert(fs::path(path).filename().string());
+  std::vector<std::string> foreign;
+  std::error_code error;
+  for (const fs::directory_entry &entry :
+       fs::directory_iterator(opt_fastqout, error)) {
+    const std::string name = entry.path().filename().string();
+    if (IsFastqName(name) && ours.count(name) == 0) foreign.push_back(name);
+  }
+  if (foreign.empty()) return;
+  std::sort(foreign.begin(), foreign.end());
+  std::string listed;
+  for (size_t i = 0; i < foreign.size() && i < kForeignFastqListed; ++i)
+    listed += (i == 0 ? "" : ", ") + foreign[i];
+  if (foreign.size() > kForeignFastqListed)
+    listed += " and " + std::to_string(foreign.size() - kForeignFastqListed) +
+              " more";
+  Die("--fastqout %s holds FASTQ files this run would not write (%s): a "
+      "pipeline would pool them with this run's; remove them or choose "
+      "another folder",
+      opt_fastqout.c_str(), listed.c_str());
+}
+
+// --readtruth may go into the FASTQ folder before the run has made it.
+void CheckReadTruthFile() {
+  namespace fs = std::filesystem;
+  if (opt_readtruth.empty()) return;
+  const fs::path folder = fs::path(opt_readtruth).parent_path().lexically_normal();
+  const fs::path fastq = (fs::path(opt_fastqout) / "").lexically_normal();
+  struct stat st;
+  if ((folder / "") == fastq && stat(opt_fastqout.c_str(), &st) != 0) return;
+  CheckCanCreate(opt_readtruth);
+}
+
 // The values of the sequencing options, the folder, and the files of each
 // sample named (one run: --sample_name; --samples: every sample's name).
 void CheckFastqFor(const std::vector<std::string> &sample_names,
@@ -130,6 +190,8 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
         opt_pcr_cycles);
   CheckFastqFolder(opt_fastqout);
   for (const std::string &name : sample_names) CheckFastqNamesFree(name);
+  CheckNoForeignFastq(sample_names, several_samples);
+  CheckReadTruthFile();
 }
 
 }  // namespace
@@ -166,11 +228,10 @@ std::vector<std::string> FastqFiles(const std::string &dir,
 }
 
 void MakeFastqFolder() {
-  std::error_code error;
-  std::filesystem::create_directories(opt_fastqout, error);
-  if (error)
+  const int error = io::MakeOutputFolder(opt_fastqout);
+  if (error != 0)
     Die("--fastqout: cannot make the folder %s: %s", opt_fastqout.c_str(),
-        error.message().c_str());
+        strerror(error));
 }
 
 void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "label/label_fields.h"
 #include "util/log.h"
 
 namespace {
 
-constexpr const char *kAbundanceField = "ab=";
 constexpr const char *kNameField = "name=";
 constexpr const char *kMadeField = "made=";
 
@@ -36,7 +36,7 @@ unsigned ReadId(const std::string &Label) {
 double ReadAbText(const char *Text) { return strtod(Text, nullptr); }
 
 float ReadAb(const std::string &Field) {
-  return float(ReadAbText(Field.c_str() + strlen(kAbundanceField)));
+  return float(ReadAbText(Field.c_str() + strlen(kAbundanceFieldPrefix)));
 }
 
 // A segment field "sp%u:%u-%u" at chimera position ChPos.
@@ -53,9 +53,9 @@ void ParseLabel(const std::string &Label, bool &IsSpecies, unsigned &Id,
                 std::string &Name, float &Ab, std::vector<Seg> &Segs) {
   Segs.clear();
   Ab = -1.0f;
-  if (StartsWith(Label, "sp"))
+  if (StartsWith(Label, kSpeciesPrefix))
     IsSpecies = true;
-  else if (StartsWith(Label, "ch"))
+  else if (StartsWith(Label, kChimeraPrefix))
     IsSpecies = false;
   else
     Die("Invalid label, must start with sp or ch: %s", Label.c_str());
@@ -63,9 +63,9 @@ void ParseLabel(const std::string &Label, bool &IsSpecies, unsigned &Id,
 
   unsigned ChPos = 0;
   WalkLabelFields(Label, 1, [&](const std::string &Field) {
-    if (StartsWith(Field, kAbundanceField)) {
+    if (StartsWith(Field, kAbundanceFieldPrefix)) {
       Ab = ReadAb(Field);
-    } else if (StartsWith(Field, "sp")) {
+    } else if (StartsWith(Field, kSpeciesPrefix)) {
       if (IsSpecies) Die("Seg field invalid in species: %s", Label.c_str());
       Segs.push_back(ReadSeg(Field, ChPos));
       ChPos += Segs.back().Length;
@@ -82,11 +82,11 @@ void ParseLabel(const std::string &Label, bool &IsSpecies, unsigned &Id,
 void ParseSpeciesLabel(const std::string &Label, unsigned &Id,
                        std::string &Name, float &Ab) {
   Ab = -1.0f;
-  if (!StartsWith(Label, "sp"))
+  if (!StartsWith(Label, kSpeciesPrefix))
     Die("Invalid species label, must start with sp %s", Label.c_str());
   Id = ReadId(Label);
   WalkLabelFields(Label, 1, [&](const std::string &Field) {
-    if (StartsWith(Field, kAbundanceField))
+    if (StartsWith(Field, kAbundanceFieldPrefix))
       Ab = ReadAb(Field);
     else if (StartsWith(Field, kNameField))
       Name = Field.substr(strlen(kNameField));
@@ -97,8 +97,8 @@ void ParseSpeciesLabel(const std::string &Label, unsigned &Id,
 std::string GetAbTextFromLabel(const std::string &Label) {
   std::string Text;
   WalkLabelFields(Label, 0, [&Text](const std::string &Field) {
-    if (!StartsWith(Field, kAbundanceField)) return true;
-    Text = Field.substr(strlen(kAbundanceField));
+    if (!StartsWith(Field, kAbundanceFieldPrefix)) return true;
+    Text = Field.substr(strlen(kAbundanceFieldPrefix));
     return false;
   });
   return Text;
@@ -167,7 +167,8 @@ std::string FormatSpeciesLabel(unsigned Id, float Ab, const std::string &Name) {
 std::string FormatPreparedLabel(unsigned Id, const std::string &AbText,
                                 const std::string &Name,
                                 const std::string &Made) {
-  std::string Label = "sp" + std::to_string(Id) + "/" + kAbundanceField +
+  std::string Label = kSpeciesPrefix + std::to_string(Id) + "/" +
+                      kAbundanceFieldPrefix +
                       AbText + "/" + kNameField + Name;
   if (!Made.empty()) Label += std::string("/") + kMadeField + Made;
   return Label;

@@ -171,24 +171,18 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
   return Species;
 }
 
-// Each file is written under a temporary name and renamed once complete, so
-// a failed write never leaves a file that looks whole. With --primers the
-// map has a row per reference read (AmpliconRows); Seqs holds the letters
-// written.
+// With --primers the map has a row per reference read (AmpliconRows); Seqs
+// holds the letters written.
 void WriteOutputs(const SeqDB &Refs, const SeqDB &Seqs,
                   const std::vector<PreparedSpecies> &Species,
                   const std::vector<AmpliconMapRow> *AmpliconRows) {
-  const std::string OutputTmp = StagingName(opt_output);
-  const std::string MapTmp = opt_mapout.empty() ? "" : StagingName(opt_mapout);
-  WritePreparedFasta(OutputTmp, Seqs, Species);
+  WritePreparedFasta(opt_output, Seqs, Species);
   if (!opt_mapout.empty()) {
     if (AmpliconRows != nullptr)
-      WriteAmpliconMap(MapTmp, Refs, *AmpliconRows, Species);
+      WriteAmpliconMap(opt_mapout, Refs, *AmpliconRows, Species);
     else
-      WriteSpeciesMap(MapTmp, Refs, Species);
+      WriteSpeciesMap(opt_mapout, Refs, Species);
   }
-  FinishStaging(OutputTmp, opt_output);
-  if (!opt_mapout.empty()) FinishStaging(MapTmp, opt_mapout);
   Log("Prepare: %u species written to %s\n", unsigned(Species.size()),
       opt_output.c_str());
   if (!opt_mapout.empty())

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "io/output_stream.h"
 #include "label/labels.h"
 #include "util/files.h"
 
@@ -22,7 +23,7 @@ std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
 
 void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,
                         const std::vector<PreparedSpecies> &Species) {
-  FILE *f = CreateStdioFile(FileName);
+  FILE *f = io::CreateOutputFile(FileName);
   for (unsigned i = 0; i < Species.size(); ++i) {
     const PreparedSpecies &S = Species[i];
     if (!S.Made.empty()) {
@@ -33,14 +34,14 @@ void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,
     SeqToFasta(f, PreparedLabel(i, S).c_str(), Refs.GetSeq(S.RefIndex),
                Refs.GetSeqLength(S.RefIndex));
   }
-  CloseStdioFile(f);
+  io::CloseOutputFile(f);
 }
 
 void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
                      const std::vector<PreparedSpecies> &Species) {
   bool AnyMade = false;
   for (const PreparedSpecies &S : Species) AnyMade = AnyMade || !S.Made.empty();
-  FILE *f = CreateStdioFile(FileName);
+  FILE *f = io::CreateOutputFile(FileName);
   fputs(AnyMade ? "species\tlabel\tlength\tabundance\tmade_from\n"
                 : "species\tlabel\tlength\tabundance\n",
         f);
@@ -57,7 +58,7 @@ void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
             Refs.GetSeqLength(S.RefIndex), S.AbText.c_str(),
             AnyMade ? "\t." : "");
   }
-  CloseStdioFile(f);
+  io::CloseOutputFile(f);
 }
 
 void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
@@ -65,7 +66,7 @@ void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
                       const std::vector<PreparedSpecies> &Species) {
   bool AnyMade = false;
   for (const PreparedSpecies &S : Species) AnyMade = AnyMade || !S.Made.empty();
-  FILE *f = CreateStdioFile(FileName);
+  FILE *f = io::CreateOutputFile(FileName);
   fputs(AnyMade ? "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\t"
                   "end\tfwd_diffs\trev_diffs\tmade_from\n"
                 : "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\t"
@@ -95,5 +96,5 @@ void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
             S.Name.c_str(), unsigned(S.MadeSeq.size()), S.AbText.c_str(),
             S.Made.c_str());
   }
-  CloseStdioFile(f);
+  io::CloseOutputFile(f);
 }

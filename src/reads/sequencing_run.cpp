@@ -4,7 +4,7 @@
 #include <string>
 
 #include "io/letters.h"
-#include "reads/block_writer.h"
+#include "io/block_writer.h"
 #include "reads/pcr_errors.h"
 #include "reads/read_names.h"
 #include "reads/read_order.h"
@@ -17,6 +17,10 @@ static constexpr const char *kAssertModule = "sequencing_run";
 namespace reads {
 
 namespace {
+
+using io::BlockWriter;
+using io::Compression;
+using io::CompressionForName;
 
 constexpr const char *kNotApplicable = "NA";
 

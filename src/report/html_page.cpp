@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/output_stream.h"
 #include "report/svg_chart.h"
 #include "util/files.h"
 #include "util/options.h"
@@ -102,11 +103,9 @@ std::string OptionsSection() {
 }
 
 void WriteHtmlFile(const std::string &path, const std::string &html) {
-  const std::string staging = StagingName(path);
-  FILE *f = CreateStdioFile(staging);
+  FILE *f = io::CreateOutputFile(path);
   WriteStdioFile(f, html.data(), int(html.size()));
-  CloseStdioFile(f);
-  FinishStaging(staging, path);
+  io::CloseOutputFile(f);
 }
 
 }  // namespace report

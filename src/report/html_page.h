@@ -18,8 +18,8 @@ std::string SummaryTable(const std::string &id, const SummaryRows &rows);
 // simulation options, as a section.
 std::string OptionsSection();
 
-// Writes `html` to `path` through a staging name, so that a failed write
-// never leaves a page that looks finished.
+// Writes `html` to `path` as an output of the run (io/output_stream.h), so
+// that a failed write never leaves a page that looks finished.
 void WriteHtmlFile(const std::string &path, const std::string &html);
 
 }  // namespace report

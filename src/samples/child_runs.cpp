@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "io/output_files.h"
 #include "util/files.h"
 #include "util/log.h"
 
@@ -103,7 +104,7 @@ void EndIfStopped() {
   const int signal_number = g_StopSignal;
   if (signal_number == 0) return;
   CleanUpOnFatal();
-  RemoveUnfinishedStagingFiles();
+  io::DiscardOutputs();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }

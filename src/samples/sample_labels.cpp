@@ -1,41 +1,16 @@
 #include "samples/sample_labels.h"
 
+#include <cstring>
 #include <utility>
 
+#include "label/label_fields.h"
 #include "util/log.h"
 
 namespace samples {
 
 namespace {
 
-constexpr const char *kSpecies = "sp";
-constexpr const char *kChimera = "ch";
-constexpr const char *kTopField = "top=";
-
-bool StartsWith(const std::string &text, size_t at, const char *prefix) {
-  return text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Fields cut at every '/', empty ones included, so that joining them with
-// '/' gives the text back exactly.
-std::vector<std::string> AllFields(const std::string &text) {
-  std::vector<std::string> fields(1);
-  for (char c : text) {
-    if (c == '/')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
-
-std::string Joined(const std::vector<std::string> &fields) {
-  std::string text;
-  for (size_t i = 0; i < fields.size(); ++i) text += (i == 0 ? "" : "/") + fields[i];
-  return text;
-}
 
 }  // namespace
 
@@ -57,41 +32,41 @@ std::string SampleNames::RenumberAt(const std::string &text, size_t at) const {
 }
 
 std::string SampleNames::Species(const std::string &name) const {
-  if (!StartsWith(name, 0, kSpecies))
+  if (!HasPrefixAt(name, 0, kSpeciesPrefix))
     Die("Sample %s wrote '%s' where a species belongs", sample_.c_str(),
         name.c_str());
-  return RenumberAt(name, 2);
+  return RenumberAt(name, strlen(kSpeciesPrefix));
 }
 
 std::string SampleNames::Segs(const std::string &segs) const {
-  std::vector<std::string> fields = AllFields(segs);
+  std::vector<std::string> fields = CutLabelFields(segs);
   for (std::string &field : fields) field = Species(field);
-  return Joined(fields);
+  return JoinLabelFields(fields);
 }
 
 std::string SampleNames::Label(const std::string &label) const {
-  std::vector<std::string> fields = AllFields(label);
-  if (StartsWith(label, 0, kSpecies)) {
+  std::vector<std::string> fields = CutLabelFields(label);
+  if (HasPrefixAt(label, 0, kSpeciesPrefix)) {
     fields[0] = Species(fields[0]);
-    return Joined(fields);
+    return JoinLabelFields(fields);
   }
-  if (!StartsWith(label, 0, kChimera))
+  if (!HasPrefixAt(label, 0, kChimeraPrefix))
     Die("Sample %s wrote a label that is neither a species nor a chimera: %s",
         sample_.c_str(), label.c_str());
   fields[0] = sample_ + "." + fields[0];
   for (size_t i = 1; i < fields.size(); ++i) {
     std::string &field = fields[i];
-    if (StartsWith(field, 0, kSpecies))
+    if (HasPrefixAt(field, 0, kSpeciesPrefix))
       field = Species(field);
-    else if (StartsWith(field, 0, kTopField) &&
-             StartsWith(field, 4, kSpecies))
-      field = RenumberAt(field, 6);
+    else if (HasPrefixAt(field, 0, kTopFieldPrefix) &&
+             HasPrefixAt(field, 4, kSpeciesPrefix))
+      field = RenumberAt(field, strlen(kTopFieldPrefix) + strlen(kSpeciesPrefix));
   }
-  return Joined(fields);
+  return JoinLabelFields(fields);
 }
 
 std::string CountName(const std::string &label) {
-  if (!StartsWith(label, 0, kSpecies)) return label;
+  if (!HasPrefixAt(label, 0, kSpeciesPrefix)) return label;
   return label.substr(0, label.find('/'));
 }
 

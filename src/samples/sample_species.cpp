@@ -1,5 +1,8 @@
 #include "samples/sample_species.h"
 
+#include <cstring>
+
+#include "label/label_fields.h"
 #include "samples/sample_plan.h"
 #include "seq/seqdb.h"
 #include "util/files.h"
@@ -9,43 +12,21 @@ static constexpr const char *kAssertModule = "sample_species";
 
 namespace samples {
 
-namespace {
-
-constexpr const char *kAbundanceField = "ab=";
-constexpr size_t kAbundanceFieldLength = 3;
-
-// Where field 1 .. starts and ends, for the first "ab=" field; npos when
-// there is none.
-void FindAbundance(const std::string &label, size_t &begin, size_t &end) {
-  begin = std::string::npos;
-  size_t start = label.find('/');
-  while (start != std::string::npos) {
-    const size_t next = label.find('/', start + 1);
-    if (label.compare(start + 1, kAbundanceFieldLength, kAbundanceField) == 0) {
-      begin = start + 1 + kAbundanceFieldLength;
-      end = next == std::string::npos ? label.size() : next;
-      return;
-    }
-    start = next;
-  }
-}
-
-}  // namespace
 
 std::string AbundanceField(const std::string &label) {
-  size_t begin = 0, end = 0;
-  FindAbundance(label, begin, end);
-  return begin == std::string::npos ? "" : label.substr(begin, end - begin);
+  const std::vector<std::string> fields = CutLabelFields(label);
+  const size_t at = FindLabelField(fields, kAbundanceFieldPrefix);
+  return at == fields.size() ? "" : fields[at].substr(strlen(kAbundanceFieldPrefix));
 }
 
 std::string RelabelSpecies(const std::string &label, unsigned local,
                            const std::string &abundance) {
-  size_t begin = 0, end = 0;
-  FindAbundance(label, begin, end);
-  asserta(begin != std::string::npos);
-  const size_t first_end = label.find('/');
-  return "sp" + std::to_string(local) + label.substr(first_end, begin - first_end) +
-         abundance + label.substr(end);
+  std::vector<std::string> fields = CutLabelFields(label);
+  const size_t at = FindLabelField(fields, kAbundanceFieldPrefix);
+  asserta(at != fields.size());
+  fields[0] = kSpeciesPrefix + std::to_string(local);
+  fields[at] = kAbundanceFieldPrefix + abundance;
+  return JoinLabelFields(fields);
 }
 
 std::vector<unsigned> WriteSampleSpecies(const std::string &path,

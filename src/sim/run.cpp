@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "io/output_stream.h"
 #include "seq/seqdb.h"
 #include "sim/community.h"
 #include "sim/sim_params.h"
@@ -20,7 +21,7 @@ namespace {
 class RunOutput {
  public:
   explicit RunOutput(const std::string &Path)
-      : m_File(Path.empty() ? nullptr : CreateStdioFile(Path)) {}
+      : m_File(Path.empty() ? nullptr : io::CreateOutputFile(Path)) {}
   ~RunOutput() {
     try {
       Close();
@@ -35,7 +36,7 @@ class RunOutput {
   void Close() {
     FILE *File = m_File;
     m_File = nullptr;
-    CloseStdioFile(File);
+    io::CloseOutputFile(File);
   }
 
  private:

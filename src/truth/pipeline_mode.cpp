@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "io/output_stream.h"
 #include "truth/calls.h"
 #include "truth/detector_input.h"
 #include "truth/pipeline_match.h"
@@ -163,9 +164,9 @@ int RunPipelineScore(const ScoreListener &on_scores) {
   const std::string text = heading + "\n\n" + FormatPipelineText(lines);
   if (!opt_scoreout.empty()) {
     const std::string tsv = FormatPipelineTsv(lines);
-    FILE *f = CreateStdioFile(opt_scoreout);
+    FILE *f = io::CreateOutputFile(opt_scoreout);
     WriteStdioFile(f, tsv.data(), int(tsv.size()));
-    CloseStdioFile(f);
+    io::CloseOutputFile(f);
   }
   if (on_scores) on_scores(ScoreLinesOf(lines), heading);
   fputs(text.c_str(), stdout);

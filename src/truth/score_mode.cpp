@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "io/output_stream.h"
 #include "truth/calls.h"
 #include "truth/match.h"
 #include "truth/pipeline_mode.h"
@@ -111,9 +112,9 @@ int RunScore(const ScoreListener &on_scores) {
   const std::string heading = ScoreHeading(facts, match);
   const std::string text = heading + "\n\n" + FormatScoreText(lines);
   if (!opt_scoreout.empty()) {
-    FILE *f = CreateStdioFile(opt_scoreout);
+    FILE *f = io::CreateOutputFile(opt_scoreout);
     WriteText(f, FormatScoreTsv(lines));
-    CloseStdioFile(f);
+    io::CloseOutputFile(f);
   }
   if (on_scores) on_scores(lines, heading);
   fputs(text.c_str(), stdout);

@@ -5,6 +5,7 @@
 
 #include "io/letters.h"
 #include "io/line_reader.h"
+#include "io/output_stream.h"
 #include "truth/skew.h"
 #include "util/decimal.h"
 #include "util/files.h"
@@ -498,10 +499,10 @@ void WriteTruthRow(FILE *f, const TruthRow &row, TruthSamples samples) {
 
 void WriteTruthTable(const std::string &path, const std::vector<TruthRow> &rows,
                      TruthSamples samples) {
-  FILE *f = CreateStdioFile(path);
+  FILE *f = io::CreateOutputFile(path);
   WriteTruthHeader(f, samples);
   for (const TruthRow &row : rows) WriteTruthRow(f, row, samples);
-  CloseStdioFile(f);
+  io::CloseOutputFile(f);
 }
 
 std::vector<TruthRow> ReadTruthTable(const std::string &path,

@@ -18,6 +18,7 @@ struct FatalState {
   // write inside the report) ends the process at once.
   bool dying = false;
   ExitHandler exit_handler = nullptr;
+  FailureCleanup failure_cleanup = nullptr;
   FatalPrelude prelude = nullptr;
 };
 FatalState g_Fatal;
@@ -35,8 +36,13 @@ void ToStderrAndLog(const char *text) {
 
 void SetExitHandler(ExitHandler handler) { g_Fatal.exit_handler = handler; }
 
+void SetFailureCleanup(FailureCleanup cleanup) {
+  g_Fatal.failure_cleanup = cleanup;
+}
+
 void ExitProcess(int status) {
-  if (status != 0) RemoveUnfinishedStagingFiles();
+  if (status != 0 && g_Fatal.failure_cleanup != nullptr)
+    g_Fatal.failure_cleanup();
   if (g_Fatal.exit_handler != nullptr) g_Fatal.exit_handler(status);
   exit(status);
 }

@@ -46,13 +46,6 @@ struct StreamNames {
 };
 StreamNames g_Names;
 
-// Staging files created and not yet renamed into place.
-struct StagingFiles {
-  std::mutex lock;
-  std::vector<std::string> names;
-};
-StagingFiles g_Staging;
-
 void NoteStream(FILE *f, const std::string &file_name, bool written) {
   std::lock_guard<std::mutex> guard(g_Names.lock);
   g_Names.streams[f] = OpenStream{file_name, written};
@@ -81,13 +74,18 @@ FILE *AttachBuffer(FILE *f) {
 }  // namespace
 
 FILE *CreateStdioFile(const std::string &file_name) {
+  return CreateStdioFile(file_name, file_name);
+}
+
+FILE *CreateStdioFile(const std::string &file_name,
+                      const std::string &shown_name) {
   FILE *f = fopen(file_name.c_str(), "wb+");
   if (f == nullptr) {
     int error = errno;
-    Die("Cannot create %s, errno=%d %s", file_name.c_str(), error,
+    Die("Cannot create %s, errno=%d %s", shown_name.c_str(), error,
         strerror(error));
   }
-  NoteStream(f, file_name, true);
+  NoteStream(f, shown_name, true);
   return AttachBuffer(f);
 }
 
@@ -158,36 +156,6 @@ void RenameStdioFile(const std::string &old_name, const std::string &new_name) {
     Die("RenameStdioFile(%s,%s) failed, errno=%d %s", old_name.c_str(),
         new_name.c_str(), error, strerror(error));
   }
-}
-
-std::string StagingName(const std::string &file_name) {
-  // lstat: a symbolic link (such as /dev/stdout) is written through, never
-  // replaced.
-  struct stat st;
-  if (lstat(file_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return file_name;
-  const std::string staging = file_name + ".tmp";
-  std::lock_guard<std::mutex> guard(g_Staging.lock);
-  g_Staging.names.push_back(staging);
-  return staging;
-}
-
-void FinishStaging(const std::string &staging_name, const std::string &file_name) {
-  if (staging_name == file_name) return;
-  RenameStdioFile(staging_name, file_name);
-  std::lock_guard<std::mutex> guard(g_Staging.lock);
-  auto &names = g_Staging.names;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == staging_name) {
-      names.erase(names.begin() + long(i));
-      break;
-    }
-}
-
-void RemoveUnfinishedStagingFiles() {
-  std::lock_guard<std::mutex> guard(g_Staging.lock);
-  // A name that was never created is simply not there: nothing to report.
-  for (const std::string &name : g_Staging.names) unlink(name.c_str());
-  g_Staging.names.clear();
 }
 
 void CheckCanCreate(const std::string &file_name) {

@@ -8,6 +8,10 @@
 #include <string>
 
 FILE *CreateStdioFile(const std::string &file_name);  // "wb+", truncates
+// Creates `file_name` but names it `shown_name` in every message: a file
+// written under a staging name is the user's file to them.
+FILE *CreateStdioFile(const std::string &file_name,
+                      const std::string &shown_name);
 FILE *OpenStdioFile(const std::string &file_name);    // "rb"
 void CloseStdioFile(FILE *f);                         // null is ignored
 // The name a stream was opened under by this layer, for messages;
@@ -43,19 +47,6 @@ void LogStdioFileState(FILE *f);
 // Whole file into a malloc'd block (caller frees with free()).
 unsigned char *ReadAllStdioFile(const std::string &file_name, int64_t &size);
 void RenameStdioFile(const std::string &old_name, const std::string &new_name);
-
-// Files written whole at the end of a run go first to a staging name and are
-// renamed when complete, so a failed write never leaves a file that looks
-// finished. Only a regular file (or a name not yet taken) is staged: a
-// symbolic link, device or pipe such as /dev/stdout is written directly,
-// since renaming over it would replace the link or device entry itself.
-std::string StagingName(const std::string &file_name);
-// Moves a completed staging file to its final name (nothing when the two
-// are the same).
-void FinishStaging(const std::string &staging_name, const std::string &file_name);
-// Removes every staging file not yet finished. A run that ends with an
-// error calls it on its way out, so that it leaves no staging file behind.
-void RemoveUnfinishedStagingFiles();
 
 // Ends the run with "Cannot create <file>: <reason>" when `file_name` could
 // not be created (its folder missing or not writable, or the name taken by a

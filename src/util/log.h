@@ -48,6 +48,11 @@ FILE *GetLogStream();
 using ExitHandler = void (*)(int status);
 void SetExitHandler(ExitHandler handler);
 [[noreturn]] void ExitProcess(int status);
+// Runs on every exit with a status other than 0, before the exit handler:
+// the output layer removes what a failed run had begun to write. Null
+// clears it.
+using FailureCleanup = void (*)();
+void SetFailureCleanup(FailureCleanup cleanup);
 
 // Fatal errors of work done ahead of its turn. Threads that compute results
 // ahead of the main thread (and the main thread while it draws ahead) must

@@ -63,11 +63,14 @@ const char *const kOptionsIntro[] = {
 };
 
 const char *const kFilesIntro[] = {
-    "Files written whole at the end of a run are written under a staging"
-    " name and renamed when complete. No file a run writes may be one it"
-    " reads, and no two written roles may share a file: such a run stops"
-    " before it writes anything. An option file must be a regular file of"
-    " at most 16 MB.",
+    "Every file a run writes but the log is written under a staging name"
+    " (NAME.tmp) and renamed into place with the others once the run has"
+    " succeeded; a run that fails or is stopped (SIGINT, SIGTERM, SIGHUP)"
+    " removes them and leaves the files of an earlier run as they were. A"
+    " name ending in .gz is written gzip-compressed. No file a run writes"
+    " may be one it reads, and no two written roles may share a file: such"
+    " a run stops before it writes anything. An option file must be a"
+    " regular file of at most 16 MB.",
     "docs/formats.md of the source distribution describes every file: the"
     " species and chimera labels, the truth table, the score table, the log"
     " and the dereplicated FASTA.",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,8 +30,8 @@ struct FailedRunCase {
   const char *name;
   std::vector<std::string> args;  // "@" stands for the case's folder
   const char *message;            // "@" again stands for the folder
-  // The community itself is written as the run goes, as the design has it:
-  // a run that fails at its end keeps it.
+  // Files in the folder before the run (and so after it), "@" again.
+  std::vector<std::string> before = {};
   std::set<std::string> left = {};
 };
 
@@ -44,6 +45,12 @@ TEST_P(FailedRun, LeavesNoFileBehind) {
       word.replace(at, 1, dir);
     return word;
   };
+  for (const std::string &file : GetParam().before) {
+    const std::string path = expand(file);
+    std::filesystem::create_directories(
+        std::filesystem::path(path).parent_path());
+    testing_support::WriteFile(path, "");
+  }
   std::vector<std::string> args;
   for (const std::string &word : GetParam().args) args.push_back(expand(word));
   const auto result = RunMivra(args);
@@ -82,14 +89,36 @@ INSTANTIATE_TEST_SUITE_P(
                       "directory"},
         FailedRunCase{"TruthIsAFolder", Simulation({"--truthout", "@"}),
                       "Cannot create @: Is a directory"},
-        // The report fails at the very end: the truth and the reads,
-        // already written, are not left behind.
+        // The report fails at the very end: the community, the truth and
+        // the reads, already written, are not left behind.
         FailedRunCase{"ReportWriteFails",
                       Simulation({"--depth", "50", "--derepout", "@/d.fa",
                                   "--truthout", "@/t.tsv", "--report",
                                   "/dev/full"}),
-                      "Cannot write /dev/full",
-                      {"c.fa"}},
+                      "Cannot write /dev/full"},
+        // Named as the other outputs are, never by a staging name.
+        FailedRunCase{"ReadTruthFolderMissing",
+                      Simulation({"--depth", "50", "--fastqout", "@/fq",
+                                  "--readtruth", "@/nodir/rt.tsv"}),
+                      "Cannot create @/nodir/rt.tsv: No such file or "
+                      "directory"},
+        FailedRunCase{"SamplesReadTruthFolderMissing",
+                      Simulation({"--samples", "2", "--depth", "50",
+                                  "--fastqout", "@/fq", "--readtruth",
+                                  "@/nodir/rt.tsv"}),
+                      "Cannot create @/nodir/rt.tsv: No such file or "
+                      "directory"},
+        // Another run's samples in the FASTQ folder would be pooled with
+        // this run's; this run's own names (a rerun) are not in the way.
+        FailedRunCase{"FastqFolderHoldsOtherSamples",
+                      Simulation({"--depth", "50", "--fastqout", "@/fq"}),
+                      "--fastqout @/fq holds FASTQ files this run would not "
+                      "write (gut_S1_L001_R1_001.fastq.gz, "
+                      "soil_S2_L001_R2_001.fastq): ",
+                      {"@/fq/gut_S1_L001_R1_001.fastq.gz",
+                       "@/fq/soil_S2_L001_R2_001.fastq",
+                       "@/fq/mivra_S1_L001_R1_001.fastq.gz", "@/fq/notes.txt"},
+                      {"fq"}},
         FailedRunCase{"PrepareMapFolderMissing",
                       {"--prepare", kSpecies, "--output", "@/p.fa",
                        "--mapout", "@/nodir/m.tsv"},

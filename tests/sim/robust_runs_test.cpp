@@ -35,7 +35,8 @@ RunFiles RunOn(const std::string &Input, std::vector<std::string> Args,
   RunFiles R;
   R.Result = RunMivra(args, dir);
   if (Reference) unsetenv("MIVRA_REFERENCE");
-  R.Out = ReadFile(dir + "/out.fa");
+  // A failed run leaves no --output at all.
+  if (FileExists(dir + "/out.fa")) R.Out = ReadFile(dir + "/out.fa");
   R.Log = ReadFile(dir + "/run.log");
   unlink((dir + "/in.fa").c_str());
   return R;

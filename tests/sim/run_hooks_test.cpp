@@ -41,6 +41,9 @@ bool HeldOpen(const std::string &Path) {
   return Found;
 }
 
+// An output is written under its staging name until it is complete.
+bool Writing(const std::string &Path) { return HeldOpen(Path + ".tmp"); }
+
 class RunHooksTest : public ::testing::Test {
  protected:
   void SetUp() override { Dir = MakeTempDir(); }
@@ -68,8 +71,7 @@ class RunHooksTest : public ::testing::Test {
     H.OnChimera = [this](const CommittedChimera &R) { Records.push_back(R); };
     H.AddFinishingStep([this](const RunFinish &Finish) {
       StepsSeen.push_back(Finish.End);
-      OutputsOpenAtStep =
-          HeldOpen(Dir + "/out.fa") && HeldOpen(Dir + "/acc.fa");
+      OutputsOpenAtStep = Writing(Dir + "/out.fa") && Writing(Dir + "/acc.fa");
       FinalCommunitySeen = Finish.FinalDB != nullptr;
       EXPECT_EQ(Finish.FinalAbs != nullptr, FinalCommunitySeen);
       EXPECT_EQ(Finish.SpeciesCount, 12u);
@@ -91,8 +93,8 @@ TEST_F(RunHooksTest, FinishingStepsRunOnTheEarlyStop) {
                                             RunEnd::kAcceptLimit}));
   EXPECT_TRUE(OutputsOpenAtStep) << "steps run before the files are closed";
   EXPECT_FALSE(FinalCommunitySeen) << "no community on the early stop";
-  EXPECT_FALSE(HeldOpen(Dir + "/out.fa"));
-  EXPECT_FALSE(HeldOpen(Dir + "/acc.fa"));
+  EXPECT_FALSE(Writing(Dir + "/out.fa"));
+  EXPECT_FALSE(Writing(Dir + "/acc.fa"));
 
   EXPECT_EQ(ReadFile(Dir + "/out.fa"), "");
   std::string Accepted;

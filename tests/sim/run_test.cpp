@@ -199,12 +199,15 @@ TEST(WholeRun, DriverErrors) {
   EXPECT_FALSE(FileExists(dir + "/nodir"));
 }
 
-TEST(WholeRun, OutputIsTruncatedBeforeTheInputIsRead) {
+// The --output of an earlier run stays whole when this run fails, and the
+// run leaves no staging file of its own.
+TEST(WholeRun, FailedRunLeavesTheEarlierOutput) {
   const std::string dir = MakeTempDir();
   WriteFile(dir + "/o.fa", "old content\n");
   RunResult r = RunMivra({"--input", "missing.fa", "--output", "o.fa"}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(ReadFile(dir + "/o.fa"), "");
+  EXPECT_EQ(ReadFile(dir + "/o.fa"), "old content\n");
+  EXPECT_FALSE(FileExists(dir + "/o.fa.tmp"));
 }
 
 TEST(WholeRun, IdenticalSpeciesStopTheStuckAttemptLoop) {

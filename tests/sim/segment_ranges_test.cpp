@@ -38,7 +38,7 @@ TEST(GetChimeraRangeSegs, InconsistentSegmentsAreAssertions) {
   std::string Out;
   EXPECT_EXIT(GetChimeraRangeSegs({{1, 0, 0, 5}}, 0, 10, F.DB, Out),
               ::testing::ExitedWithCode(1),
-              "mivra_main\\([0-9]+\\) assert failed: "
+              "segment_ranges\\([0-9]+\\) assert failed: "
               "SeqIndex < g_ptrSpeciesDB->GetSeqCount\\(\\)");
   EXPECT_EXIT(GetChimeraRangeSegs({{0, 0, 10, 11}}, 0, 30, F.DB, Out),
               ::testing::ExitedWithCode(1),

@@ -1,16 +1,17 @@
-#include "reads/block_writer.h"
+#include "io/block_writer.h"
 
 #include <libdeflate.h>
 
 #include <string_view>
 #include <utility>
 
+#include "io/output_files.h"
 #include "util/files.h"
 #include "util/log.h"
 
 static constexpr const char *kAssertModule = "block_writer";
 
-namespace reads {
+namespace io {
 
 namespace {
 
@@ -40,10 +41,10 @@ Compression CompressionForName(const std::string &path) {
 BlockWriter::BlockWriter(const std::string &path, Compression compression,
                          bool background)
     : path_(path),
-      staging_(StagingName(path)),
+      staging_(StageOutput(path)),
       compression_(compression),
       background_(background && compression == Compression::kGzip) {
-  file_ = CreateStdioFile(staging_);
+  file_ = CreateStdioFile(staging_, path_);
   if (compression_ == Compression::kGzip) {
     compressor_ = libdeflate_alloc_compressor(kDeflateLevel);
     if (compressor_ == nullptr) Die("Cannot allocate a compressor for %s",
@@ -91,7 +92,7 @@ void BlockWriter::Finish() {
   if (in_flight_.valid()) WriteCompressed(in_flight_.get());
   CloseStdioFile(file_);
   file_ = nullptr;
-  FinishStaging(staging_, path_);
+  FinishOutput(staging_);
 }
 
-}  // namespace reads
+}  // namespace io

@@ -1,13 +1,13 @@
-#include "reads/block_writer.h"
+#include "io/block_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "fastq_test_files.h"
+#include "reads/fastq_test_files.h"
 #include "support/test_files.h"
 
-using namespace reads;
+using namespace io;
 using testing_support::ReadFile;
 
 namespace {

@@ -3,8 +3,9 @@
 // compressed on its own into an independent gzip member. Members placed one
 // after another are one valid gzip file, and block boundaries depend only on
 // the text, so the bytes are the same whichever thread compresses them.
-// The file is written under a staging name and renamed by Finish, so a run
-// that fails half way never leaves a file that looks complete.
+// The file is an output of the run (io/output_files.h): written under a
+// staging name, so that a run that fails half way never leaves a file that
+// looks complete.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 struct libdeflate_compressor;
 
-namespace reads {
+namespace io {
 
 // Uncompressed bytes per gzip member: large enough that the member headers
 // and the restart of the deflate window cost under 1% of the size.
@@ -48,7 +49,8 @@ class BlockWriter {
     if (pending_.size() >= kBlockBytes) Ship();
   }
 
-  // Writes the last block, closes the file and gives it its name.
+  // Writes the last block and closes the file: it goes into place with the
+  // run's other outputs.
   void Finish();
 
  private:
@@ -66,4 +68,4 @@ class BlockWriter {
   bool shipped_any_ = false;
 };
 
-}  // namespace reads
+}  // namespace io
