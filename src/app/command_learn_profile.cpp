@@ -5,7 +5,7 @@
 
 #include "app/command_options.h"
 #include "app/commands.h"
-#include "reads/block_writer.h"
+#include "io/block_writer.h"
 #include "reads/fastq_pairs.h"
 #include "reads/profile_learning.h"
 #include "util/file_roles.h"
@@ -31,7 +31,7 @@ std::string ProfileName(const std::string &path) {
 // gzip when the name ends in ".gz": a learned profile is a few megabytes
 // of text that compresses about tenfold, and --seq_profile reads either.
 void WriteProfile(const std::string &path, const std::string &text) {
-  reads::BlockWriter out(path, reads::CompressionForName(path), false);
+  io::BlockWriter out(path, io::CompressionForName(path), false);
   out.text() = text;
   out.Finish();
 }

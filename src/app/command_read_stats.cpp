@@ -9,6 +9,7 @@
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/read_stats_page.h"
+#include "io/output_stream.h"
 #include "reads/fastq_pairs.h"
 #include "reads/run_figures.h"
 #include "report/html_page.h"
@@ -21,11 +22,9 @@ namespace app {
 namespace {
 
 void WriteText(const std::string &path, const std::string &text) {
-  const std::string staging = StagingName(path);
-  FILE *f = CreateStdioFile(staging);
+  FILE *f = io::CreateOutputFile(path);
   WriteStdioFile(f, text.data(), int(text.size()));
-  CloseStdioFile(f);
-  FinishStaging(staging, path);
+  io::CloseOutputFile(f);
 }
 
 // A run's name in the table: its R1 file's name up to the first '_' or '.'.
