@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "truth/calls.h"
-#include "truth/match.h"
-#include "truth/score_table.h"
+#include "score/calls.h"
+#include "score/match.h"
+#include "score/score_table.h"
 #include "truth/truth_table.h"
 #include "util/options.h"
 #include "util/progress.h"
@@ -130,17 +130,17 @@ void BM_ReadTruthTable(benchmark::State &state) {
 
 // The whole mode but for its output streams.
 void Score(benchmark::State &state, const std::string &calls_path,
-           truth::FastaMeaning meaning) {
+           score::FastaMeaning meaning) {
   size_t scored = 0;
   for (auto _ : state) {
-    const truth::CallsFile calls = truth::ReadCalls(calls_path);
+    const score::CallsFile calls = score::ReadCalls(calls_path);
     // With its letters for either shape: records with the same letters are
     // scored as one sequence.
     const std::vector<truth::TruthRow> truth = truth::ReadTruthTable(g_Truth);
-    const std::vector<truth::ScoredRecord> records =
-        truth::MatchCalls(truth, calls, meaning, calls_path);
+    const std::vector<score::ScoredRecord> records =
+        score::MatchCalls(truth, calls, meaning, calls_path);
     const std::string tsv =
-        truth::FormatScoreTsv(truth::TallyScores(truth, records));
+        score::FormatScoreTsv(score::TallyScores(truth, records));
     benchmark::DoNotOptimize(tsv.data());
     scored = records.size();
   }
@@ -148,11 +148,11 @@ void Score(benchmark::State &state, const std::string &calls_path,
 }
 
 void BM_ScoreUchimeTableByLabel(benchmark::State &state) {
-  Score(state, g_Table, truth::FastaMeaning::kKept);
+  Score(state, g_Table, score::FastaMeaning::kKept);
 }
 
 void BM_ScoreKeptFastaByLetters(benchmark::State &state) {
-  Score(state, g_Kept, truth::FastaMeaning::kKept);
+  Score(state, g_Kept, score::FastaMeaning::kKept);
 }
 
 BENCHMARK(BM_ReadTruthTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);

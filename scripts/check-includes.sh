@@ -2,7 +2,9 @@
 # Fails when a file in one room of src/ includes a header of a room it does
 # not depend on: a lower room never includes a higher one. The rooms and
 # what each may include are the MIVRA_DEPS_<room> lines of CMakeLists.txt,
-# so the build and this check cannot drift apart.
+# so the build and this check cannot drift apart. It also fails when a room
+# other than app/ and util/ includes the options (util/options.h and the
+# option table) or names an option variable (opt_<name>, optgiven_<name>).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,8 +32,23 @@ for dir in src/*/; do
         ;;
     esac
   done < <(grep -Hn '^#include "' "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
+  # Options stop at the front door: app/ turns them into each room's
+  # settings, util/ parses them; no other room reads an option. The
+  # defaults (util/option_defaults.h) are constants, which the settings
+  # structs of the rooms take as theirs.
+  case "$room" in
+    app | util) ;;
+    *)
+      while IFS=: read -r file line text; do
+        echo "$file:$line: $room reads an option (only app and util may): $text"
+        status=1
+      done < <(grep -HnE '^#include "util/option|\<opt(given)?_[a-z0-9_]+' \
+                 "$dir"*.h "$dir"*.cpp 2>/dev/null |
+                 grep -v ':#include "util/option_defaults.h"' || true)
+      ;;
+  esac
 done
 if [ "$status" -eq 0 ]; then
-  echo "Includes follow the rooms' order."
+  echo "Includes follow the rooms' order; options are read only in app and util."
 fi
 exit "$status"

@@ -7,8 +7,9 @@
 # Installs slurm-wlm and munge (and snakemake, vsearch) when missing, writes
 # a cluster of this machine (one node with its cores and memory, one
 # partition, no accounting) into out_dir/cluster, and starts munged,
-# slurmctld and slurmd there with their own sockets, ports, state, pid and
-# log files. Then, in out_dir:
+# slurmctld and slurmd with their own ports, pid and log files there and
+# their sockets and state in a runtime folder munged's user can reach
+# (scripts/slurm-cluster.sh). Then, in out_dir:
 #  - slurm/: the grid of scripts/small-grid-config.sh through
 #    `snakemake --profile workflow/profiles/slurm`, partition and limits
 #    given on the command line; every job but the local rules must have run

@@ -1,10 +1,14 @@
 # A one-node SLURM cluster on this machine, for scripts/run-grid-slurm.sh.
 # Sourced, not run. Everything lives under one folder:
 #   etc/slurm.conf   the cluster (SLURM_CONF points here for every command)
-#   state/           munged's socket, slurmctld's state, slurmd's spool;
-#                    removed by cluster_stop
 #   pids/            the process ids this script started, one file each
 #   logs/            the daemons' logs and the completed-jobs list (kept)
+# but the daemons' runtime state (munged's socket and seed, slurmctld's
+# state, slurmd's spool), which lives in a folder of its own under /run
+# (MIVRA_SLURM_RUNTIME): munged runs as its own user, who cannot reach into
+# a folder only its owner may enter, as a home folder or a `mktemp -d`
+# folder is. It is removed by cluster_stop. (munged in the foreground logs
+# to its standard error, logs/munged.out, which root opens for it.)
 # The daemons run in the foreground of their own sessions, so the recorded
 # process id is the daemon itself and a Ctrl-C meant for the grid does not
 # reach them before the jobs are cancelled.
@@ -18,6 +22,7 @@ readonly MUNGE_KEY_BYTES=1024
 # Daemons in order of stopping: the node first, so no job starts while the
 # controller goes.
 readonly CLUSTER_DAEMONS="slurmd slurmctld munged"
+readonly CLUSTER_RUNTIME_ROOT=${MIVRA_SLURM_RUNTIME:-/run}
 
 # Installs the Debian package of every "command:package" whose command is
 # missing (apt-get as root, else sudo). The lists are fetched only when the
@@ -39,19 +44,25 @@ install_missing() {
 }
 
 cluster_init() { # folder
-  cluster_dir=$1
-  cluster_state=$cluster_dir/state
+  mkdir -p "$1"
+  cluster_dir=$(cd "$1" && pwd)
+  # One runtime folder per cluster folder, so that a run finds the state a
+  # killed run in the same folder left.
+  cluster_state=$CLUSTER_RUNTIME_ROOT/mivra-slurm-$(printf '%s' "$cluster_dir" |
+    cksum | cut -d' ' -f1)
   cluster_pids=$cluster_dir/pids
   cluster_logs=$cluster_dir/logs
   export SLURM_CONF=$cluster_dir/etc/slurm.conf
   mkdir -p "$cluster_dir/etc" "$cluster_pids" "$cluster_logs"
 }
 
-# Whether pid names a live process started with this cluster's folder on its
-# command line (a recorded pid may since have been reused).
+# Whether pid names a live process started with this cluster's folder or
+# runtime folder on its command line (a recorded pid may since have been
+# reused).
 cluster_owns() { # pid
   [ -n "$1" ] && alive "$1" && [ -r "/proc/$1/cmdline" ] &&
-    tr '\0' ' ' < "/proc/$1/cmdline" | grep -qF -- "$cluster_dir/"
+    tr '\0' '\n' < "/proc/$1/cmdline" |
+      grep -qF -e "$cluster_dir/" -e "$cluster_state/"
 }
 
 # Whether pid runs; a child of this shell that exited but was not waited for
@@ -197,6 +208,8 @@ cluster_start() {
   cluster_why=
   ensure_munge_key
   rm -rf "$cluster_state" "$cluster_logs"/*
+  mkdir -p "$CLUSTER_RUNTIME_ROOT"
+  mkdir -m 0755 "$cluster_state"
   mkdir -p "$cluster_state/munge" "$cluster_state/slurmctld" "$cluster_state/slurmd"
   # munged runs as its own user and insists its socket folder is its own.
   chown munge:munge "$cluster_state/munge"
@@ -204,7 +217,7 @@ cluster_start() {
     munged --foreground --socket="$cluster_state/munge/munge.socket" \
     --key-file="$MUNGE_KEY" --pid-file="$cluster_state/munge/munged.pid" \
     --seed-file="$cluster_state/munge/munged.seed" \
-    --log-file="$cluster_logs/munged.log"
+    --log-file="$cluster_state/munge/munged.log"
   await munged "its socket working" munge_ok || return 1
   start_daemon slurmctld slurmctld -D -f "$SLURM_CONF"
   await slurmctld "an answer to scontrol ping" scontrol ping || return 1

@@ -5,14 +5,18 @@
 // as negative numbers that are added to the alignment score.
 #pragma once
 
+#include "util/option_defaults.h"
+
 class MxBase;
 
 // The two scores of the nucleotide substitution matrix, as the caller gives
 // them; nothing here reads the command line. The defaults are those of
 // --match and --mismatch.
 struct AlignScores {
-  float Match = 1.0f;      // a nucleotide against the same one
-  float Mismatch = -2.0f;  // against another nucleotide
+  // A nucleotide against the same one.
+  float Match = float(option_default::match);
+  // Against another nucleotide.
+  float Mismatch = float(option_default::mismatch);
 
   bool operator==(const AlignScores &Other) const {
     return Match == Other.Match && Mismatch == Other.Mismatch;

@@ -12,6 +12,11 @@ namespace app {
 // Ends the run (status 1) when an option of another command was given.
 void RefuseForeignOptions(Command command);
 
+// Ends the run when an option whose row needs `needed` was given, naming
+// the first in table order: "--<name> needs --<needed>". The caller knows
+// when `needed` is missing (--fastqout empty, --samples not given).
+void RefuseOptionsWithout(const std::string &needed);
+
 // The commands `long_name` belongs to, as the refusal names them ("a
 // simulation", "--prepare", "--score", joined by " and "); empty for an
 // option that is not in the table. Exposed for the table's own test.

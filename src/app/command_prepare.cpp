@@ -1,6 +1,7 @@
 // --prepare: any nucleotide FASTA made into species input.
 #include "app/command_options.h"
 #include "app/commands.h"
+#include "app/prepare_options.h"
 #include "prep/prepare.h"
 #include "util/log.h"
 
@@ -8,7 +9,7 @@ namespace app {
 
 int RunPrepareCommand() {
   RefuseForeignOptions(Command::kPrepare);
-  RunPrepare();
+  RunPrepare(PrepareSettingsFromOptions());
   LogFinished();
   return 0;
 }

@@ -2,13 +2,18 @@
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/run_report.h"
-#include "truth/score_mode.h"
+#include "app/score_options.h"
+#include "score/denoised_mode.h"
+#include "score/score_mode.h"
 
 namespace app {
 
 int RunScoreCommand() {
   RefuseForeignOptions(Command::kScore);
-  return truth::RunScore(ScoreReportWriter());
+  const score::ScoreSettings settings = ScoreSettingsFromOptions();
+  if (!settings.denoised_path.empty())
+    return score::RunDenoisedScore(settings, ScoreReportWriter());
+  return score::RunScore(settings, ScoreReportWriter());
 }
 
 }  // namespace app

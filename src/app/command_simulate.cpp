@@ -26,11 +26,12 @@ int RunSimulateCommand() {
   // The order matters: the truth and reads features set the chimera sink
   // first, and the report wraps it, so that it sees the reads they drew.
   RunHooks hooks;
-  const RunReport report;
+  const SimParams params = SimParamsFromOptions();
+  const RunReport report(params);
   AddRunFeatures(hooks, report.ReadsListener());
   report.Hook(hooks);
   CheckSimulationOptions();
-  RunSimulation(SimParamsFromOptions(), hooks);
+  RunSimulation(params, hooks);
   LogFinished();
   report.PrintSummary();
   return 0;

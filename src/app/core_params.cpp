@@ -8,7 +8,6 @@
 namespace app {
 namespace {
 
-constexpr unsigned kDefaultWordLength = 10;
 // A top identity is a percentage.
 constexpr double kMaxIdentityPct = 100.0;
 
@@ -59,7 +58,6 @@ void CheckSimulationOptions() {
 }
 
 SimParams SimParamsFromOptions() {
-  SetKIfNotGiven(kDefaultWordLength);
   SimParams params;
   params.InputPath = opt_input;
   params.OutputPath = opt_output;

@@ -1,8 +1,10 @@
-// The core's parameters from the command line: the one place where the
-// options become the plain values that the modules below the commands are
-// given (the aligner's scores, the simulation's settings) or the switches
-// of the modules that own them (progress, matrix log). Nothing below the
-// commands reads an option.
+// The core's parameters from the command line: the options become the
+// plain values the simulation is given (the aligner's scores, the
+// simulation's settings) or the switches of the modules that own them
+// (progress, matrix log). Each command builds its settings like this in
+// app/ (PrepareSettings, ScoreSettings, the report's RunSettings); no room
+// below app/ reads an option, and scripts/check-includes.sh refuses
+// util/options.h anywhere but app/ and util/.
 #pragma once
 
 #include "align/alnparams.h"
@@ -24,8 +26,8 @@ AlignScores AlignScoresFromOptions();
 // window the user set can accept nothing.
 void CheckSimulationOptions();
 
-// A simulation's parameters. The default --k is settled in the option first
-// (SetKIfNotGiven), so that the run and whatever reads the option agree.
+// A simulation's parameters, read from the options alone (no check, no
+// message): the report is given the same values the run is.
 SimParams SimParamsFromOptions();
 
 }  // namespace app

@@ -5,8 +5,8 @@
 #include "app/commands.h"
 #include "app/core_params.h"
 #include "app/run_report.h"
+#include "app/score_options.h"
 #include "io/output_files.h"
-#include "truth/score_mode.h"
 #include "util/log.h"
 #include "util/options.h"
 
@@ -15,7 +15,7 @@ namespace app {
 Command ChosenCommand() {
   if (!opt_learn_profile.empty()) return Command::kLearnProfile;
   if (!opt_read_stats.empty()) return Command::kReadStats;
-  if (truth::ScoreModeRequested()) return Command::kScore;
+  if (ScoreCommandRequested()) return Command::kScore;
   if (!opt_prepare.empty()) return Command::kPrepare;
   return Command::kSimulate;
 }

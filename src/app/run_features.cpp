@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reads_options.h"
 #include "app/sequencing_feature.h"
 #include "io/output_stream.h"
 #include "reads/community_reads.h"
@@ -158,30 +159,8 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
 
 }  // namespace
 
-void CheckReadAccepted(bool reads) {
-  if (!opt_read_accepted) return;
-  if (!reads) Die("--read_accepted needs reads (--depth)");
-  if (opt_accout.empty())
-    Die("--read_accepted needs --accout: the accepted chimeras read are its "
-        "records");
-}
-
 void CheckRunFeatureOptions() {
-  if (optgiven_depth && opt_depth == 0) Die("--depth must be at least 1");
-  if (optgiven_chimera_share &&
-      !(opt_chimera_share >= 0.0 && opt_chimera_share < 1.0))
-    Die("--chimera_share must be at least 0 and below 1, not %g",
-        opt_chimera_share);
-  if (optgiven_chimera_share && !optgiven_depth)
-    Die("--chimera_share needs --depth");
-  if (!opt_derepout.empty() && !optgiven_depth)
-    Die("--derepout needs --depth");
-  if (optgiven_depth && opt_output.empty())
-    Die("--depth needs --output: the reads are drawn from its records");
-  if (optgiven_depth && opt_derepout.empty() && opt_truthout.empty() &&
-      !WantsFastq())
-    Die("--depth needs --derepout and/or --truthout to write the reads to");
-  CheckReadAccepted(optgiven_depth);
+  CheckReadsOptions(ReadsRun::kOneRun);
   // Found now rather than after the whole simulation.
   if (!opt_truthout.empty()) CheckCanCreate(opt_truthout);
   if (!opt_derepout.empty()) CheckCanCreate(opt_derepout);

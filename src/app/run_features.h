@@ -18,9 +18,6 @@ namespace app {
 // the run creates any file.
 void CheckRunFeatureOptions();
 
-// --read_accepted needs reads (`reads`: the run draws some) and --accout.
-void CheckReadAccepted(bool reads);
-
 // Hears the reads each record read got, when --depth drew them: the --output
 // records, then (--read_accepted) the accepted chimeras.
 using ReadsListener = std::function<void(const std::vector<uint64_t> &reads)>;

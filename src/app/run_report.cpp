@@ -20,9 +20,10 @@ void CheckReportOption() {
   CheckCanCreate(opt_report);
 }
 
-RunReport::RunReport() {
+RunReport::RunReport(const SimParams &params) {
   if (!opt_quiet || !opt_report.empty())
-    stats_ = std::make_shared<report::RunStatsCollector>();
+    stats_ = std::make_shared<report::RunStatsCollector>(
+        report::RunSettings{params, GetArgList()});
 }
 
 app::ReadsListener RunReport::ReadsListener() const {
@@ -49,9 +50,9 @@ void RunReport::PrintSummary() const {
   fflush(stderr);
 }
 
-truth::ScoreListener ScoreReportWriter() {
+score::ScoreListener ScoreReportWriter() {
   if (opt_report.empty()) return {};
-  return [](const std::vector<truth::ScoreLine> &lines,
+  return [](const std::vector<score::ScoreLine> &lines,
             const std::string &heading) {
     report::WriteHtmlFile(opt_report, report::ScoreReportHtml(lines, heading));
   };

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/run_features.h"
-#include "truth/score_mode.h"
 #include "report/run_stats.h"
+#include "score/score_output.h"
 #include "sim/run.h"
 
 namespace app {
@@ -20,7 +20,8 @@ void CheckReportOption();
 // --quiet run without --report is exactly the plain one.
 class RunReport {
  public:
-  RunReport();
+  // `params`: the run's, shown beside what it made.
+  explicit RunReport(const SimParams &params);
   // For app::AddRunFeatures; empty when nothing is gathered.
   app::ReadsListener ReadsListener() const;
   // Wraps the chimera sink already set and adds the finishing step that
@@ -34,6 +35,6 @@ class RunReport {
 };
 
 // Writes the --score page when --report is given; empty otherwise.
-truth::ScoreListener ScoreReportWriter();
+score::ScoreListener ScoreReportWriter();
 
 }  // namespace app

@@ -3,8 +3,9 @@
 #include <set>
 
 #include "app/command_options.h"
-#include "app/run_features.h"
+#include "app/reads_options.h"
 #include "app/sequencing_feature.h"
+#include "reads/read_names.h"
 #include "samples/sample_depths.h"
 #include "util/files.h"
 #include "util/log.h"
@@ -16,21 +17,6 @@ namespace {
 
 constexpr unsigned kWholePct = 100;
 constexpr size_t kMaxSampleName = 64;
-
-// Options a --samples run handles itself instead of passing to each
-// sample's run: the files (each run writes its own in the private
-// folder, its FASTQ files named by its sample), the seed, reads and
-// threads (set per sample), and the options of the samples.
-const std::set<std::string> &HandledBySamples() {
-  static const std::set<std::string> names = {
-      "input",        "output",     "accout",        "log",
-      "logopts",      "truthout",   "depth",         "derepout",
-      "randseed",     "threads",    "quiet",         "report",
-      "samples",      "sample_names", "shared_pct",  "permuted_pct",
-      "sample_depths", "countout",  "abundanceout", "fastqout",
-      "sample_name",  "readtruth"};
-  return names;
-}
 
 // Letters, digits, '_' and '-': a name that fits a FASTA label, the
 // ";sample=" field and a file name, and has no '.' so that "<sample>.ch<n>"
@@ -44,47 +30,11 @@ bool IsSampleName(const std::string &name) {
   return true;
 }
 
-// The options of the samples refuse to go without --samples.
-void RefuseWithoutSamples() {
-  const bool given[] = {optgiven_sample_names, optgiven_shared_pct,
-                        optgiven_permuted_pct, optgiven_sample_depths,
-                        optgiven_countout, optgiven_abundanceout};
-  const char *const names[] = {"sample_names",  "shared_pct", "permuted_pct",
-                               "sample_depths", "countout",   "abundanceout"};
-  for (size_t i = 0; i < sizeof given / sizeof given[0]; ++i)
-    if (given[i]) Die("--%s needs --samples", names[i]);
-}
-
-void CheckReadsOptions() {
-  const bool reads = optgiven_depth || optgiven_sample_depths;
-  if (optgiven_depth && opt_depth == 0) Die("--depth must be at least 1");
-  if (optgiven_depth && optgiven_sample_depths)
-    Die("--depth and --sample_depths cannot be combined: give every sample "
-        "the same reads or list each one's");
-  if (optgiven_chimera_share &&
-      !(opt_chimera_share >= 0.0 && opt_chimera_share < 1.0))
-    Die("--chimera_share must be at least 0 and below 1, not %g",
-        opt_chimera_share);
-  if (optgiven_chimera_share && !reads)
-    Die("--chimera_share needs --depth or --sample_depths");
-  if (!opt_derepout.empty() && !reads)
-    Die("--derepout needs --depth or --sample_depths");
-  if (!opt_countout.empty() && !reads)
-    Die("--countout needs --depth or --sample_depths");
-  if (reads && opt_output.empty())
-    Die("--depth needs --output: the reads are drawn from its records");
-  if (reads && opt_derepout.empty() && opt_truthout.empty() &&
-      opt_countout.empty() && !WantsFastq())
-    Die("--depth needs --derepout, --truthout and/or --countout to write the "
-        "reads to");
-  CheckReadAccepted(reads);
-}
-
 }  // namespace
 
 void CheckSamplesOptions() {
   if (!optgiven_samples) {
-    RefuseWithoutSamples();
+    RefuseOptionsWithout("samples");
     return;
   }
   if (opt_samples == 0) Die("--samples must be at least 1");
@@ -102,7 +52,7 @@ void CheckSamplesOptions() {
   if (optgiven_report)
     Die("--report is not made for a --samples run yet: run it on one sample");
   const std::vector<std::string> names = SampleNamesFromOptions();
-  CheckReadsOptions();
+  CheckReadsOptions(ReadsRun::kSamples);
   CheckSamplesSequencingOptions(names,
                                 optgiven_depth || optgiven_sample_depths);
   // Found now rather than after every sample has run.
@@ -125,6 +75,13 @@ std::vector<std::string> SampleNamesFromOptions() {
         unsigned(names.size()), opt_samples);
   std::set<std::string> seen;
   for (const std::string &name : names) {
+    // With --fastqout the name also names FASTQ files, which take no '_':
+    // say the one rule both leave, not one of them.
+    if (!opt_fastqout.empty() &&
+        !(IsSampleName(name) && reads::IsValidSampleName(name)))
+      Die("--sample_names: '%s' is not a sample name with --fastqout (1 to "
+          "%u letters, digits or '-')",
+          name.c_str(), unsigned(kMaxSampleName));
     if (!IsSampleName(name))
       Die("--sample_names: '%s' is not a sample name (1 to %u letters, "
           "digits, '_' or '-')",
@@ -186,7 +143,7 @@ std::vector<std::string> SampleRunArgs(const SampleRunFiles &files,
     }
   }
   for (const std::string &name : GivenOptionNames()) {
-    if (HandledBySamples().count(name) != 0) continue;
+    if (OptionSetBySamples(name)) continue;
     if (!OptionBelongsTo(name, Command::kSimulate)) continue;
     for (std::string &word : OptionWords(name)) args.push_back(std::move(word));
   }

@@ -17,6 +17,9 @@
 #include "io/block_writer.h"
 #include "io/line_reader.h"
 #include "io/output_stream.h"
+#include "reads/fastq_read_ids.h"
+#include "reads/read_names.h"
+#include "reads/seq_profile.h"
 #include "reads/sequencing_run.h"
 #include "samples/child_runs.h"
 #include "samples/combine_outputs.h"
@@ -142,10 +145,26 @@ void RelayWarnings(const SampleRun &run) {
               std::string(line.substr(strlen(kWarningMark))).c_str());
 }
 
+// Where each sample's reads start on the run's flow cell: after the tiles
+// of the samples before it, so ids never repeat across the samples (the
+// first sample's are those of a plain run).
+std::vector<uint64_t> FirstReadOfSamples(const std::vector<SampleRun> &runs) {
+  std::vector<uint64_t> first(runs.size());
+  uint64_t tiles = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    first[k] = tiles * reads::kClustersPerTile;
+    tiles += reads::TilesOfReads(runs[k].depth);
+  }
+  return first;
+}
+
 // Each sample's FASTQ files, written in its private folder, copied into
-// --fastqout as outputs of this run.
+// --fastqout as outputs of this run, its read ids moved to its tiles.
 void StageSampleFastq(const std::vector<SampleRun> &runs) {
   MakeFastqFolder();
+  const std::vector<uint64_t> first_read = FirstReadOfSamples(runs);
+  const reads::SeqProfile *profile = reads::FindSeqProfile(opt_seq_profile);
+  const bool background = RunThreadCount(opt_threads) > 1;
   for (size_t k = 0; k < runs.size(); ++k) {
     const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
@@ -154,23 +173,43 @@ void StageSampleFastq(const std::vector<SampleRun> &runs) {
     const std::vector<std::string> from = FastqFiles(run.files.fastq, run.name);
     const std::vector<std::string> to =
         FastqFiles(opt_fastqout, run.name, unsigned(k + 1));
-    for (size_t i = 0; i < from.size(); ++i) io::CopyToOutput(from[i], to[i]);
+    for (size_t i = 0; i < from.size(); ++i) {
+      if (first_read[k] == 0)
+        io::CopyToOutput(from[i], to[i]);
+      else
+        reads::CopyFastqMovingReadIds(from[i], to[i], profile, first_read[k],
+                                      background);
+    }
   }
 }
 
-// Each sample's read truth in turn, its keys those of the combined truth.
+// The read truth row `line` with its id (the first column) made `id`.
+void ReplaceReadId(std::string_view line, const std::string &id,
+                   std::string &out) {
+  out.assign(id);
+  out.append(line.substr(line.find('\t')));
+}
+
+// Each sample's read truth in turn, its keys those of the combined truth
+// and its ids those of the sample's FASTQ files.
 void StageReadTruth(const std::vector<SampleRun> &runs) {
   io::BlockWriter writer(opt_readtruth, io::CompressionForName(opt_readtruth),
                          false);
   std::string_view header = reads::ReadTruthHeaderLine();
   header.remove_suffix(1);  // its '\n'
   writer.text() += samples::CombinedReadTruthHeader(header) + '\n';
+  const std::vector<uint64_t> first_read = FirstReadOfSamples(runs);
+  const reads::SeqProfile *profile = reads::FindSeqProfile(opt_seq_profile);
   samples::TruthOffsets before;
-  for (const SampleRun &run : runs) {
+  std::string moved;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const SampleRun &run = runs[k];
     if (run.depth == 0) continue;
+    uint64_t read = first_read[k];
     samples::ForEachCombinedReadTruthRow(
-        run.files.readtruth, run.name, before, [&writer](std::string_view line) {
-          writer.text().append(line);
+        run.files.readtruth, run.name, before, [&](std::string_view line) {
+          ReplaceReadId(line, reads::ReadId(profile, read++), moved);
+          writer.text() += moved;
           writer.text() += '\n';
           writer.RecordDone();
         });

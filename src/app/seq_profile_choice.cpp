@@ -27,6 +27,9 @@ const FileProfile &ProfileFromFile() {
     file->profile.instrument = file->model.instrument.c_str();
     file->profile.flowcell = file->model.flowcell.c_str();
     file->profile.binned = file->model.binned;
+    // A profile learned from a run reads as many cycles as that run's
+    // longest read; one that does not say keeps the default profile's.
+    if (file->model.cycles > 0) file->profile.read_length = file->model.cycles;
     return file;
   }();
   return *loaded;
@@ -62,6 +65,12 @@ ReadProfile ChosenReadProfile() {
   if (chosen.profile != nullptr)
     chosen.model = reads::BuiltinQualityModel(opt_seq_profile);
   return chosen;
+}
+
+unsigned ChosenReadLength() {
+  const reads::SeqProfile *profile = ChosenReadProfile().profile;
+  if (optgiven_read_length || profile == nullptr) return opt_read_length;
+  return profile->read_length;
 }
 
 double PcrRate() {

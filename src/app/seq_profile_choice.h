@@ -18,6 +18,11 @@ void CheckSeqProfileOption();
 
 ReadProfile ChosenReadProfile();
 
+// A profile reads as many cycles as its instrument (a profile file: as its
+// run) unless --read_length says otherwise; error-free reads keep the
+// option's default.
+unsigned ChosenReadLength();
+
 // The PCR error rate and cycles the reads get: as given, else with any
 // profile that has errors Taq-like errors (kDefaultPcrRate over
 // kDefaultPcrCycles), else none.

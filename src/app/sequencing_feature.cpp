@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_options.h"
 #include "app/seq_profile_choice.h"
 #include "io/output_files.h"
 #include "reads/read_names.h"
@@ -34,29 +35,11 @@ namespace {
 constexpr unsigned kMaxReadLength = 100000;
 // More cycles than any PCR protocol; the molecule tree grows with them.
 constexpr unsigned kMaxPcrCycles = 100;
+// Read pipelines merge a pair only where its two reads overlap this much
+// (DADA2's mergePairs asks 12 letters, vsearch 10).
+constexpr unsigned kMergeOverlap = 12;
 // Foreign FASTQ files named in the refusal; the rest are counted.
 constexpr size_t kForeignFastqListed = 5;
-
-// Options that mean nothing without --fastqout.
-void CheckNeedsFastqout() {
-  struct Given {
-    bool given;
-    const char *name;
-  };
-  const Given options[] = {
-      {optgiven_sample_name, "sample_name"},
-      {optgiven_seq_profile, "seq_profile"},
-      {optgiven_read_length, "read_length"},
-      {optgiven_paired, "paired"},
-      {optgiven_readtruth, "readtruth"},
-      {optgiven_pcr_errors, "pcr_errors"},
-      {optgiven_pcr_cycles, "pcr_cycles"},
-      {optgiven_nominal_errors, "nominal_errors"},
-  };
-  for (const Given &option : options)
-    if (option.given && opt_fastqout.empty())
-      Die("--%s needs --fastqout", option.name);
-}
 
 // The folder can be used as it is, or made. Permissions are not predicted
 // (root passes any access check, and some file systems refuse regardless):
@@ -176,8 +159,8 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   for (const std::string &name : sample_names) {
     if (reads::IsValidSampleName(name)) continue;
     if (several_samples)
-      Die("--sample_names: '%s' cannot name FASTQ files: with --fastqout a "
-          "sample name may hold only letters, digits, '-' and '.'",
+      Die("--sample_names: '%s' is not a sample name with --fastqout "
+          "(letters, digits or '-')",
           name.c_str());
     Die("--sample_name '%s' may hold only letters, digits, '-' and '.'",
         name.c_str());
@@ -194,6 +177,27 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   CheckReadTruthFile();
 }
 
+// Pairs of a record longer than the two reads span never merge, and a read
+// pipeline makes nothing of them: said when that is most of the records read.
+void WarnUnmergedPairs(const std::vector<reads::SequencedRecord> &records,
+                       unsigned read_length) {
+  if (!opt_paired) return;
+  const uint64_t both = 2 * uint64_t(read_length);
+  const uint64_t span = both > kMergeOverlap ? both - kMergeOverlap : 0;
+  unsigned read = 0, longer = 0;
+  for (const reads::SequencedRecord &record : records) {
+    if (record.reads == 0) continue;
+    ++read;
+    if (record.sequence.size() > span) ++longer;
+  }
+  if (2 * uint64_t(longer) <= read) return;
+  Warning("%u of %u records read are longer than %u letters, what 2 x %u "
+          "cycles span with the %u letters of overlap a pipeline needs to "
+          "merge a pair: their pairs will not merge (cut a shorter region "
+          "with --prepare --primers, or give a longer --read_length)",
+          longer, read, unsigned(span), read_length, kMergeOverlap);
+}
+
 }  // namespace
 
 bool WantsFastq() { return !opt_fastqout.empty(); }
@@ -201,7 +205,7 @@ bool WantsFastq() { return !opt_fastqout.empty(); }
 bool WantsReadTruth() { return WantsFastq() && !opt_readtruth.empty(); }
 
 void CheckSequencingOptions() {
-  CheckNeedsFastqout();
+  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
   if (!WantsFastq()) return;
   if (!optgiven_depth) Die("--fastqout needs --depth");
   CheckFastqFor({opt_sample_name}, false);
@@ -209,7 +213,7 @@ void CheckSequencingOptions() {
 
 void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
                                    bool reads) {
-  CheckNeedsFastqout();
+  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
   if (!WantsFastq()) return;
   if (optgiven_sample_name)
     Die("--sample_name cannot go with --samples: each sample's FASTQ files "
@@ -251,7 +255,8 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
   settings.profile = chosen.profile;
   settings.model = chosen.model;
   settings.nominal_errors = opt_nominal_errors;
-  settings.read_length = opt_read_length;
+  settings.read_length = ChosenReadLength();
+  WarnUnmergedPairs(records, settings.read_length);
   settings.paired = opt_paired;
   settings.fastq_dir = opt_fastqout;
   settings.sample_name = opt_sample_name;

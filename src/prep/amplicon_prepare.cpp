@@ -3,23 +3,9 @@
 #include <string>
 
 #include "util/log.h"
-#include "util/options.h"
 #include "util/progress.h"
 
 namespace {
-
-struct GivenOption {
-  const char *Name;
-  const bool &Given;
-};
-
-// The options that mean something only with --primers.
-std::vector<GivenOption> PrimerSubOptions() {
-  return {{"primer_maxdiffs", optgiven_primer_maxdiffs},
-          {"trim_primers", optgiven_trim_primers},
-          {"amplicon_minlen", optgiven_amplicon_minlen},
-          {"amplicon_maxlen", optgiven_amplicon_maxlen}};
-}
 
 void LogSettings(const AmpliconSettings &S) {
   Log("Prepare: primers %s, up to %u substitutions per primer (none in the "
@@ -39,30 +25,8 @@ void LogCounts(const AmpliconCounts &Counts) {
 
 }  // namespace
 
-AmpliconSettings CheckAmpliconOptions() {
-  AmpliconSettings S;
-  if (!optgiven_primers) {
-    for (const GivenOption &Option : PrimerSubOptions())
-      if (Option.Given) Die("--%s needs --primers", Option.Name);
-    return S;
-  }
-  S.Enabled = true;
-  S.Pair = ParsePrimersOption(opt_primers);
-  if (opt_primer_maxdiffs > kMaxPrimerDiffs)
-    Die("--primer_maxdiffs %u is above %u: a primer that differs more from "
-        "its site does not prime",
-        opt_primer_maxdiffs, kMaxPrimerDiffs);
-  S.MaxDiffs = opt_primer_maxdiffs;
-  S.TrimPrimers = opt_trim_primers;
-  S.Window.MinLen = optgiven_amplicon_minlen ? opt_amplicon_minlen : S.Pair.DefaultMinLen;
-  S.Window.MaxLen = optgiven_amplicon_maxlen ? opt_amplicon_maxlen : S.Pair.DefaultMaxLen;
-  if (S.Window.MinLen > S.Window.MaxLen)
-    Die("--amplicon_minlen %u is above --amplicon_maxlen %u (with --primers %s)",
-        S.Window.MinLen, S.Window.MaxLen, S.Pair.Name.c_str());
-  return S;
-}
-
-void AmplifyReferences(const SeqDB &Refs, const AmpliconSettings &Settings,
+void AmplifyReferences(const SeqDB &Refs, const std::string &RefsPath,
+                       const AmpliconSettings &Settings,
                        AmplifiedReferences &Out) {
   LogSettings(Settings);
   const PrimerScan Scan = MakePrimerScan(Settings.Pair, Settings.MaxDiffs);
@@ -91,7 +55,7 @@ void AmplifyReferences(const SeqDB &Refs, const AmpliconSettings &Settings,
   LogCounts(Out.Counts);
   if (Out.Counts.Amplified() == 0)
     Die("No reference in %s amplified with --primers %s: %s",
-        opt_prepare.c_str(), DescribePrimerPair(Settings.Pair).c_str(),
+        RefsPath.c_str(), DescribePrimerPair(Settings.Pair).c_str(),
         DroppedText(Out.Counts).c_str());
 }
 

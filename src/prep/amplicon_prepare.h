@@ -1,8 +1,9 @@
-// The --primers part of --prepare: its options, the cut of every reference
-// to its amplicon, and each reference's row in the map.
+// The --primers part of --prepare: the cut of every reference to its
+// amplicon, and each reference's row in the map.
 #pragma once
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "prep/amplicon.h"
@@ -19,11 +20,6 @@ struct AmpliconSettings {
   ProductWindow Window;
 };
 
-// The options checked before anything is read: the pair's text, the
-// budget, the window; the other amplicon options need --primers.
-AmpliconSettings CheckAmpliconOptions();
-
-
 constexpr unsigned kNoAmplicon = UINT_MAX;
 
 struct AmplifiedReferences {
@@ -33,9 +29,10 @@ struct AmplifiedReferences {
   AmpliconCounts Counts;
 };
 
-// Cuts every reference of Refs and logs the counts and lengths. Fatal, with
-// the pair named, when no reference amplifies.
-void AmplifyReferences(const SeqDB &Refs, const AmpliconSettings &Settings,
+// Cuts every reference of Refs (read from RefsPath) and logs the counts and
+// lengths. Fatal, with the pair named, when no reference amplifies.
+void AmplifyReferences(const SeqDB &Refs, const std::string &RefsPath,
+                       const AmpliconSettings &Settings,
                        AmplifiedReferences &Out);
 
 // Each reference's final fate, once duplicates are found (FirstOfAmplicon:

@@ -1,5 +1,5 @@
-// --fake_models and --variants in --prepare: their options, and the made
-// species added after the prepared references.
+// --fake_models and --variants in --prepare: the made species added after
+// the prepared references.
 #pragma once
 
 #include <vector>
@@ -18,9 +18,6 @@ struct MadeSettings {
   FakeWindow Window;
   bool Any() const { return FakeShare > 0 || VariantShare > 0; }
 };
-
-// Checks the options before anything is read.
-MadeSettings CheckMadeOptions();
 
 // The fake models, then the variants, of the kept references (Abs their
 // abundances before scaling, Names their name= fields), drawn after

@@ -4,79 +4,41 @@
 #include <string>
 #include <vector>
 
-#include "prep/abundance_models.h"
-#include "prep/abundance_table.h"
-#include "prep/amplicon_prepare.h"
-#include "prep/made_prepare.h"
 #include "prep/prepared_files.h"
 #include "prep/reference_names.h"
 #include "prep/reference_set.h"
 #include "seq/seqdb.h"
 #include "util/files.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 
 namespace {
-
-struct PrepareSettings {
-  AbModel Model = AbModel::kUniform;
-  double Param = 0.0;
-  AbundanceTable Profile;  // --abmodel file only
-  AmpliconSettings Amplicons;
-  MadeSettings Made;
-};
-
-// Every option is checked before the references are read, so a mistake
-// costs no time on a large file.
-PrepareSettings CheckPrepareOptions() {
-  if (opt_output.empty()) Die("--prepare needs --output");
-  if (opt_trunclabels)
-    Die("--trunclabels cannot be used with --prepare: the full label goes "
-        "to --mapout");
-  if (optgiven_sample && opt_sample == 0) Die("--sample must be at least 1");
-  PrepareSettings S;
-  S.Model = ParseAbModel(opt_abmodel);
-  if (S.Model == AbModel::kFile && opt_abfile.empty())
-    Die("--abmodel file needs --abfile");
-  if (S.Model != AbModel::kFile && optgiven_abfile)
-    Die("--abfile needs --abmodel file");
-  if (optgiven_abparam && !AbModelHasParam(S.Model))
-    Die("--abparam has no meaning with --abmodel %s", AbModelName(S.Model));
-  S.Param = optgiven_abparam ? opt_abparam : DefaultAbParam(S.Model);
-  if (AbModelHasParam(S.Model)) CheckAbParam(S.Model, S.Param);
-  S.Amplicons = CheckAmpliconOptions();
-  S.Made = CheckMadeOptions();
-  if (S.Model == AbModel::kFile) S.Profile = ReadAbundanceTable(opt_abfile);
-  // Found now rather than after a large reference file has been read.
-  CheckCanCreate(opt_output);
-  if (!opt_mapout.empty()) CheckCanCreate(opt_mapout);
-  return S;
-}
 
 // How the messages name the records made distinct and sampled: whole
 // references, or the amplicons cut from them.
 struct DistinctWording {
   bool Amplicons = false;
+  const std::string &ReferencesPath;
 };
 
 void ReportDuplicates(const DistinctWording &W, unsigned Dropped, unsigned Distinct) {
   if (W.Amplicons) {
     Warning("%u duplicate amplicons dropped (same letters as the amplicon of "
             "an earlier reference in %s, case ignored)",
-            Dropped, opt_prepare.c_str());
+            Dropped, W.ReferencesPath.c_str());
     Log("Prepare: %u duplicate amplicons dropped, %u distinct\n", Dropped, Distinct);
     return;
   }
   Warning("%u duplicate sequences dropped from %s (same letters as an "
           "earlier record, case ignored)",
-          Dropped, opt_prepare.c_str());
+          Dropped, W.ReferencesPath.c_str());
   Log("Prepare: %u duplicate sequences dropped, %u distinct\n", Dropped, Distinct);
 }
 
 // The distinct records of DB (First: FirstWithSameLetters), sampled when
 // asked; draws come first here.
-std::vector<unsigned> DistinctAndSampled(const SeqDB &DB,
+std::vector<unsigned> DistinctAndSampled(const PrepareSettings &S,
+                                         const SeqDB &DB,
                                          const std::vector<unsigned> &First,
                                          const DistinctWording &W) {
   const unsigned Count = DB.GetSeqCount();
@@ -86,21 +48,21 @@ std::vector<unsigned> DistinctAndSampled(const SeqDB &DB,
   const unsigned Distinct = unsigned(Kept.size());
   if (Distinct < Count) ReportDuplicates(W, Count - Distinct, Distinct);
   const char *What = W.Amplicons ? "amplicons" : "sequences";
-  if (optgiven_sample) {
-    if (opt_sample > Distinct)
-      Die("--sample %u is more than the %u distinct %s %s %s", opt_sample,
-          Distinct, What, W.Amplicons ? "from" : "in", opt_prepare.c_str());
-    SampleReferences(Kept, opt_sample);
-    Log("Prepare: %u of %u distinct %s sampled (--randseed %u)\n", opt_sample,
-        Distinct, What, opt_randseed);
+  if (S.Sample) {
+    if (S.SampleCount > Distinct)
+      Die("--sample %u is more than the %u distinct %s %s %s", S.SampleCount,
+          Distinct, What, W.Amplicons ? "from" : "in", S.ReferencesPath.c_str());
+    SampleReferences(Kept, S.SampleCount);
+    Log("Prepare: %u of %u distinct %s sampled (--randseed %u)\n", S.SampleCount,
+        Distinct, What, S.RandSeed);
   }
   return Kept;
 }
 
-void LogReferencesRead(const SeqDB &Refs) {
+void LogReferencesRead(const std::string &Path, const SeqDB &Refs) {
   const unsigned ReadCount = Refs.GetSeqCount();
-  if (ReadCount == 0) Die("No sequences in %s", opt_prepare.c_str());
-  Log("Prepare: %u sequences read from %s\n", ReadCount, opt_prepare.c_str());
+  if (ReadCount == 0) Die("No sequences in %s", Path.c_str());
+  Log("Prepare: %u sequences read from %s\n", ReadCount, Path.c_str());
 }
 
 // Abundance of each kept reference, in their order, before scaling.
@@ -114,10 +76,10 @@ std::vector<double> ModelAbundances(const PrepareSettings &S, const SeqDB &Refs,
       const auto Found = S.Profile.find(Word);
       if (Found == S.Profile.end())
         Die("--abfile %s has no abundance for '%s' (label %s)",
-            opt_abfile.c_str(), Word.c_str(), Refs.GetLabel(Kept[i]));
+            S.ProfilePath.c_str(), Word.c_str(), Refs.GetLabel(Kept[i]));
       Abs[i] = Found->second;
     }
-    Log("Prepare: abundance model file, %s\n", opt_abfile.c_str());
+    Log("Prepare: abundance model file, %s\n", S.ProfilePath.c_str());
     return Abs;
   }
   if (S.Model == AbModel::kUniform) {
@@ -173,20 +135,20 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
 
 // With --primers the map has a row per reference read (AmpliconRows); Seqs
 // holds the letters written.
-void WriteOutputs(const SeqDB &Refs, const SeqDB &Seqs,
+void WriteOutputs(const PrepareSettings &S, const SeqDB &Refs, const SeqDB &Seqs,
                   const std::vector<PreparedSpecies> &Species,
                   const std::vector<AmpliconMapRow> *AmpliconRows) {
-  WritePreparedFasta(opt_output, Seqs, Species);
-  if (!opt_mapout.empty()) {
+  WritePreparedFasta(S.OutputPath, Seqs, Species);
+  if (!S.MapPath.empty()) {
     if (AmpliconRows != nullptr)
-      WriteAmpliconMap(opt_mapout, Refs, *AmpliconRows, Species);
+      WriteAmpliconMap(S.MapPath, Refs, *AmpliconRows, Species);
     else
-      WriteSpeciesMap(opt_mapout, Refs, Species);
+      WriteSpeciesMap(S.MapPath, Refs, Species);
   }
   Log("Prepare: %u species written to %s\n", unsigned(Species.size()),
-      opt_output.c_str());
-  if (!opt_mapout.empty())
-    Log("Prepare: species map written to %s\n", opt_mapout.c_str());
+      S.OutputPath.c_str());
+  if (!S.MapPath.empty())
+    Log("Prepare: species map written to %s\n", S.MapPath.c_str());
 }
 
 std::vector<std::string> SpeciesNames(const SeqDB &Refs,
@@ -200,11 +162,13 @@ std::vector<std::string> SpeciesNames(const SeqDB &Refs,
 // amplicons are what is made distinct, sampled and written.
 void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
   AmplifiedReferences Amplified;
-  AmplifyReferences(Refs, Settings.Amplicons, Amplified);
+  AmplifyReferences(Refs, Settings.ReferencesPath, Settings.Amplicons,
+                    Amplified);
   const SeqDB &Amplicons = Amplified.Amplicons;
   const std::vector<unsigned> First = FirstWithSameLetters(Amplicons);
   const std::vector<unsigned> Kept =
-      DistinctAndSampled(Amplicons, First, DistinctWording{true});
+      DistinctAndSampled(Settings, Amplicons, First,
+                         DistinctWording{true, Settings.ReferencesPath});
   const std::vector<double> Abs = ModelAbundances(Settings, Amplicons, Kept);
   // Fake models and variants are made of the amplicons, as a detector reads
   // them.
@@ -214,13 +178,13 @@ void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
       MakeSpecies(Amplicons, Kept, Abs, Made);
   const std::vector<AmpliconMapRow> Rows =
       MakeAmpliconMapRows(Amplified, First, Species);
-  WriteOutputs(Refs, Amplicons, Species, &Rows);
-  if (opt_quiet) return;
+  WriteOutputs(Settings, Refs, Amplicons, Species, &Rows);
+  if (Settings.Quiet) return;
   AmpliconOutcome Outcome;
   for (unsigned a = 0; a < First.size(); ++a)
     if (First[a] != a) ++Outcome.Duplicates;
   Outcome.Species = unsigned(Species.size());
-  Outcome.OutputName = opt_output;
+  Outcome.OutputName = Settings.OutputPath;
   fputs(FormatAmpliconSummary(DescribePrimerPair(Settings.Amplicons.Pair),
                               Settings.Amplicons.MaxDiffs,
                               Settings.Amplicons.TrimPrimers, Amplified.Counts,
@@ -232,20 +196,22 @@ void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
 
 }  // namespace
 
-void RunPrepare() {
-  const PrepareSettings Settings = CheckPrepareOptions();
-  SeedRandom(opt_randseed);
+void RunPrepare(const PrepareSettings &Settings) {
+  SeedRandom(Settings.RandSeed);
   SeqDB Refs;
-  ReadReferences(opt_prepare, Refs);
-  LogReferencesRead(Refs);
+  ReadReferences(Settings.ReferencesPath, Settings.MinLength,
+                 Settings.MaxLength, Refs);
+  LogReferencesRead(Settings.ReferencesPath, Refs);
   if (Settings.Amplicons.Enabled) {
     PrepareAmplicons(Settings, Refs);
     return;
   }
   const std::vector<unsigned> Kept =
-      DistinctAndSampled(Refs, FirstWithSameLetters(Refs), DistinctWording{});
+      DistinctAndSampled(Settings, Refs, FirstWithSameLetters(Refs),
+                         DistinctWording{false, Settings.ReferencesPath});
   const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
   const std::vector<MadeSpecies> Made = MakeMadeSpecies(
       Settings.Made, Refs, Kept, Abs, SpeciesNames(Refs, Kept));
-  WriteOutputs(Refs, Refs, MakeSpecies(Refs, Kept, Abs, Made), nullptr);
+  WriteOutputs(Settings, Refs, Refs, MakeSpecies(Refs, Kept, Abs, Made),
+               nullptr);
 }

@@ -63,7 +63,9 @@ std::string CheckPrimer(const std::string &Text, const char *Which,
     Die("--primers '%s': the %s primer is empty", Option.c_str(), Which);
   std::string Primer;
   for (size_t i = 0; i < Text.size(); ++i) {
-    const char c = char(toupper((unsigned char)Text[i]));
+    char c = char(toupper((unsigned char)Text[i]));
+    // A primer copied from an RNA sequence reads as the references do.
+    if (c == 'U') c = 'T';
     if (IupacBases(c) == 0)
       Die("--primers '%s': '%c' at position %u of the %s primer is not an "
           "IUPAC nucleotide code (%s)",

@@ -6,7 +6,6 @@
 #include "io/letters.h"
 #include "prep/reference_names.h"
 #include "util/log.h"
-#include "util/options.h"
 #include "util/random.h"
 
 static constexpr const char *kAssertModule = "prep";
@@ -94,12 +93,13 @@ void WarnAboutReferences(const std::string &FileName, const SeqDB &Read) {
 
 }  // namespace
 
-void ReadReferences(const std::string &FileName, SeqDB &DB) {
+void ReadReferences(const std::string &FileName, unsigned MinLength,
+                    unsigned MaxLength, SeqDB &DB) {
   // Gaps are dropped: a prepared species is an unaligned sequence. Labels
   // stay whole: the map keeps the original label in full.
   FastaReadOptions Options;
-  Options.MinLength = opt_minlen;
-  Options.MaxLength = opt_maxlen;
+  Options.MinLength = MinLength;
+  Options.MaxLength = MaxLength;
   Options.TruncLabels = false;
   Options.Forgiving = true;
   DB.FromFasta(FileName, false, Options);

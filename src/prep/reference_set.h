@@ -8,9 +8,10 @@
 #include "seq/seqdb.h"
 
 // Reads any nucleotide FASTA with the project's reader: full labels, the
-// --minlen/--maxlen filter, letters as read (non-letters dropped).
-// The one call of the reader in --prepare.
-void ReadReferences(const std::string &FileName, SeqDB &DB);
+// --minlen/--maxlen filter (MinLength, MaxLength), letters as read
+// (non-letters dropped). The one call of the reader in --prepare.
+void ReadReferences(const std::string &FileName, unsigned MinLength,
+                    unsigned MaxLength, SeqDB &DB);
 
 // Per record, the index of the first record with the same letters, case
 // ignored (its own index when no earlier record has them).

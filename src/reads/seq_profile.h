@@ -37,6 +37,7 @@ struct SeqProfile {
   double deletion_rate[2];    // per template base, R1 and R2
   const char *instrument;     // the header's first field
   const char *flowcell;
+  unsigned read_length;       // the instrument's cycles per read
 };
 
 // Written qualities stay in this range: vsearch refuses qualities above 41

@@ -10,6 +10,7 @@
 
 #include "reads/quality_model.h"
 #include "reads/seq_profile.h"
+#include "util/option_defaults.h"
 
 namespace reads {
 
@@ -19,13 +20,13 @@ struct SequencingSettings {
   // only names the instrument); null: the profile's quality curve.
   const QualityModel *model = nullptr;
   bool nominal_errors = false;  // errors at 10^(-Q/10), not the model's
-  unsigned read_length = 250;
-  bool paired = true;
+  unsigned read_length = option_default::read_length;
+  bool paired = option_default::paired;
   std::string fastq_dir;
-  std::string sample_name = "mivra";
+  std::string sample_name = option_default::sample_name;
   std::string readtruth;  // empty: none; ".gz": gzip-compressed
   double pcr_rate = 0.0;  // per base per cycle; 0: none
-  unsigned pcr_cycles = 25;
+  unsigned pcr_cycles = option_default::pcr_cycles;
   uint32_t randseed = 0;
   bool background = false;  // compress on threads beside the reads
 };

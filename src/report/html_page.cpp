@@ -8,7 +8,7 @@
 #include "io/output_stream.h"
 #include "report/svg_chart.h"
 #include "util/files.h"
-#include "util/options.h"
+#include "util/revision.h"
 
 namespace report {
 
@@ -69,8 +69,9 @@ std::string SummaryTable(const std::string &id, const SummaryRows &rows) {
   return html + "</table>\n";
 }
 
-std::string OptionsSection() {
-  const std::vector<std::string> &words = GetArgList();
+std::string OptionsSection(const RunSettings &settings) {
+  const std::vector<std::string> &words = settings.command_line;
+  const SimParams &params = settings.params;
   std::string line = "mivra";
   for (size_t i = 1; i < words.size(); ++i) line += " " + words[i];
   auto num = [](double v) {
@@ -82,16 +83,16 @@ std::string OptionsSection() {
     return std::to_string(v) + (v == UINT_MAX ? " (no limit)" : "");
   };
   const std::vector<std::pair<std::string, std::string>> values = {
-      {"mivra_iters", std::to_string(opt_mivra_iters)},
-      {"mivra_nperiter", std::to_string(opt_mivra_nperiter)},
-      {"mivra_divlo", num(opt_mivra_divlo)},
-      {"mivra_divhi", num(opt_mivra_divhi)},
-      {"mivra_minm", std::to_string(opt_mivra_minm)},
-      {"mivra_maxm", limit(opt_mivra_maxm)},
-      {"mivra_acc", limit(opt_mivra_acc)},
-      {"mivra_abfactor", num(opt_mivra_abfactor)},
-      {"k", std::to_string(opt_k)},
-      {"randseed", std::to_string(opt_randseed)},
+      {"mivra_iters", std::to_string(params.Iterations)},
+      {"mivra_nperiter", std::to_string(params.ChimerasPerIteration)},
+      {"mivra_divlo", num(params.Accept.IdentityLow)},
+      {"mivra_divhi", num(params.Accept.IdentityHigh)},
+      {"mivra_minm", std::to_string(params.Accept.MinSegments)},
+      {"mivra_maxm", limit(params.Accept.MaxSegments)},
+      {"mivra_acc", limit(params.Accept.AcceptLimit)},
+      {"mivra_abfactor", num(params.Abundance.Factor)},
+      {"k", std::to_string(params.Words.WordLength)},
+      {"randseed", std::to_string(params.RandSeed)},
   };
   std::string html =
       "<section id=\"options\">\n<h2>Options</h2>\n<p class=\"mono cmdline\">" +

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "report/run_stats.h"
 #include "report/run_summary.h"
 
 namespace report {
@@ -16,7 +17,7 @@ std::string SummaryTable(const std::string &id, const SummaryRows &rows);
 
 // The command line (program name left out) and the values of the main
 // simulation options, as a section.
-std::string OptionsSection();
+std::string OptionsSection(const RunSettings &settings);
 
 // Writes `html` to `path` as an output of the run (io/output_stream.h), so
 // that a failed write never leaves a page that looks finished.

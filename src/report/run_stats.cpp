@@ -1,9 +1,8 @@
 #include "report/run_stats.h"
 
-#include "truth/score_table.h"
+#include "score/score_table.h"
 #include "seq/seqdb.h"
 #include "sim/run.h"
-#include "util/options.h"
 
 namespace report {
 
@@ -23,6 +22,10 @@ ChimeraFacts FactsOf(const CommittedChimera &record) {
 
 }  // namespace
 
+RunStatsCollector::RunStatsCollector(const RunSettings &settings) {
+  stats_.settings = settings;
+}
+
 void RunStatsCollector::Add(const CommittedChimera &record) {
   stats_.last_iteration = record.Iter;
   switch (record.Destination) {
@@ -41,7 +44,7 @@ void RunStatsCollector::Add(const CommittedChimera &record) {
 void RunStatsCollector::Finish(const RunFinish &finish) {
   stats_.species = finish.SpeciesCount;
   stats_.end = finish.End;
-  stats_.iterations_asked = opt_mivra_iters;
+  stats_.iterations_asked = stats_.settings.params.Iterations;
   RejectCounts &r = stats_.rejects;
   r.same_segment = finish.Counters.SameSegRejectCount;
   r.word_mismatch = finish.Counters.WordMismatchCount;
@@ -80,8 +83,8 @@ std::vector<uint64_t> CountBySegments(const std::vector<ChimeraFacts> &chimeras)
 
 std::vector<uint64_t> CountByIdentityBin(
     const std::vector<ChimeraFacts> &chimeras) {
-  std::vector<uint64_t> counts(truth::IdentityBins().size(), 0);
-  for (const ChimeraFacts &c : chimeras) ++counts[truth::IdentityBinIndex(c.top)];
+  std::vector<uint64_t> counts(score::IdentityBins().size(), 0);
+  for (const ChimeraFacts &c : chimeras) ++counts[score::IdentityBinIndex(c.top)];
   return counts;
 }
 

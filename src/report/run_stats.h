@@ -10,6 +10,7 @@
 
 #include "sim/committed_chimera.h"
 #include "sim/run.h"
+#include "sim/sim_params.h"
 
 namespace report {
 
@@ -42,7 +43,15 @@ struct RejectCounts {
   }
 };
 
+// What the run was asked for, as the front door gave it: the summary and the
+// page show it beside what the run made.
+struct RunSettings {
+  SimParams params;
+  std::vector<std::string> command_line;  // word 0 the program name
+};
+
 struct RunStats {
+  RunSettings settings;
   unsigned species = 0;
   RunEnd end = RunEnd::kCompleted;
   unsigned iterations_asked = 0;
@@ -60,6 +69,7 @@ struct RunStats {
 // finishing step has run.
 class RunStatsCollector {
  public:
+  explicit RunStatsCollector(const RunSettings &settings);
   void Add(const CommittedChimera &record);
   // The final community and the reject counters, at the end of the run.
   void Finish(const RunFinish &finish);

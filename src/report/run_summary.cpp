@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "truth/score_table.h"
-#include "util/options.h"
+#include "score/score_table.h"
 
 namespace report {
 
@@ -36,7 +35,7 @@ std::string IdentityCounts(const std::vector<ChimeraFacts> &chimeras) {
   std::string text;
   for (size_t i = 0; i < counts.size(); ++i) {
     if (i > 0) text += "  ";
-    text += truth::IdentityBins()[i] + ":" + Number(counts[i]);
+    text += score::IdentityBins()[i] + ":" + Number(counts[i]);
   }
   return text;
 }
@@ -58,7 +57,7 @@ std::string StopText(const RunStats &stats) {
   if (stats.end == RunEnd::kCompleted)
     return Number(stats.iterations_asked) + " of " +
            Number(stats.iterations_asked) + " iterations done";
-  return "accept limit (--mivra_acc " + Number(opt_mivra_acc) +
+  return "accept limit (--mivra_acc " + Number(stats.settings.params.Accept.AcceptLimit) +
          ") reached in iteration " + Number(stats.last_iteration + 1) +
          " of " + Number(stats.iterations_asked);
 }

@@ -14,7 +14,7 @@ double Ratio(uint64_t num, uint64_t den) {
   return den == 0 ? std::nan("") : double(num) / double(den);
 }
 
-std::string Counts(const truth::ScoreCounts &c) {
+std::string Counts(const score::ScoreCounts &c) {
   return " data-tp=\"" + std::to_string(c.tp) + "\" data-fp=\"" +
          std::to_string(c.fp) + "\" data-fn=\"" + std::to_string(c.fn) +
          "\" data-tn=\"" + std::to_string(c.tn) + "\"";
@@ -22,7 +22,7 @@ std::string Counts(const truth::ScoreCounts &c) {
 
 // Sensitivity (tp of tp+fn) and precision (tp of tp+fp) for the lines of
 // one scope, the fraction written over each bar.
-std::string ScopeFigure(const std::vector<truth::ScoreLine> &lines,
+std::string ScopeFigure(const std::vector<score::ScoreLine> &lines,
                         const std::string &scope, const std::string &id,
                         const std::string &title, const std::string &x_title) {
   BarChart chart;
@@ -35,9 +35,9 @@ std::string ScopeFigure(const std::vector<truth::ScoreLine> &lines,
   chart.y_title = "sensitivity, precision (%)";
   chart.ratio_axis = true;
   BarSeries sens{"sensitivity", {}, {}, {}}, prec{"precision", {}, {}, {}};
-  for (const truth::ScoreLine &line : lines) {
+  for (const score::ScoreLine &line : lines) {
     if (line.scope != scope) continue;
-    const truth::ScoreCounts &c = line.counts;
+    const score::ScoreCounts &c = line.counts;
     chart.categories.push_back(line.bin);
     sens.values.push_back(Ratio(c.tp, c.tp + c.fn));
     sens.notes.push_back(c.tp + c.fn ? std::to_string(c.tp) + "/" +
@@ -55,7 +55,7 @@ std::string ScopeFigure(const std::vector<truth::ScoreLine> &lines,
   return RenderBarChart(chart);
 }
 
-std::string ScoreTable(const std::vector<truth::ScoreLine> &lines) {
+std::string ScoreTable(const std::vector<score::ScoreLine> &lines) {
   std::string html =
       "<section id=\"score\">\n<h2>Score table</h2>\n<table id=\"score-table\">\n"
       "<tr><th>scope</th><th>bin</th><th class=\"num\">tp</th><th class=\"num\">"
@@ -68,8 +68,8 @@ std::string ScoreTable(const std::vector<truth::ScoreLine> &lines) {
     snprintf(text, sizeof text, "%.4f", double(n) / double(d));  // as the TSV
     return std::string(text);
   };
-  for (const truth::ScoreLine &line : lines) {
-    const truth::ScoreCounts &c = line.counts;
+  for (const score::ScoreLine &line : lines) {
+    const score::ScoreCounts &c = line.counts;
     html += "<tr class=\"score-row\"><td>" + HtmlEscape(line.scope) + "</td><td>" +
             HtmlEscape(line.bin) + "</td>";
     for (uint64_t n : {c.tp, c.fp, c.fn, c.tn, c.unsure})
@@ -84,7 +84,7 @@ std::string ScoreTable(const std::vector<truth::ScoreLine> &lines) {
 
 }  // namespace
 
-std::string ScoreReportHtml(const std::vector<truth::ScoreLine> &lines,
+std::string ScoreReportHtml(const std::vector<score::ScoreLine> &lines,
                             const std::string &heading) {
   std::string body = "<p id=\"score-heading\">" + HtmlEscape(heading) + "</p>\n";
   body += ScopeFigure(lines, "identity", "fig-score-identity",

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "truth/score_table.h"
+#include "score/score_table.h"
 
 namespace report {
 
 // `heading` is the line --score prints above its table.
-std::string ScoreReportHtml(const std::vector<truth::ScoreLine> &lines,
+std::string ScoreReportHtml(const std::vector<score::ScoreLine> &lines,
                             const std::string &heading);
 
 }  // namespace report

@@ -6,7 +6,6 @@
 #include "report/html_page.h"
 #include "report/run_summary.h"
 #include "report/svg_chart.h"
-#include "util/options.h"
 
 namespace report {
 
@@ -15,7 +14,9 @@ namespace {
 const char *const kCommunity = "community";
 const char *const kAccepted = "accepted";
 
-bool HasAcceptWindow() { return opt_mivra_divlo < opt_mivra_divhi; }
+bool HasAcceptWindow(const AcceptWindow &accept) {
+  return accept.IdentityLow < accept.IdentityHigh;
+}
 
 std::string Range(unsigned lo, unsigned hi) {
   return std::to_string(lo) + "-" + std::to_string(hi);
@@ -45,7 +46,9 @@ std::string IdentityFigure(const RunStats &stats) {
   double lowest = 100.0;
   for (const auto *set : {&WrittenCommunity(stats), &stats.accepted})
     for (const ChimeraFacts &c : *set) lowest = std::min(lowest, c.top);
-  if (HasAcceptWindow()) lowest = std::min(lowest, std::max(0.0, opt_mivra_divlo));
+  const AcceptWindow &accept = stats.settings.params.Accept;
+  if (HasAcceptWindow(accept))
+    lowest = std::min(lowest, std::max(0.0, accept.IdentityLow));
   const unsigned width = IdentityBinWidth(lowest);
   const unsigned low =
       unsigned(std::clamp(std::floor(lowest), 0.0, 99.0)) / width * width;
@@ -70,10 +73,11 @@ std::string IdentityFigure(const RunStats &stats) {
   };
   chart.series = {CountSeries(kCommunity, WrittenCommunity(stats), bins, bin_of),
                   CountSeries(kAccepted, stats.accepted, bins, bin_of)};
-  if (HasAcceptWindow()) {
-    chart.band = {(opt_mivra_divlo - low) / width, (opt_mivra_divhi - low) / width};
-    chart.band_label = "accept window " + ShortNumber(opt_mivra_divlo, 3) +
-                       "-" + ShortNumber(opt_mivra_divhi, 3) + "%";
+  if (HasAcceptWindow(accept)) {
+    chart.band = {(accept.IdentityLow - low) / width,
+                  (accept.IdentityHigh - low) / width};
+    chart.band_label = "accept window " + ShortNumber(accept.IdentityLow, 3) +
+                       "-" + ShortNumber(accept.IdentityHigh, 3) + "%";
   } else {
     chart.caption += " This run had no accept window.";
   }
@@ -159,7 +163,7 @@ std::string SimulationReportHtml(const RunStats &stats) {
             "before the community was finished: no rank-abundance curve.</p>\n";
   else
     body += RankFigure(stats);
-  body += OptionsSection();
+  body += OptionsSection(stats.settings);
   return HtmlPage("mivra simulation report", body);
 }
 

@@ -1,8 +1,7 @@
 // A sample's --readtruth rows as the combined table holds them. Each
 // sample's run numbers its records from 0, so its keys move past the
-// records of the samples before it, exactly as its truth rows do; its read
-// ids restart with each sample (each is a run of its own), so a last
-// column names the sample.
+// records of the samples before it, exactly as its truth rows do, and a
+// last column names the sample.
 #pragma once
 
 #include <functional>

@@ -9,13 +9,17 @@
 
 #include "io/byte_source.h"
 #include "seq/seqinfo.h"
+#include "util/option_defaults.h"
 
-// What a reader keeps and how it cuts labels. The defaults are those of the
-// command line (--minlen 10, --maxlen 10000, no --trunclabels).
+// What a reader keeps and how it cuts labels. The defaults are those of
+// --minlen, --maxlen and --trunclabels.
 struct FastaReadOptions {
-  unsigned MinLength = 10;     // shorter records are discarded
-  unsigned MaxLength = 10000;  // longer records are discarded; 0: no bound
-  bool TruncLabels = false;    // cut each label at its first white space
+  // Shorter records are discarded.
+  unsigned MinLength = option_default::minlen;
+  // Longer records are discarded; 0: no bound.
+  unsigned MaxLength = option_default::maxlen;
+  // Cut each label at its first white space.
+  bool TruncLabels = option_default::trunclabels;
   // For files other tools wrote (references, a detector's calls): a UTF-8
   // byte order mark, blank lines and ';' comments before the first record
   // are skipped, and a record longer than the buffer is dropped by

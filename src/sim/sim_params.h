@@ -1,19 +1,20 @@
 // What a simulation run is told: every setting of the run as plain values,
 // filled once by the command from its options and passed down. Nothing in
-// this module reads the command line. The defaults are those of the
-// options, so that a test can change only what it is about.
+// this module reads the command line. The defaults are the options' own,
+// from the option table, so that a test can change only what it is about.
 #pragma once
 
-#include <climits>
 #include <string>
 
 #include "align/alnparams.h"
 #include "seq/sfasta.h"
+#include "util/option_defaults.h"
 
 // The words two parents share at a breakpoint (--k, --flank).
 struct WordIndexParams {
-  unsigned WordLength = 10;  // k; at most kMaxWordLength
-  unsigned Flank = 10;       // letters at each end no word may cover
+  unsigned WordLength = option_default::k;  // at most kMaxWordLength
+  // Letters at each end no word may cover.
+  unsigned Flank = option_default::flank;
 };
 
 // Word codes must fit 4^k in 32 bits.
@@ -25,11 +26,13 @@ constexpr unsigned kMaxNoisePct = 100;
 // the accepts end the run (--mivra_minm, --mivra_maxm, --mivra_divlo,
 // --mivra_divhi, --mivra_acc).
 struct AcceptWindow {
-  unsigned MinSegments = 0;
-  unsigned MaxSegments = UINT_MAX;
-  double IdentityLow = 0.0;   // top identity at least this percent
-  double IdentityHigh = 0.0;  // and below this one (0 to 0 accepts nothing)
-  unsigned AcceptLimit = UINT_MAX;
+  unsigned MinSegments = option_default::mivra_minm;
+  unsigned MaxSegments = option_default::mivra_maxm;
+  // Top identity at least IdentityLow percent and below IdentityHigh (0 to
+  // 0 accepts nothing).
+  double IdentityLow = option_default::mivra_divlo;
+  double IdentityHigh = option_default::mivra_divhi;
+  unsigned AcceptLimit = option_default::mivra_acc;
   // The limit was given: accepts then count as progress of a stuck
   // iteration, and the look-ahead sizes its window by them.
   bool AcceptLimitGiven = false;
@@ -38,10 +41,13 @@ struct AcceptWindow {
 // A chimera's abundance (--mivra_abfactor, --mivra_chab,
 // --mivra_abnoisepct) and the species' initial ones (--mivra_expab).
 struct AbundanceParams {
-  double Factor = double(1e-8f);  // of the last iteration; doubles back
-  double FixedChimera = 0.0;      // when not 0, every chimera's abundance
-  unsigned NoisePct = 0;          // at most kMaxNoisePct
-  unsigned ExpectedAbundance = 0;  // when not 0, species get N, N/2, ...
+  // Of the last iteration; it doubles going back.
+  double Factor = option_default::mivra_abfactor;
+  // When not 0, every chimera's abundance.
+  double FixedChimera = option_default::mivra_chab;
+  unsigned NoisePct = option_default::mivra_abnoisepct;  // at most kMaxNoisePct
+  // When not 0, species get N, N/2, ...
+  unsigned ExpectedAbundance = option_default::mivra_expab;
 };
 
 struct SimParams {
@@ -49,13 +55,13 @@ struct SimParams {
   std::string OutputPath;  // --output; empty: not written
   std::string AccOutPath;  // --accout; empty: not written
   FastaReadOptions SpeciesRead;  // --minlen, --maxlen, --trunclabels
-  unsigned RandSeed = 0;
-  unsigned Iterations = 10;
-  unsigned ChimerasPerIteration = 256;
+  unsigned RandSeed = option_default::randseed;
+  unsigned Iterations = option_default::mivra_iters;
+  unsigned ChimerasPerIteration = option_default::mivra_nperiter;
   WordIndexParams Words;
   AbundanceParams Abundance;
   AcceptWindow Accept;
   AlignScores Scores;  // --match, --mismatch
   // --threads: 0 is one per available core (RunThreadCount).
-  unsigned Threads = 0;
+  unsigned Threads = option_default::threads;
 };

@@ -38,13 +38,22 @@ std::optional<double> SkewOf(const TruthRow &row) {
 }
 
 void UseReadsForSkew(std::vector<TruthRow> &rows) {
+  // A detector sees sequences, not records: a chimera made more than once,
+  // or a parent whose letters another record shares, counts every read of
+  // those letters, as the dereplicated file gives them.
+  std::unordered_map<std::string, unsigned> sequence_reads;
+  for (const TruthRow &row : rows)
+    if (row.reads && row.derep) sequence_reads[*row.derep] += *row.reads;
+  const auto reads_of_sequence = [&](const TruthRow &row) {
+    return row.derep ? sequence_reads.at(*row.derep) : *row.reads;
+  };
   std::unordered_map<std::string, unsigned> species_reads;
   for (const TruthRow &row : rows)
     if (row.kind == TruthKind::kSpecies && row.reads)
-      species_reads.emplace(row.top, *row.reads);
+      species_reads.emplace(row.top, reads_of_sequence(row));
   for (TruthRow &row : rows) {
     if (row.kind != TruthKind::kChimera || !row.reads) continue;
-    row.chimera_abundance = double(*row.reads);
+    row.chimera_abundance = double(reads_of_sequence(row));
     std::vector<ParentAbundance> in_reads;
     for (const std::string &parent : row.parents) {
       const auto found = species_reads.find(parent);

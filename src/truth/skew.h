@@ -23,9 +23,11 @@ size_t SkewBinIndex(double skew);
 // read: no detector saw it).
 std::optional<double> SkewOf(const TruthRow &row);
 
-// For every chimera row with reads, the abundances become reads: its own,
-// and each parent's from the species row of that name with reads (a parent
-// without such a row keeps none, and the row then has no skew).
+// For every chimera row with reads, the abundances become reads of its
+// sequence: every read of the records with its letters (the rows sharing its
+// derep label), and each parent's the same way from the species row of that
+// name with reads (a parent without such a row keeps none, and the row then
+// has no skew).
 void UseReadsForSkew(std::vector<TruthRow> &rows);
 
 }  // namespace truth

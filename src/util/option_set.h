@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/option_row.h"
+
 enum class OptionType { kFlag, kToggle, kUint, kFloat, kStr };
 
 struct OptionInfo {
@@ -21,8 +23,15 @@ struct OptionInfo {
   std::string ShortName;
   OptionType Type = OptionType::kFlag;
   std::string Help;
+  // The rest of the option's row in util/option_table.h.
+  option_row::Group Group = option_row::kOutput;
+  unsigned Commands = 0;  // option_row::Commands bits
   // Left out of the --logopts listing unless given.
   bool ListedOnlyWhenGiven = false;
+  bool SetBySamples = false;
+  std::string Needs;  // empty: needs no other option
+  // Place in the table, which orders the checks of what each option needs.
+  unsigned Row = 0;
 };
 
 // Ordered by long name in byte order; every walk over options uses it.
@@ -32,6 +41,8 @@ const OptionSet &GetOptionSet();
 // Empties the set and defines every option of the program's table, which
 // also puts every variable back to its default and clears its given flag.
 void DefineAllOptions();
+// The Define*Option functions define an option by its value alone, with
+// the row's other words at their defaults (a test defines options so).
 void ClearOptionSet();
 
 void DefineFlagOption(const std::string &long_name,
@@ -63,9 +74,8 @@ const OptionInfo *FindShortOption(char letter);
 // that are not exactly a number of the type are command-line errors.
 void SetOptionValue(const OptionInfo &info, const std::string &text);
 
-// The --help groups in the order --help lists them; the last, "Other",
-// holds any option no group names (none, in a complete table).
-extern const char *const kUngroupedOptionsTitle;
+// The titles of the --help groups in the order --help lists them, and the
+// title of the group `long_name` is listed under ("" for no option).
 std::vector<std::string> OptionGroupTitles();
 std::string OptionGroupTitle(const std::string &long_name);
 

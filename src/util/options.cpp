@@ -1,12 +1,14 @@
 // The option variables and the option set: definitions, lookup and the
-// conversion of values. Only the parser (and SetKIfNotGiven) writes the
-// variables; the rest of the program sees them through const references.
+// conversion of values. Only the parser writes the variables; the rest of
+// the program sees them through const references.
 #include "util/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "util/decimal.h"
 #include "util/log.h"
@@ -17,23 +19,22 @@ namespace {
 // Every option's value and given flag. The values start at their defaults
 // so that code run before parsing (tests, mostly) sees sensible settings.
 struct OptionStore {
-#define MIVRA_FLAG(name, short_name, help) \
-  bool name = false;                       \
+#define MIVRA_FLAG(name, ...) \
+  bool name = false;          \
   bool given_##name = false;
-#define MIVRA_TOGGLE(name, def, help) \
-  bool name = def;                    \
+#define MIVRA_TOGGLE(name, def, ...) \
+  bool name = def;                   \
   bool given_##name = false;
-#define MIVRA_UINT(name, def, help) \
-  unsigned name = def;              \
+#define MIVRA_UINT(name, def, ...) \
+  unsigned name = def;             \
   bool given_##name = false;
-#define MIVRA_FLOAT(name, def, help) \
-  double name = def;                 \
+#define MIVRA_FLOAT(name, def, ...) \
+  double name = def;                \
   bool given_##name = false;
-#define MIVRA_STR(name, def, help) \
-  std::string name = def;          \
+#define MIVRA_STR(name, def, ...) \
+  std::string name = def;         \
   bool given_##name = false;
 #include "util/option_table.h"
-#include "util/option_table_more.h"
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
@@ -44,8 +45,9 @@ OptionStore g_Store;
 
 OptionSet g_OptionSet;
 
-// Set while the rows of option_table_more.h are being defined.
-bool g_DefiningMore = false;
+const char *const kGroupTitles[option_row::kGroupCount] = {
+    "Files",      "Simulation", "Alignment", "Benchmark",
+    "Sequencing", "Real runs",  "Samples",   "Output"};
 
 OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
                     OptionType type, const std::string &help, bool *given) {
@@ -55,7 +57,6 @@ OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
   info.Type = type;
   info.Help = help;
   info.Given = given;
-  info.ListedOnlyWhenGiven = g_DefiningMore;
   *given = false;
   return info;
 }
@@ -90,23 +91,22 @@ double ParseFloatValue(const OptionInfo &info, const std::string &text) {
 
 }  // namespace
 
-#define MIVRA_FLAG(name, short_name, help) \
-  const bool &opt_##name = g_Store.name;   \
-  const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_TOGGLE(name, def, help)    \
+#define MIVRA_FLAG(name, ...)          \
   const bool &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_UINT(name, def, help)          \
+#define MIVRA_TOGGLE(name, ...)          \
+  const bool &opt_##name = g_Store.name; \
+  const bool &optgiven_##name = g_Store.given_##name;
+#define MIVRA_UINT(name, ...)                \
   const unsigned &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_FLOAT(name, def, help)       \
+#define MIVRA_FLOAT(name, ...)             \
   const double &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
-#define MIVRA_STR(name, def, help)              \
+#define MIVRA_STR(name, ...)                    \
   const std::string &opt_##name = g_Store.name; \
   const bool &optgiven_##name = g_Store.given_##name;
 #include "util/option_table.h"
-#include "util/option_table_more.h"
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
@@ -162,30 +162,94 @@ std::vector<std::string> OptionWords(const std::string &long_name) {
   return {};
 }
 
+namespace {
+
+// Gives the option just defined the rest of its row.
+void SetRowWords(const std::string &long_name, option_row::Group group,
+                 unsigned commands, option_row::Listing listing,
+                 option_row::SamplesRun samples, const char *needs,
+                 unsigned row) {
+  OptionInfo &info = g_OptionSet.at(long_name);
+  info.Group = group;
+  info.Commands = commands;
+  info.ListedOnlyWhenGiven = (listing == option_row::kLoggedWhenGiven);
+  info.SetBySamples = (samples == option_row::kSetBySamples);
+  info.Needs = needs;
+  info.Row = row;
+}
+
+}  // namespace
+
 void DefineAllOptions() {
+  using namespace option_row;
   ClearOptionSet();
-#define MIVRA_FLAG(name, short_name, help)                 \
-  DefineFlagOption(#name, short_name, help, &g_Store.name, \
-                   &g_Store.given_##name);
-#define MIVRA_TOGGLE(name, def, help)                      \
-  DefineToggleOption(#name, "-", def, help, &g_Store.name, \
-                     &g_Store.given_##name);
-#define MIVRA_UINT(name, def, help) \
-  DefineUintOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
-#define MIVRA_FLOAT(name, def, help)                      \
-  DefineFloatOption(#name, "-", def, help, &g_Store.name, \
-                    &g_Store.given_##name);
-#define MIVRA_STR(name, def, help) \
-  DefineStrOption(#name, "-", def, help, &g_Store.name, &g_Store.given_##name);
+  unsigned row = 0;
+#define MIVRA_ROW(name, group, commands, listing, samples, needs) \
+  SetRowWords(#name, group, commands, listing, samples, needs, row++);
+#define MIVRA_FLAG(name, short_name, group, commands, listing, samples, \
+                   needs, help)                                         \
+  DefineFlagOption(#name, short_name, help, &g_Store.name,              \
+                   &g_Store.given_##name);                              \
+  MIVRA_ROW(name, group, commands, listing, samples, needs)
+#define MIVRA_TOGGLE(name, def, group, commands, listing, samples, needs, \
+                     help)                                                \
+  DefineToggleOption(#name, "-", def, help, &g_Store.name,                \
+                     &g_Store.given_##name);                              \
+  MIVRA_ROW(name, group, commands, listing, samples, needs)
+#define MIVRA_UINT(name, def, group, commands, listing, samples, needs, \
+                   help)                                                \
+  DefineUintOption(#name, "-", def, help, &g_Store.name,                \
+                   &g_Store.given_##name);                              \
+  MIVRA_ROW(name, group, commands, listing, samples, needs)
+#define MIVRA_FLOAT(name, def, group, commands, listing, samples, needs, \
+                    help)                                                \
+  DefineFloatOption(#name, "-", def, help, &g_Store.name,                \
+                    &g_Store.given_##name);                              \
+  MIVRA_ROW(name, group, commands, listing, samples, needs)
+#define MIVRA_STR(name, def, group, commands, listing, samples, needs, help) \
+  DefineStrOption(#name, "-", def, help, &g_Store.name,                      \
+                  &g_Store.given_##name);                                    \
+  MIVRA_ROW(name, group, commands, listing, samples, needs)
 #include "util/option_table.h"
-  g_DefiningMore = true;
-#include "util/option_table_more.h"
-  g_DefiningMore = false;
+#undef MIVRA_ROW
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
 #undef MIVRA_FLOAT
 #undef MIVRA_STR
+}
+
+std::vector<std::string> OptionGroupTitles() {
+  return std::vector<std::string>(std::begin(kGroupTitles),
+                                  std::end(kGroupTitles));
+}
+
+std::string OptionGroupTitle(const std::string &long_name) {
+  const auto found = g_OptionSet.find(long_name);
+  return found == g_OptionSet.end() ? "" : kGroupTitles[found->second.Group];
+}
+
+unsigned OptionCommands(const std::string &long_name) {
+  const auto found = g_OptionSet.find(long_name);
+  return found == g_OptionSet.end() ? 0 : found->second.Commands;
+}
+
+bool OptionSetBySamples(const std::string &long_name) {
+  const auto found = g_OptionSet.find(long_name);
+  return found != g_OptionSet.end() && found->second.SetBySamples;
+}
+
+std::vector<std::string> OptionsNeeding(const std::string &needed) {
+  std::vector<const OptionInfo *> rows;
+  for (const auto &entry : g_OptionSet)
+    if (entry.second.Needs == needed) rows.push_back(&entry.second);
+  std::sort(rows.begin(), rows.end(),
+            [](const OptionInfo *a, const OptionInfo *b) {
+              return a->Row < b->Row;
+            });
+  std::vector<std::string> names;
+  for (const OptionInfo *info : rows) names.push_back(info->LongName);
+  return names;
 }
 
 void DefineFlagOption(const std::string &long_name,
@@ -288,8 +352,4 @@ void SetOptionValue(const OptionInfo &info, const std::string &text) {
       *info.BoolValue = true;
       break;
   }
-}
-
-void SetKIfNotGiven(unsigned k) {
-  if (!g_Store.given_k) g_Store.k = k;
 }

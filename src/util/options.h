@@ -1,29 +1,31 @@
 // Command-line options. Each option has a process-wide value opt_<name> and
-// a given flag optgiven_<name>. They are read-only to the rest of the
-// program: only the parser writes them (and the run driver's --k default,
-// through SetKIfNotGiven).
+// a given flag optgiven_<name>, both from its row of util/option_table.h.
+// They are read-only to the rest of the program: only the parser writes
+// them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#define MIVRA_FLAG(name, short_name, help) \
-  extern const bool &opt_##name;           \
+#include "util/option_row.h"
+#include "util/revision.h"
+
+#define MIVRA_FLAG(name, ...)  \
+  extern const bool &opt_##name; \
   extern const bool &optgiven_##name;
-#define MIVRA_TOGGLE(name, def, help) \
-  extern const bool &opt_##name;      \
+#define MIVRA_TOGGLE(name, ...)  \
+  extern const bool &opt_##name; \
   extern const bool &optgiven_##name;
-#define MIVRA_UINT(name, def, help) \
+#define MIVRA_UINT(name, ...)        \
   extern const unsigned &opt_##name; \
   extern const bool &optgiven_##name;
-#define MIVRA_FLOAT(name, def, help) \
-  extern const double &opt_##name;   \
+#define MIVRA_FLOAT(name, ...)     \
+  extern const double &opt_##name; \
   extern const bool &optgiven_##name;
-#define MIVRA_STR(name, def, help)      \
+#define MIVRA_STR(name, ...)            \
   extern const std::string &opt_##name; \
   extern const bool &optgiven_##name;
 #include "util/option_table.h"
-#include "util/option_table_more.h"
 #undef MIVRA_FLAG
 #undef MIVRA_TOGGLE
 #undef MIVRA_UINT
@@ -43,9 +45,6 @@ std::string UsageText();
 // read from option files.
 const std::vector<std::string> &GetArgList();
 
-// The run driver's one write: --k becomes `k` when it was not given.
-void SetKIfNotGiven(unsigned k);
-
 // Splits `text` at `sep`; the NUL character means white space.
 void Split(const std::string &text, std::vector<std::string> &fields,
            char sep);
@@ -61,12 +60,18 @@ std::vector<std::string> GivenOptionNames();
 // when the option was not given.
 std::vector<std::string> OptionWords(const std::string &long_name);
 
+// What the row of `long_name` says (see util/option_table.h): the
+// option_row::Commands bits of the commands that take it (0: no such
+// option), and whether a --samples run sets it itself.
+unsigned OptionCommands(const std::string &long_name);
+bool OptionSetBySamples(const std::string &long_name);
+
+// The options whose row says they need `needed`, in table order.
+std::vector<std::string> OptionsNeeding(const std::string &needed);
+
 // Writes every option's value to the log.
 void LogOptions();
 
-// Build constants shown by --version and --svnmods.
-extern const char *const kRevisionText;
-extern const char *const kLocalModsText;
 
 // Test seam: restores every option to its default and parses `words` (word 0
 // the program name) with the same rules, but without the actions that follow

@@ -1,10 +1,12 @@
 // The three places a user reads about options - mivra --help, the manual
 // page the build makes (mivra.1) and the option reference docs/options.md -
-// against the option table itself, read as text from its headers: every
+// against the option table itself, read as text from its header: every
 // option of the table is in each, under the group --help gives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -26,8 +28,7 @@ using Names = std::vector<std::string>;
 // Group title -> the options listed under it, in the order listed.
 using Groups = std::map<std::string, Names>;
 
-const char *const kTableHeaders[] = {"src/util/option_table.h",
-                                     "src/util/option_table_more.h"};
+const char *const kTableHeader = "src/util/option_table.h";
 // More than the simulation's own 32 options: a table that parsed to
 // nothing must not pass as "every option is documented".
 constexpr size_t kFewestOptions = 32;
@@ -36,17 +37,26 @@ std::string SourcePath(const std::string &relative) {
   return std::string(MIVRA_SOURCE_DIR) + "/" + relative;
 }
 
-// The long names of every row MIVRA_<KIND>(name, ...) of the table.
-std::set<std::string> TableOptionNames() {
-  const std::regex row(R"(^MIVRA_(FLAG|TOGGLE|UINT|FLOAT|STR)\((\w+),)");
-  std::set<std::string> names;
-  for (const char *header : kTableHeaders) {
-    std::istringstream lines(ReadFile(SourcePath(header)));
-    for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, row)) names.insert(m[2]);
-    }
+// A row MIVRA_<KIND>(name, default, ...) of the table, as written.
+struct TableRow {
+  std::string kind, default_text;
+};
+
+std::map<std::string, TableRow> TableRows() {
+  const std::regex row(R"(^MIVRA_(FLAG|TOGGLE|UINT|FLOAT|STR)\((\w+), ([^,]+),)");
+  std::map<std::string, TableRow> rows;
+  std::istringstream lines(ReadFile(SourcePath(kTableHeader)));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) rows[m[2]] = {m[1], m[3]};
   }
+  return rows;
+}
+
+// The long names of every row of the table.
+std::set<std::string> TableOptionNames() {
+  std::set<std::string> names;
+  for (const auto &entry : TableRows()) names.insert(entry.first);
   return names;
 }
 
@@ -213,6 +223,84 @@ TEST_F(OptionDocs, ManualPageRendersWithoutWarnings) {
                               "FILES", "EXIT STATUS", "SEE ALSO"})
     EXPECT_NE(shown.find(std::string("\n") + heading + "\n"), std::string::npos)
         << heading;
+}
+
+// The value a row's default stands for, as the reference writes it: "on" or
+// "off" for a switch, a number, or a text; "" for a text that is empty (not
+// given: the reference says what that means instead).
+std::string TableDefault(const TableRow &row) {
+  if (row.kind == "FLAG") return "off";
+  if (row.kind == "TOGGLE") return row.default_text == "true" ? "on" : "off";
+  std::string text = row.default_text;
+  if (row.kind == "STR") return text.substr(1, text.size() - 2);
+  // 10u, 1.0, double(1e-8f): the number inside.
+  const size_t open = text.find('(');
+  if (open != std::string::npos)
+    text = text.substr(open + 1, text.find(')') - open - 1);
+  while (!text.empty() && (text.back() == 'u' || text.back() == 'f'))
+    text.pop_back();
+  return text;
+}
+
+// Whether a cell of the default column states `value`; cells in words
+// ("per pair", "all") are not checked.
+bool StatesDefault(const std::string &cell, const std::string &value,
+                   const std::string &kind) {
+  if (cell == "on" || cell == "off") return cell == value;
+  if (cell == "no limit") return value == "4294967295";
+  if (kind == "STR") {
+    const bool quoted = cell.size() > 2 && cell.front() == '`' &&
+                        cell.back() == '`' && cell.find(' ') == std::string::npos;
+    return !quoted || value.empty() || cell.substr(1, cell.size() - 2) == value;
+  }
+  char *end = nullptr;
+  const double stated = strtod(cell.c_str(), &end);
+  if (cell.empty() || *end != '\0') return true;
+  const double table = strtod(value.c_str(), nullptr);
+  // The float defaults are floats written as doubles (1e-8 as 1e-8f).
+  return std::fabs(stated - table) <= 1e-6 * std::fabs(table);
+}
+
+// A default is stated in the table and again in the reference's default
+// column: the two must agree, cell by cell ("0, no limit" for a row of two).
+TEST_F(OptionDocs, ReferenceStatesTheTableDefaults) {
+  const std::map<std::string, TableRow> rows = TableRows();
+  std::istringstream lines(ReadFile(SourcePath("docs/options.md")));
+  size_t checked = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 4, "| `-") != 0) continue;
+    // "| names | default | meaning |"
+    const size_t first_end = line.find('|', 1);
+    const size_t second_end = line.find('|', first_end + 1);
+    ASSERT_NE(second_end, std::string::npos) << line;
+    const std::string names = line.substr(0, first_end);
+    std::string cell = line.substr(first_end + 1, second_end - first_end - 1);
+    cell.erase(0, cell.find_first_not_of(' '));
+    cell.erase(cell.find_last_not_of(' ') + 1);
+    std::vector<std::string> parts;
+    for (size_t at = 0; at <= cell.size();) {
+      const size_t comma = std::min(cell.find(", ", at), cell.size());
+      parts.push_back(cell.substr(at, comma - at));
+      at = comma + 2;
+    }
+    std::vector<std::string> options;
+    for (size_t at = names.find("`--"); at != std::string::npos;
+         at = names.find("`--", at + 3))
+      options.push_back(NameAfter(names, "`--", at));
+    if (parts.size() != options.size() && parts.size() != 1) continue;
+    for (size_t i = 0; i < options.size(); ++i) {
+      const auto row = rows.find(options[i]);
+      if (row == rows.end()) continue;  // ReferenceListsEveryOptionInItsGroup
+      const std::string &part = parts[parts.size() == 1 ? 0 : i];
+      if (part.empty()) continue;
+      EXPECT_TRUE(StatesDefault(part, TableDefault(row->second),
+                                row->second.kind))
+          << "docs/options.md gives --" << options[i] << " the default '"
+          << part << "', the table " << row->second.default_text;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, kFewestOptions / 2);
 }
 
 TEST_F(OptionDocs, ReferenceListsEveryOptionInItsGroup) {

@@ -181,6 +181,24 @@ TEST(PrepareAmplicons, TrimmedAmpliconsAreTheKeptOnesWithoutPrimers) {
   EXPECT_NE(PrepareLogLines(trimmed.log)[1].find("primers trimmed"), std::string::npos);
 }
 
+// A primer copied from an RNA sequence (U for T, either case) amplifies
+// what its DNA form does, as references with U are read as T.
+TEST(PrepareAmplicons, PrimersWrittenWithUAmplifyAsWithT) {
+  const Fixture fx;
+  auto rna = [](std::string primer) {
+    for (char &c : primer)
+      if (c == 'T') c = 'U';
+    return primer;
+  };
+  const Prepared dna = Prepare(FateReferences(fx), {"--primers", k515F + "," + k806R});
+  const Prepared written_rna = Prepare(
+      FateReferences(fx), {"--primers", rna(k515F) + "," + Lower(rna(k806R))});
+  ASSERT_EQ(written_rna.run.status, 0) << written_rna.run.err;
+  EXPECT_EQ(ParseFasta(written_rna.fasta).size(), 4u);  // the custom pair's wider window
+  EXPECT_EQ(written_rna.fasta, dna.fasta);
+  EXPECT_EQ(written_rna.map, dna.map);
+}
+
 // The same files and log with the plain search forced, on every bundled
 // reference, with substitutions, sampling and a random abundance model.
 TEST(PrepareAmplicons, PlainSearchForcedGivesTheSameFiles) {

@@ -130,10 +130,10 @@ std::vector<ErrorRow> Rows() {
        WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTXTCTAAT"}),
        "--primers 'GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTXTCTAAT': 'X' at position 14 of "
        "the reverse primer is not an IUPAC nucleotide code (ACGTRYSWKMBDHVN)"},
-      {"PrimersRnaLetter", FiveReferences,
-       WithOutputs({"--primers", "GUGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT"}),
-       "--primers 'GUGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT': 'U' at position 2 of "
-       "the forward primer is not an IUPAC nucleotide code (ACGTRYSWKMBDHVN)"},
+      {"PrimersRnaAndBadLetter", FiveReferences,
+       WithOutputs({"--primers", "GUGYCAGCMGCCGCGGUAA,GGACTACNVGGGTWTCTAAZ"}),
+       "--primers 'GUGYCAGCMGCCGCGGUAA,GGACTACNVGGGTWTCTAAZ': 'Z' at position 20 of "
+       "the reverse primer is not an IUPAC nucleotide code (ACGTRYSWKMBDHVN)"},
       {"PrimersEmptyReverse", FiveReferences,
        WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA,"}),
        "--primers 'GTGYCAGCMGCCGCGGTAA,': the reverse primer is empty"},
@@ -148,9 +148,23 @@ std::vector<ErrorRow> Rows() {
        WithOutputs({"--primers", "V4", "--primer_maxdiffs", "6"}),
        "--primer_maxdiffs 6 is above 5: a primer that differs more from its site "
        "does not prime"},
+      // A bound not given is named as the pair's default.
       {"AmpliconWindowEmpty", FiveReferences,
        WithOutputs({"--primers", "V4", "--amplicon_minlen", "401"}),
-       "--amplicon_minlen 401 is above --amplicon_maxlen 400 (with --primers V4)"},
+       "--amplicon_minlen 401 is above V4's default --amplicon_maxlen 400 (with "
+       "--primers V4)"},
+      {"AmpliconMaxlenBelowDefaultMinlen", FiveReferences,
+       WithOutputs({"--primers", "V4", "--amplicon_maxlen", "100"}),
+       "V4's default --amplicon_minlen 200 is above --amplicon_maxlen 100 (with "
+       "--primers V4)"},
+      {"AmpliconBothBoundsGiven", FiveReferences,
+       WithOutputs({"--primers", "V4", "--amplicon_minlen", "300", "--amplicon_maxlen", "250"}),
+       "--amplicon_minlen 300 is above --amplicon_maxlen 250 (with --primers V4)"},
+      {"AmpliconMaxlenBelowCustomDefault", FiveReferences,
+       WithOutputs({"--primers", "GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT",
+                    "--amplicon_maxlen", "10"}),
+       "The default --amplicon_minlen 50 is above --amplicon_maxlen 10 (with "
+       "--primers GTGYCAGCMGCCGCGGTAA,GGACTACNVGGGTWTCTAAT)"},
       {"MaxdiffsWithoutPrimers", FiveReferences, WithOutputs({"--primer_maxdiffs", "1"}),
        "--primer_maxdiffs needs --primers"},
       {"TrimWithoutPrimers", FiveReferences, WithOutputs({"--trim_primers"}),

@@ -80,6 +80,61 @@ TEST(FastqOptions, SimulationFilesAndLogUnchanged) {
   EXPECT_TRUE(FileExists(with + "/fq/x_S1_L001_R1_001.fastq.gz"));
 }
 
+// Each profile reads its instrument's cycles unless --read_length says
+// otherwise; a run warns when most records are longer than a pair spans
+// with the 12 letters of overlap a pipeline needs to merge it.
+struct LengthCase {
+  const char *name;
+  const char *input;
+  std::vector<std::string> args;
+  size_t read_length;
+  const char *warning;  // "" when the run must not warn
+};
+
+class FastqReadLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(FastqReadLength, ProfileLengthAndSpanWarning) {
+  const LengthCase &c = GetParam();
+  std::vector<std::string> args = {
+      "--input", testing_support::DataPath(c.input), "--output", "out.fa",
+      "--quiet", "--mivra_iters", "1", "--mivra_nperiter", "10", "--depth",
+      "40", "--fastqout", "fq"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const std::string dir = testing_support::MakeTempDir();
+  const RunResult run = RunMivra(args, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<fastq_test::FastqRecord> reads =
+      fastq_test::ParseFastq(fastq_test::ReadGzip(dir + "/" + kR1Name));
+  ASSERT_EQ(reads.size(), 40u);
+  for (const fastq_test::FastqRecord &read : reads)
+    ASSERT_EQ(read.letters.size(), c.read_length) << read.id;
+  if (*c.warning == 0)
+    EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
+  else
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+}
+
+const LengthCase kLengthCases[] = {
+    {"Miseq250", "v4-200.fa", {}, 250, ""},
+    {"Miseq300", "v4-200.fa", {"--seq_profile", "miseq300"}, 300, ""},
+    {"Novaseq150", "v4-200.fa", {"--seq_profile", "novaseq150"}, 150, ""},
+    {"ErrorFree", "v4-200.fa", {"--seq_profile", "none"}, 250, ""},
+    {"GivenLengthWins", "v4-200.fa",
+     {"--seq_profile", "miseq300", "--read_length", "120"}, 120,
+     " records read are longer than 228 letters, what 2 x 120 cycles span"},
+    {"WholeGenes", "species-12.fa", {}, 250,
+     " records read are longer than 488 letters, what 2 x 250 cycles span"},
+    {"WholeGenesReadOnce", "species-12.fa", {"--nopaired"}, 250, ""},
+    {"WholeGenesMiseq300", "species-12.fa", {"--seq_profile", "miseq300"}, 300,
+     " records read are longer than 588 letters, what 2 x 300 cycles span"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, FastqReadLength, ::testing::ValuesIn(kLengthCases),
+    [](const ::testing::TestParamInfo<LengthCase> &info) {
+      return std::string(info.param.name);
+    });
+
 struct BadCase {
   const char *name;
   std::vector<std::string> args;  // replacing or added to the run's own

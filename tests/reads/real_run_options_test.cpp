@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fastq_run_support.h"
@@ -59,6 +60,31 @@ TEST(LearnProfile, LearnedFromReadsGivesTheirFigures) {
               Figure(table, "tutorial_filter_pass", 3), 0.06);
   EXPECT_NEAR(Figure(table, "mates_correlation", 1),
               Figure(table, "mates_correlation", 3), 0.15);
+}
+
+// A profile file reads as many cycles as the run it was learned from,
+// unless --read_length says otherwise.
+TEST(LearnProfile, ProfileFileBringsItsReadLength) {
+  const std::string dir = testing_support::MakeTempDir();
+  RunResult run = RunMivra(fastq_test::RunArgs(400, {"--read_length", "120"}), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  run = RunMivra({"--learn_profile", Pair(dir), "--output", "short.profile", "--quiet"},
+                 dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string profile = dir + "/short.profile";
+  for (const auto &length : {std::pair<const char *, size_t>{"", 120},
+                             std::pair<const char *, size_t>{"90", 90}}) {
+    SCOPED_TRACE(length.second);
+    const std::string again = testing_support::MakeTempDir();
+    std::vector<std::string> more = {"--seq_profile", profile};
+    if (*length.first) more.insert(more.end(), {"--read_length", length.first});
+    run = RunMivra(fastq_test::RunArgs(40, more), again);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char *name : {fastq_test::kR1Name, fastq_test::kR2Name})
+      for (const fastq_test::FastqRecord &read :
+           fastq_test::ParseFastq(fastq_test::ReadGzip(again + "/" + name)))
+        ASSERT_EQ(read.letters.size(), length.second) << name << " " << read.id;
+  }
 }
 
 struct BadCase {

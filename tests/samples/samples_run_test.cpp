@@ -15,11 +15,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "reads/fastq_test_files.h"
 #include "support/community_check.h"
 #include "support/test_files.h"
 
@@ -109,6 +111,22 @@ std::string Rename(const std::string &text, const std::vector<unsigned> &referen
       continue;
     }
     out += text[i++];
+  }
+  return out;
+}
+
+// `text` with ":1101:", the tile of a plain run's first 400,000 read ids,
+// made ":<tile>:" in its first line of every `lines_per_record`.
+std::string OnTile(const std::string &text, const std::string &tile,
+                   size_t lines_per_record) {
+  std::istringstream lines(text);
+  std::string out;
+  size_t n = 0;
+  for (std::string line; std::getline(lines, line); ++n) {
+    const size_t at = line.find(":1101:");
+    if (n % lines_per_record == 0 && at != std::string::npos)
+      line.replace(at + 1, 4, tile);
+    out += line + "\n";
   }
   return out;
 }
@@ -213,9 +231,13 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
     const auto result = RunMivra(args);
     ASSERT_EQ(result.status, 0) << result.err;
 
+    // Every sample here has fewer reads than a tile holds: sample k takes
+    // tile 1101 + k, the rest of each read as its plain run wrote it.
+    const std::string tile = std::to_string(1101 + k);
     for (int mate = 1; mate <= 2; ++mate)
-      EXPECT_EQ(File(FastqName(kNames[k], int(k + 1), mate)),
-                ReadFile(plain + "/" + FastqName(kNames[k], 1, mate)))
+      EXPECT_EQ(fastq_test::ReadGzip(dir_ + "/a/" + FastqName(kNames[k], int(k + 1), mate)),
+                OnTile(fastq_test::ReadGzip(plain + "/" + FastqName(kNames[k], 1, mate)),
+                       tile, 4))
           << kNames[k] << " R" << mate;
     for (auto [file, combined] : {std::pair<const char *, std::string *>{"out.fa", &output},
                                   {"acc.fa", &accout}}) {
@@ -239,7 +261,7 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
                std::to_string(std::stoul(row[1].substr(7)) +
                               (in_output ? output_offset : accout_offset));
       row.push_back(kNames[k]);
-      read_truth += Join(row);
+      read_truth += OnTile(Join(row), tile, 1);
     }
     const std::vector<Row> rows = Tsv(ReadFile(plain + "/truth.tsv"));
     unsigned outputs = 0, accouts = 0;
@@ -269,6 +291,29 @@ TEST_F(SamplesRun, EachSampleIsThePlainRunOnItsOwnSpeciesAndSeed) {
   EXPECT_EQ(combined_reads.substr(0, combined_reads.find('\n')),
             "read\tkey\tr1_subs\tr1_indels\tr2_subs\tr2_indels\tpcr_subs\tadapter\tsample");
   EXPECT_EQ(combined_reads.substr(combined_reads.find('\n') + 1), read_truth);
+}
+
+// The samples' files concatenated, as vsearch users pool them: no read id
+// twice, each still an Illumina id (instrument:run:flowcell:lane:tile:x:y).
+TEST_F(SamplesRun, ConcatenatedSamplesRepeatNoReadId) {
+  ASSERT_EQ(run_.status, 0) << run_.err;
+  for (int mate = 1; mate <= 2; ++mate) {
+    std::string pooled;
+    for (size_t k = 0; k < kNames.size(); ++k)
+      pooled += File(FastqName(kNames[k], int(k + 1), mate));
+    WriteFile(dir_ + "/pooled.fastq.gz", pooled);
+    const std::regex illumina(R"(M00001:1:000000000-MIVRA:\d+:\d{4}:\d+:\d+)");
+    std::set<std::string> ids;
+    size_t reads = 0;
+    for (const fastq_test::FastqRecord &read :
+         fastq_test::ParseFastq(fastq_test::ReadGzip(dir_ + "/pooled.fastq.gz"))) {
+      ++reads;
+      ids.insert(read.id);
+      EXPECT_TRUE(std::regex_match(read.id, illumina)) << read.id;
+    }
+    EXPECT_EQ(reads, size_t(kDepths[0] + kDepths[1] + kDepths[2]));
+    EXPECT_EQ(ids.size(), reads) << "R" << mate;
+  }
 }
 
 // Half of the 12 species in every sample, the other 6 dealt 2 to each; the
@@ -542,72 +587,5 @@ TEST(SamplesFailure, AStopSignalStopsTheSamplesAndRemovesTheFolder) {
   EXPECT_EQ(rmdir(tmp.c_str()), 0) << "the private folder was left in " << tmp;
   EXPECT_FALSE(FileExists(dir + "/out.fa"));
 }
-
-struct RefusalCase {
-  const char *name;
-  Words args;
-  const char *message;
-};
-
-void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
-
-class SamplesRefusal : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(SamplesRefusal, StopsBeforeAnyFileExists) {
-  const std::string dir = MakeTempDir();
-  WriteFile(dir + "/depths.tsv", "S1\t100\nS2\tmany\n");
-  Words args = {"--input", DataPath("species-12.fa"), "--output", dir + "/out.fa"};
-  for (const std::string &word : GetParam().args)
-    args.push_back(word.rfind("@", 0) == 0 ? dir + "/" + word.substr(1) : word);
-  const auto result = RunMivra(args);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
-  for (const char *file : {"out.fa", "c.tsv", "d.fa"}) EXPECT_FALSE(FileExists(dir + "/" + file));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, SamplesRefusal,
-    ::testing::Values(
-        RefusalCase{"NoSamples", {"--samples", "0"}, "--samples must be at least 1"},
-        RefusalCase{"NamesWithoutSamples", {"--sample_names", "a"}, "--sample_names needs --samples"},
-        RefusalCase{"CountsWithoutSamples", {"--depth", "9", "--countout", "@c.tsv"},
-                    "--countout needs --samples"},
-        RefusalCase{"TooFewNames", {"--samples", "3", "--sample_names", "a,b"},
-                    "--sample_names gives 2 names for --samples 3"},
-        RefusalCase{"DotInName", {"--samples", "2", "--sample_names", "a,b.c"},
-                    "'b.c' is not a sample name"},
-        RefusalCase{"NameTwice", {"--samples", "2", "--sample_names", "a,a"},
-                    "--sample_names: a is given twice"},
-        RefusalCase{"SharedAbove100", {"--samples", "2", "--shared_pct", "101"},
-                    "--shared_pct must be at most 100, not 101"},
-        RefusalCase{"PermutedAbove100", {"--samples", "2", "--permuted_pct", "200"},
-                    "--permuted_pct must be at most 100, not 200"},
-        RefusalCase{"DepthAndTable",
-                    {"--samples", "2", "--depth", "5", "--sample_depths", "@depths.tsv",
-                     "--derepout", "@d.fa"},
-                    "--depth and --sample_depths cannot be combined"},
-        RefusalCase{"CountsWithoutReads", {"--samples", "2", "--countout", "@c.tsv"},
-                    "--countout needs --depth or --sample_depths"},
-        RefusalCase{"BadDepthLine",
-                    {"--samples", "2", "--sample_depths", "@depths.tsv", "--derepout", "@d.fa"},
-                    "depths.tsv, line 2: 'many' is not a whole number of reads"},
-        RefusalCase{"ExpectedAbundances", {"--samples", "2", "--mivra_expab", "1000"},
-                    "--mivra_expab cannot go with --samples"},
-        RefusalCase{"NoSpeciesLeft", {"--samples", "20", "--shared_pct", "0"},
-                    "Sample S13 holds no species"},
-        RefusalCase{"FastqNameWithUnderscore",
-                    {"--samples", "2", "--sample_names", "a_b,c", "--depth", "9",
-                     "--fastqout", "@fq"},
-                    "--sample_names: 'a_b' cannot name FASTQ files"},
-        RefusalCase{"FastqOneSampleName",
-                    {"--samples", "2", "--depth", "9", "--fastqout", "@fq", "--sample_name", "x"},
-                    "--sample_name cannot go with --samples"},
-        RefusalCase{"ReadTruthWithoutFastq",
-                    {"--samples", "2", "--depth", "9", "--truthout", "@c.tsv", "--readtruth",
-                     "@r.tsv"},
-                    "--readtruth needs --fastqout"},
-        RefusalCase{"FastqWithoutReads", {"--samples", "2", "--fastqout", "@fq"},
-                    "--fastqout needs --depth or --sample_depths"}),
-    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,9 +2,10 @@
 # Interrupts scripts/run-grid-slurm.sh while SLURM runs a job of its grid
 # and checks that nothing of the cluster is left: none of the daemons it
 # recorded runs, no process works in its folder (a job), and the state is
-# removed.
+# removed. The run's folder lies in a folder only its owner may enter
+# (0700), as a home folder or a `mktemp -d` folder is.
 #
-#   tests/slurm/interrupt.sh out_dir
+#   tests/slurm/interrupt.sh out_dir     (the run goes to out_dir/grid)
 #
 # Exits 77 (skipped) when the script skips, with its message.
 set -euo pipefail
@@ -20,8 +21,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 alive() { local s; s=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${s:0:1}" != Z ]; }
 
 rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+mkdir -p "$out/grid"
+chmod 0700 "$out"
+out=$(cd "$out/grid" && pwd)
 "$root/scripts/run-grid-slurm.sh" "$out" > "$out/run.log" 2>&1 &
 script=$!
 # A job runs once its SLURM log exists (slurmstepd opens it at the start).
@@ -60,7 +62,9 @@ for cwd in /proc/[0-9]*/cwd; do
     "$out"/*) fail "process ${cwd//[^0-9]/} still works in $out" ;;
   esac
 done
-[ ! -e "$out/cluster/state" ] || fail "the cluster state $out/cluster/state is left"
+. "$root/scripts/slurm-cluster.sh"
+cluster_init "$out/cluster"
+[ ! -e "$cluster_state" ] || fail "the cluster state $cluster_state is left"
 echo "interrupted during a SLURM job: daemons $(echo $pids) stopped," \
   "no job left, state removed"
 echo "PASS"

@@ -184,16 +184,32 @@ class SimTruthRun : public ::testing::Test {
   std::string dir_;
 };
 
-// The skew columns: a chimera read has its parents' reads, taken here from
-// their species rows, and its own; an accepted one (not read) simulated
+// The sizes of a --derepout file by label: the reads of each sequence.
+std::map<std::string, std::string> DerepSizes(const std::string &derep_fasta) {
+  std::map<std::string, std::string> sizes;
+  for (const FastaRecord &r : ParseFasta(derep_fasta)) {
+    const size_t cut = r.Label.find(";size=");
+    sizes[r.Label.substr(0, cut)] = r.Label.substr(cut + 6);
+  }
+  return sizes;
+}
+
+// The skew columns: a chimera read has its sequence's reads as --derepout
+// counts them (every record with its letters), and its parents' the same
+// way from their species rows; an accepted one (not read) simulated
 // abundances, its own within the rounding of its label's ab=. The skew is
 // the least parent over the chimera, NA for a chimera without a read.
-void CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
-                      size_t output_rows) {
+// Returns how many chimeras read share their letters with another record.
+unsigned CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
+                          size_t output_rows, const std::string &derep_fasta) {
+  const std::map<std::string, std::string> derep_size = DerepSizes(derep_fasta);
+  auto sequence_reads = [&](const plain_truth::Row &row) {
+    return row.at("derep") == "NA" ? row.at("reads") : derep_size.at(row.at("derep"));
+  };
   std::map<std::string, std::string> species_reads;
-  for (const plain_truth::Row &row : rows)
-    if (row.at("kind") == "species") species_reads[row.at("top")] = row.at("reads");
-  unsigned with_skew = 0;
+  for (size_t i = 0; i < output_rows; ++i)
+    if (rows[i].at("kind") == "species") species_reads[rows[i].at("top")] = sequence_reads(rows[i]);
+  unsigned with_skew = 0, shared = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     const plain_truth::Row &row = rows[i];
     SCOPED_TRACE(row.at("key"));
@@ -204,7 +220,8 @@ void CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
     }
     const std::vector<std::string> parents = SplitOn(row.at("parents"), ',');
     const std::vector<std::string> values = SplitOn(row.at("parent_abundance"), ',');
-    ASSERT_EQ(values.size(), parents.size());
+    EXPECT_EQ(values.size(), parents.size());
+    if (values.size() != parents.size()) continue;
     for (size_t p = 0; p < parents.size(); ++p) {
       EXPECT_EQ(values[p].substr(0, values[p].rfind(':')), parents[p]);
       if (i < output_rows) {
@@ -212,7 +229,8 @@ void CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
       }
     }
     if (i < output_rows) {
-      EXPECT_EQ(row.at("chimera_abundance"), row.at("reads"));
+      EXPECT_EQ(row.at("chimera_abundance"), sequence_reads(row));
+      shared += sequence_reads(row) != row.at("reads");
     } else {
       const double own = std::stod(row.at("chimera_abundance"));
       const double label = std::stod(AbField(row.at("label")));
@@ -230,6 +248,20 @@ void CheckSkewColumns(const std::vector<plain_truth::Row> &rows,
     EXPECT_EQ(row.at("skew"), text);
   }
   EXPECT_GT(with_skew, 10u);
+  return shared;
+}
+
+// A chimera made more than once is one sequence to a detector: its skew is
+// over the reads of all its copies, as --derepout gives them, and there
+// are such chimeras here.
+TEST_F(SimTruthRun, SkewOfAChimeraMadeAgainCountsEveryCopy) {
+  const RunResult run = Run({"--input", DataPath("species-12.fa"), "--output", "out.fa",
+                             "--quiet", "--randseed", "3", "--depth", "100000",
+                             "--chimera_share", "0.1", "--truthout", "truth.tsv",
+                             "--derepout", "derep.fa"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<plain_truth::Row> rows = plain_truth::Parse(File("truth.tsv"));
+  EXPECT_GT(CheckSkewColumns(rows, rows.size(), File("derep.fa")), 10u);
 }
 
 TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
@@ -276,7 +308,7 @@ TEST_F(SimTruthRun, EveryRecordOfBothFilesHasItsRow) {
     EXPECT_EQ(row.at("derep") == "NA", reads == 0);
   }
   EXPECT_EQ(read_total, kDepth);
-  CheckSkewColumns(rows, out.size());
+  CheckSkewColumns(rows, out.size(), File("derep.fa"));
   // The expected share is 0.1; the binomial spread at this depth is 0.002.
   EXPECT_NEAR(double(chimera_reads) / kDepth, 0.1, 0.01);
 
@@ -342,7 +374,7 @@ TEST_F(SimTruthRun, AcceptedChimerasAreReadWithReadAccepted) {
   EXPECT_EQ(total, kDepth);
   EXPECT_NEAR(double(chimera_reads) / kDepth, 0.1, 0.01);
   EXPECT_GT(accepted_reads, 0u);
-  CheckSkewColumns(rows, rows.size());
+  CheckSkewColumns(rows, rows.size(), File("derep.fa"));
   std::map<std::string, uint64_t> derep_sizes;
   for (const FastaRecord &r : ParseFasta(File("derep.fa"))) {
     const size_t cut = r.Label.find(";size=");

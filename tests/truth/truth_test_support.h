@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "truth/calls.h"
+#include "score/calls.h"
 #include "truth/truth_table.h"
 #include "util/util_test_helpers.h"
 
@@ -164,22 +164,22 @@ inline std::vector<truth::TruthRow> TwoSamples() {
   return rows;
 }
 
-inline truth::CallsFile Table(const std::vector<std::pair<std::string, char>> &lines) {
-  truth::CallsFile calls;
-  calls.shape = truth::CallsShape::kUchimeOut;
+inline score::CallsFile Table(const std::vector<std::pair<std::string, char>> &lines) {
+  score::CallsFile calls;
+  calls.shape = score::CallsShape::kUchimeOut;
   for (const auto &[label, verdict] : lines)
     calls.calls.push_back({label, "",
-                           verdict == 'Y'   ? truth::Verdict::kChimera
-                           : verdict == 'N' ? truth::Verdict::kNotChimera
-                                            : truth::Verdict::kUnsure,
+                           verdict == 'Y'   ? score::Verdict::kChimera
+                           : verdict == 'N' ? score::Verdict::kNotChimera
+                                            : score::Verdict::kUnsure,
                            unsigned(calls.calls.size() + 1)});
   return calls;
 }
 
-inline truth::CallsFile Fasta(const std::vector<std::pair<std::string, std::string>> &records) {
-  truth::CallsFile calls;
+inline score::CallsFile Fasta(const std::vector<std::pair<std::string, std::string>> &records) {
+  score::CallsFile calls;
   for (const auto &[label, sequence] : records)
-    calls.calls.push_back({label, sequence, truth::Verdict::kUnsure,
+    calls.calls.push_back({label, sequence, score::Verdict::kUnsure,
                            unsigned(calls.calls.size() + 1)});
   return calls;
 }

@@ -202,15 +202,6 @@ TEST_F(OptionsDeathTest, MissingOptionFileIsFatal) {
                   ", errno=2 No such file or directory\n$");
 }
 
-TEST_F(Options, SetKIfNotGiven) {
-  ParseOptionsForTest({"mivra"});
-  SetKIfNotGiven(12);
-  EXPECT_EQ(opt_k, 12u);
-  ParseOptionsForTest({"mivra", "--k", "10"});
-  SetKIfNotGiven(12);
-  EXPECT_EQ(opt_k, 10u);
-}
-
 TEST_F(Options, Split) {
   const struct {
     const char *text;
@@ -274,23 +265,47 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Sequencing", "Real runs", "Samples", "Output"}));
-  // 32 of the simulation, 31 of the benchmark tools, 9 of the sequencer,
+  // 32 of the simulation, 32 of the benchmark tools, 9 of the sequencer,
   // 4 of the real runs, 7 of the samples
-  EXPECT_EQ(names.size(), 83u);
+  EXPECT_EQ(names.size(), 84u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
-// Every option says what it does, and sits in one of the named groups.
-TEST_F(Options, EveryOptionHasHelpAndAGroup) {
+// Every option says what it does, sits in one of the named groups and is
+// taken by some command. What a row says it needs is an option of the same
+// commands (a run that refuses it would otherwise never be told), and only
+// a simulation's option is set by a --samples run.
+TEST_F(Options, EveryRowIsComplete) {
   ParseOptionsForTest({"mivra"});
-  for (const auto &entry : GetOptionSet()) {
-    EXPECT_FALSE(entry.second.Help.empty()) << entry.first;
-    EXPECT_NE(OptionGroupTitle(entry.first), kUngroupedOptionsTitle)
-        << entry.first;
+  const Words titles = OptionGroupTitles();
+  for (const auto &[name, info] : GetOptionSet()) {
+    EXPECT_FALSE(info.Help.empty()) << name;
+    EXPECT_NE(std::find(titles.begin(), titles.end(), OptionGroupTitle(name)),
+              titles.end())
+        << name;
+    EXPECT_NE(info.Commands, 0u) << name;
+    if (info.SetBySamples) {
+      EXPECT_NE(info.Commands & option_row::kSim, 0u) << name;
+    }
+    if (info.Needs.empty()) continue;
+    const OptionInfo *needed = FindOption(info.Needs, false);
+    ASSERT_NE(needed, nullptr) << name << " needs --" << info.Needs;
+    EXPECT_EQ(needed->Commands & info.Commands, info.Commands) << name;
   }
+}
+
+// The options that need another come in table order, which decides the
+// one named when several are given.
+TEST_F(Options, OptionsNeedingComeInTableOrder) {
+  ParseOptionsForTest({"mivra"});
+  EXPECT_EQ(OptionsNeeding("samples"),
+            (Words{"sample_names", "shared_pct", "permuted_pct",
+                   "sample_depths", "countout", "abundanceout"}));
+  EXPECT_EQ(OptionsNeeding("fastqout").front(), "sample_name");
+  EXPECT_TRUE(OptionsNeeding("minlen").empty());
 }
 
 TEST_F(OptionsDeathTest, HelpAndCompilerInfoExitWithZero) {

@@ -128,12 +128,16 @@ rule simulate:
 # cell's simulation run again with --fastqout. The sequencing options leave
 # the simulation and its truth table as they were, which the cmp checks:
 # the reads belong to the cell's truth.
+# Each profile reads its instrument's cycles unless the config sets them.
+READ_LENGTH_OPTION = (
+    f" --read_length {config['read_length']}" if config.get("read_length") else ""
+)
 SEQUENCE = (
     "{input.mivra} --input {input.species} --output {params.dir}/community.tmp.fa"
     " --accout {params.dir}/accepted.tmp.fa --truthout {params.dir}/truth.tmp.tsv"
     + SIM_OPTIONS +
     " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
-    " --read_length {params.read_length} --readtruth {output.readtruth}"
+    "{params.read_length} --readtruth {output.readtruth}"
     " --log {log} > /dev/null 2>&1"
     " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
     " && rm {params.dir}/community.tmp.fa {params.dir}/accepted.tmp.fa"
@@ -155,7 +159,7 @@ rule sequence:
         size=SIM_SIZE,
         axes=axis_options,
         dir=READS,
-        read_length=config.get("read_length", 250),
+        read_length=READ_LENGTH_OPTION,
     log:
         READS + "/sequence.log",
     shell:
@@ -179,7 +183,7 @@ rule sequence_samples:
         size=SIM_SIZE,
         axes=axis_options,
         dir=READS,
-        read_length=config.get("read_length", 250),
+        read_length=READ_LENGTH_OPTION,
     log:
         READS + "/sequence.log",
     shell:

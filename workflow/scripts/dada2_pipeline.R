@@ -10,11 +10,18 @@
 # truncLen (default 0: no truncation, the expected-error filter alone);
 # the other settings are the tutorial's (maxN 0, maxEE 2 and 2, truncQ 2).
 # Writes into OUT_DIR:
+#   seqtab.tsv    the sequence table removeBimeraDenovo read, as write.table
+#                 writes it (samples in rows): what each sample made
+#   nochim.tsv    the table it returned (method consensus): what it kept in
+#                 each sample. Score through these two: the FASTA files
+#                 below pool the samples, which DADA2 does not.
 #   denoised.fa   the sequence table's sequences (ASV<i>;size=<reads>, all
-#                 samples summed), the input of removeBimeraDenovo
-#   kept.fa       the sequences removeBimeraDenovo (method consensus) kept,
-#                 with the same labels
+#                 samples summed)
+#   kept.fa       the sequences removeBimeraDenovo kept, with the same
+#                 labels
 #   counts.tsv    reads per sample after each step
+# With no merged pair the tables and FASTA files are empty: nothing reached
+# the chimera step.
 suppressPackageStartupMessages(library(dada2))
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) < 2 || length(args) > 5 || length(args) == 4)
@@ -56,6 +63,8 @@ counts <- data.frame(sample = samples, pairs = as.integer(filtered[, "reads.in"]
 seqs <- character()
 sizes <- integer()
 kept <- character()
+seqtab <- NULL
+nochim <- NULL
 if (any(passed)) {
   # Error-free reads (mivra --seq_profile none) leave learnErrors nothing to
   # estimate; say so rather than leave its "Error matrix is NULL".
@@ -90,6 +99,11 @@ if (any(passed)) {
   counts$merged[passed] <- as.integer(merged_reads)
 }
 
+write_table <- function(table, path) {
+  if (is.null(table)) writeLines(character(), path) else write.table(table, path, sep = "\t")
+}
+write_table(seqtab, file.path(out_dir, "seqtab.tsv"))
+write_table(nochim, file.path(out_dir, "nochim.tsv"))
 labels <- paste0("ASV", seq_along(seqs))
 write_fasta(seqs, sizes, labels, file.path(out_dir, "denoised.fa"))
 keep <- seqs %in% kept

@@ -1,0 +1,75 @@
+#include "score/score_mode.h"
+
+#include <string>
+#include <utility>
+
+#include "score/calls.h"
+#include "score/match.h"
+#include "score/sample_scores.h"
+#include "score/score_calls_options.h"
+#include "score/score_heading.h"
+#include "score/score_table.h"
+#include "truth/truth_table.h"
+#include "util/log.h"
+
+namespace score {
+
+namespace {
+
+MatchOptions MatchOptionsOf(const ScoreSettings &settings,
+                            const std::vector<truth::TruthRow> &truth,
+                            FastaMeaning meaning) {
+  MatchOptions options;
+  options.meaning = meaning;
+  if (settings.input) {
+    CheckDetectorInput(truth, *settings.input, settings.truth_path);
+    options.input = settings.input;
+  }
+  options.unsure = settings.unsure;
+  options.partial = settings.partial;
+  return options;
+}
+
+}  // namespace
+
+int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
+  const std::string &calls_path = settings.calls_path;
+  const CallsFile calls = ReadCalls(calls_path);
+  // A detector that stopped before writing looks like one that kept or
+  // flagged nothing; neither can be scored as a success.
+  if (calls.calls.empty())
+    Die("%s is empty: no call shows that the detector ran to the end (one "
+        "that failed may leave an empty file); score its table or its other "
+        "FASTA instead",
+        calls_path.c_str());
+  const FastaMeaning meaning = CallsMeaning(settings, calls);
+  CheckFastaOptions(settings, calls, meaning);
+  // With its letters, for records with the same letters are one sequence
+  // however they are named.
+  const std::vector<truth::TruthRow> truth =
+      truth::ReadTruthTable(settings.truth_path);
+  const MatchOptions options = MatchOptionsOf(settings, truth, meaning);
+  const MatchResult match = MatchCalls(truth, calls, options, calls_path);
+  std::vector<ScoreLine> lines = TallyScores(truth, match.scored);
+  // A --samples truth is scored over all samples (above) and per sample.
+  for (ScoreLine &line :
+       SampleScoreLines(truth, calls, match, options, calls_path))
+    lines.push_back(std::move(line));
+
+  // Everything is known before anything is written, so a failure leaves no
+  // half-written table behind.
+  ScoreHeadingFacts facts;
+  facts.calls_path = calls_path;
+  facts.truth_path = settings.truth_path;
+  facts.calls = &calls;
+  facts.shape = calls.shape;
+  facts.meaning = meaning;
+  facts.unsure = settings.unsure;
+  const std::string heading = ScoreHeading(facts, match);
+  WriteScore(settings.scoreout_path,
+             {heading, FormatScoreText(lines), FormatScoreTsv(lines), lines},
+             on_scores);
+  return 0;
+}
+
+}  // namespace score
