@@ -5,6 +5,8 @@
 # so the build and this check cannot drift apart. It also fails when a room
 # other than app/ and util/ includes the options (util/options.h and the
 # option table) or names an option variable (opt_<name>, optgiven_<name>).
+# util/option_defaults.h is allowed everywhere: it holds the table's
+# defaults as constants for the rooms' settings structs, no option's value.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,9 +35,7 @@ for dir in src/*/; do
     esac
   done < <(grep -Hn '^#include "' "$dir"*.h "$dir"*.cpp 2>/dev/null || true)
   # Options stop at the front door: app/ turns them into each room's
-  # settings, util/ parses them; no other room reads an option. The
-  # defaults (util/option_defaults.h) are constants, which the settings
-  # structs of the rooms take as theirs.
+  # settings, util/ parses them; no other room reads an option.
   case "$room" in
     app | util) ;;
     *)
@@ -44,7 +44,7 @@ for dir in src/*/; do
         status=1
       done < <(grep -HnE '^#include "util/option|\<opt(given)?_[a-z0-9_]+' \
                  "$dir"*.h "$dir"*.cpp 2>/dev/null |
-                 grep -v ':#include "util/option_defaults.h"' || true)
+               grep -v '#include "util/option_defaults.h"' || true)
       ;;
   esac
 done
