@@ -11,6 +11,8 @@
 #include "util/files.h"
 #include "util/log.h"
 
+namespace io {
+
 namespace {
 
 // Every gzip member starts with these two bytes.
@@ -172,3 +174,5 @@ double ByteSource::ToFileOffset(uint64_t DataPos) const {
   return double(DataPos) * double(m_Gzip->GetBytesIn()) /
          double(m_BytesProduced);
 }
+
+}  // namespace io

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace io {
+
 class GzipStream;
 
 class ByteSource {
@@ -71,3 +73,5 @@ class ByteSource {
   bool m_Ended = false;          // the stream has given its last byte
   uint64_t m_BytesProduced = 0;  // data bytes taken from the stream
 };
+
+}  // namespace io

@@ -8,6 +8,8 @@
 #include "util/files.h"
 #include "util/log.h"
 
+namespace io {
+
 const char kCorruptGzipMessage[] = "Corrupt or truncated gzip data in %s";
 
 namespace {
@@ -72,3 +74,5 @@ unsigned GzipStream::Read(FILE *f, char *Buffer, unsigned Bytes) {
   }
   return Bytes - z.avail_out;
 }
+
+}  // namespace io

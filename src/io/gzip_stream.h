@@ -11,6 +11,8 @@
 
 struct z_stream_s;
 
+namespace io {
+
 class GzipStream {
  public:
   // Start: the first bytes of the file, already read by the caller to
@@ -40,3 +42,5 @@ class GzipStream {
 
 // The text of the fatal error for damaged or truncated gzip data.
 extern const char kCorruptGzipMessage[];
+
+}  // namespace io

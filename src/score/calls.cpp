@@ -40,7 +40,7 @@ bool ParseVerdict(std::string_view text, Verdict &verdict) {
 // what a FASTA reader skips (a byte order mark and white space). No data at
 // all is a FASTA with no records: a detector that kept or flagged nothing
 // writes one. Looks only as far as the first byte that decides.
-bool StartsAsFasta(ByteSource &source) {
+bool StartsAsFasta(io::ByteSource &source) {
   constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
   size_t bytes = kShapeProbeBytes;
   for (;;) {
@@ -57,7 +57,7 @@ bool StartsAsFasta(ByteSource &source) {
   }
 }
 
-CallsFile ReadFastaCalls(ByteSource &&source) {
+CallsFile ReadFastaCalls(io::ByteSource &&source) {
   CallsFile file;
   file.shape = CallsShape::kFasta;
   SFasta reader;
@@ -135,7 +135,7 @@ CallsFile TableCalls(const SequenceTable &table) {
 // A sequence table says which it is in its first two lines, which may be
 // long (a header of a thousand 250-letter sequences): looks as far as
 // they end, or as a line may reach.
-TableOrientation PeekTableOrientation(ByteSource &source) {
+TableOrientation PeekTableOrientation(io::ByteSource &source) {
   size_t bytes = kShapeProbeBytes;
   for (;;) {
     std::string_view start = source.Peek(bytes);
@@ -198,7 +198,7 @@ CallsFile ParseUchimeTable(std::string_view text, const std::string &source) {
 
 CallsFile ReadCalls(const std::string &path) {
   // Opened once and looked at, so that a pipe reads as a file does.
-  ByteSource source;
+  io::ByteSource source;
   source.Open(path);
   if (StartsAsFasta(source)) return ReadFastaCalls(std::move(source));
   const TableOrientation orientation = PeekTableOrientation(source);

@@ -131,12 +131,12 @@ void SFasta::Clear() {
 
 void SFasta::Open(const std::string &FileName,
                   const FastaReadOptions &Options) {
-  ByteSource Source;
+  io::ByteSource Source;
   Source.Open(FileName);
   Open(std::move(Source), Options);
 }
 
-void SFasta::Open(ByteSource &&Source, const FastaReadOptions &Options) {
+void SFasta::Open(io::ByteSource &&Source, const FastaReadOptions &Options) {
   Clear();
   m_Source = std::move(Source);
   m_FileName = m_Source.GetFileName();

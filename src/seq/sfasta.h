@@ -41,7 +41,7 @@ class SFasta {
   void Clear();
   void Open(const std::string &FileName, const FastaReadOptions &Options);
   // The records of a source already open, from its next byte.
-  void Open(ByteSource &&Source, const FastaReadOptions &Options);
+  void Open(io::ByteSource &&Source, const FastaReadOptions &Options);
   const char *GetNextSeq();    // filtered by MinLength / MaxLength
   // Unfiltered, except that a record longer than the buffer is skipped
   // when MaxLength bounds it (it cannot be handed out whole).
@@ -84,7 +84,7 @@ class SFasta {
   unsigned m_TooLongCount = 0;
   bool m_IsNucleoSet = false;
   bool m_IsNucleo = false;
-  ByteSource m_Source;
+  io::ByteSource m_Source;
 
  private:
   void FillCache();
