@@ -17,6 +17,8 @@ unsigned BitOf(Command command) {
     case Command::kSimulate: return option_row::kSim;
     case Command::kPrepare: return option_row::kPrep;
     case Command::kScore: return option_row::kScore;
+    case Command::kLearnProfile: return option_row::kLearn;
+    case Command::kReadStats: return option_row::kStats;
   }
   return 0;
 }
@@ -28,6 +30,8 @@ const char *CommandName(Command command) {
     case Command::kSimulate: return "a simulation";
     case Command::kPrepare: return "--prepare";
     case Command::kScore: return "--score";
+    case Command::kLearnProfile: return "--learn_profile";
+    case Command::kReadStats: return "--read_stats";
   }
   return "";
 }
@@ -36,7 +40,8 @@ std::string OptionOwners(const std::string &long_name) {
   const unsigned commands = OptionCommands(long_name);
   std::string owners;
   for (Command command :
-       {Command::kSimulate, Command::kPrepare, Command::kScore}) {
+       {Command::kSimulate, Command::kPrepare, Command::kScore,
+        Command::kLearnProfile, Command::kReadStats}) {
     if ((commands & BitOf(command)) == 0) continue;
     if (!owners.empty()) owners += " and of ";
     owners += CommandName(command);

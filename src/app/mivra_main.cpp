@@ -13,6 +13,8 @@
 namespace app {
 
 Command ChosenCommand() {
+  if (!opt_learn_profile.empty()) return Command::kLearnProfile;
+  if (!opt_read_stats.empty()) return Command::kReadStats;
   if (ScoreCommandRequested()) return Command::kScore;
   if (!opt_prepare.empty()) return Command::kPrepare;
   return Command::kSimulate;
@@ -24,6 +26,8 @@ int RunChosenCommand() {
   switch (app::ChosenCommand()) {
     case app::Command::kScore: return app::RunScoreCommand();
     case app::Command::kPrepare: return app::RunPrepareCommand();
+    case app::Command::kLearnProfile: return app::RunLearnProfileCommand();
+    case app::Command::kReadStats: return app::RunReadStatsCommand();
     case app::Command::kSimulate: break;
   }
   return app::RunSimulateCommand();

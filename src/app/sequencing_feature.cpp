@@ -14,6 +14,7 @@
 
 #include "align/mx.h"
 #include "app/command_options.h"
+#include "app/seq_profile_choice.h"
 #include "reads/fastq_folder.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
@@ -147,18 +148,6 @@ void CheckReadTruthFile() {
   CheckCanCreate(opt_readtruth);
 }
 
-const reads::SeqProfile *ChosenProfile() {
-  return reads::FindSeqProfile(opt_seq_profile);
-}
-
-// A profile reads as many cycles as its instrument unless --read_length
-// says otherwise; error-free reads keep the option's default.
-unsigned ChosenReadLength() {
-  const reads::SeqProfile *profile = ChosenProfile();
-  if (optgiven_read_length || profile == nullptr) return opt_read_length;
-  return profile->read_length;
-}
-
 // The values of the sequencing options, the folder, and the files of each
 // sample named (one run: --sample_name; --samples: every sample's name).
 void CheckFastqFor(const std::vector<std::string> &sample_names,
@@ -167,9 +156,7 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   if (opt_read_length > kMaxReadLength)
     Die("--read_length must be at most %u, not %u", kMaxReadLength,
         opt_read_length);
-  if (opt_seq_profile != reads::kErrorFreeProfile && ChosenProfile() == nullptr)
-    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
-        reads::SeqProfileNames().c_str());
+  CheckSeqProfileOption();
   for (const std::string &name : sample_names) {
     if (reads::IsValidSampleName(name)) continue;
     if (several_samples)
@@ -249,15 +236,18 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
     records[i].key = truth::TruthKey(row);
   }
   reads::SequencingSettings settings;
-  settings.profile = ChosenProfile();
+  const ReadProfile chosen = ChosenReadProfile();
+  settings.profile = chosen.profile;
+  settings.model = chosen.model;
+  settings.nominal_errors = opt_nominal_errors;
   settings.read_length = ChosenReadLength();
   WarnUnmergedPairs(records, settings.read_length);
   settings.paired = opt_paired;
   settings.fastq_dir = opt_fastqout;
   settings.sample_name = opt_sample_name;
   settings.readtruth = opt_readtruth;
-  settings.pcr_rate = opt_pcr_errors;
-  settings.pcr_cycles = opt_pcr_cycles;
+  settings.pcr_rate = PcrRate();
+  settings.pcr_cycles = PcrCycles();
   settings.randseed = opt_randseed;
   settings.background = RunThreadCount(opt_threads, MxGrowthLogged()) > 1;
   reads::WriteSequencingRun(records, settings);

@@ -117,10 +117,17 @@ void MateTemplate(std::string_view molecule, Mate mate, unsigned need,
 }
 
 MateSimulator::MateSimulator(const SeqProfile *profile, Mate mate,
-                             unsigned length)
+                             unsigned length, const QualityModel *model,
+                             bool nominal_errors)
     : profile_(profile), length_(length) {
   if (profile_ == nullptr) return;
   const int m = int(mate);
+  if (model != nullptr) {
+    chain_ = std::make_unique<QualityChain>(*model, m, length, nominal_errors);
+    insertion_rate_ = chain_->insertion_rate();
+    deletion_rate_ = chain_->deletion_rate();
+    return;
+  }
   mean_.resize(length);
   base_sd_.resize(length);
   for (unsigned x = 0; x < length; ++x) {
@@ -166,7 +173,8 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
                                          ReadRandom &random,
                                          char *letters) const {
   MateErrors errors;
-  const std::array<uint32_t, kMaxQuality + 1> &thresholds = ThresholdTable();
+  const std::array<uint32_t, kMaxQuality + 1> &thresholds =
+      chain_ ? chain_->thresholds() : ThresholdTable();
   const double indel_rate = insertion_rate_ + deletion_rate_;
   uint64_t next_indel = GeometricGap(random, indel_rate);
   size_t from = 0;
@@ -191,7 +199,8 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
     const int quality = qualities[x] - kPhredOffset;
     if (random.Next32() < thresholds[quality]) {
       ++errors.subs;
-      letters[x] = kBases[(base + 1 + Below(random, 3)) & 3];
+      letters[x] = chain_ ? kBases[chain_->WrongBase(base, random)]
+                          : kBases[(base + 1 + Below(random, 3)) & 3];
     } else {
       letters[x] = c;
     }
@@ -200,7 +209,8 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
 }
 
 MateErrors MateSimulator::Read(std::string_view tmpl, ReadRandom &random,
-                               char *letters, char *qualities) const {
+                               char *letters, char *qualities,
+                               unsigned cluster_class) const {
   asserta(tmpl.size() >= length_);
   if (profile_ == nullptr) {
     for (unsigned x = 0; x < length_; ++x) {
@@ -211,7 +221,10 @@ MateErrors MateSimulator::Read(std::string_view tmpl, ReadRandom &random,
     }
     return {};
   }
-  DrawQualities(random, qualities);
+  if (chain_)
+    chain_->Draw(cluster_class, random, qualities);
+  else
+    DrawQualities(random, qualities);
   return CopyWithErrors(tmpl, qualities, random, letters);
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "reads/quality_chain.h"
 #include "reads/reads_random.h"
 #include "reads/seq_profile.h"
 
@@ -38,17 +40,21 @@ struct MateErrors {
 
 // Draws reads of one mate and length for a profile. With no profile (the
 // "none" profile) reads are the template's first `length` letters, all at
-// the top quality, and nothing is drawn.
+// the top quality, and nothing is drawn. With a `model` the qualities,
+// error rates and indels are the model's and the profile's curve is unused.
 class MateSimulator {
  public:
-  MateSimulator(const SeqProfile *profile, Mate mate, unsigned length);
+  MateSimulator(const SeqProfile *profile, Mate mate, unsigned length,
+                const QualityModel *model = nullptr,
+                bool nominal_errors = false);
 
   unsigned length() const { return length_; }
 
   // Writes `length` letters and Phred+33 qualities. `tmpl` holds at least
   // length + kTemplateSlack letters (MateTemplate with that `need`).
+  // `cluster_class` is the pair's class of the model (both mates share it).
   MateErrors Read(std::string_view tmpl, ReadRandom &random, char *letters,
-                  char *qualities) const;
+                  char *qualities, unsigned cluster_class = 0) const;
 
  private:
   void DrawQualities(ReadRandom &random, char *qualities) const;
@@ -61,6 +67,7 @@ class MateSimulator {
   std::vector<float> base_sd_;  // per cycle
   double insertion_rate_ = 0;
   double deletion_rate_ = 0;
+  std::unique_ptr<QualityChain> chain_;  // null: the profile's curve
 };
 
 // 10^(-Q/10) scaled to 2^32: a base at quality Q is substituted when a

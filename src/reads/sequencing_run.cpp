@@ -60,10 +60,14 @@ class RunWriter {
       : records_(records),
         settings_(settings),
         random_(DeriveSeed(settings.randseed, kSequencerSeedSalt)),
-        r1_(settings.profile, Mate::kR1, settings.read_length),
-        r2_(settings.profile, Mate::kR2, settings.read_length),
+        r1_(settings.profile, Mate::kR1, settings.read_length,
+            settings.model, settings.nominal_errors),
+        r2_(settings.profile, Mate::kR2, settings.read_length,
+            settings.model, settings.nominal_errors),
         letters_(settings.read_length, 'N'),
         qualities_(settings.read_length, 'I') {
+    if (settings.profile != nullptr && settings.model != nullptr)
+      classes_ = std::make_unique<ClassPicker>(*settings.model);
     for (const SequencedRecord &record : records)
       upper_.push_back(io::UpperCase(record.sequence));
     fastq_[0] = std::make_unique<BlockWriter>(
@@ -105,12 +109,13 @@ class RunWriter {
 
  private:
   MateErrors WriteMate(const std::string &id, Mate mate,
-                       std::string_view molecule) {
+                       std::string_view molecule, unsigned cluster_class) {
     const MateSimulator &simulator = mate == Mate::kR1 ? r1_ : r2_;
     MateTemplate(molecule, mate, settings_.read_length + kTemplateSlack,
                  random_, template_);
     const MateErrors errors =
-        simulator.Read(template_, random_, &letters_[0], &qualities_[0]);
+        simulator.Read(template_, random_, &letters_[0], &qualities_[0],
+                       cluster_class);
     BlockWriter &out = *fastq_[int(mate)];
     std::string &text = out.text();
     text += '@';
@@ -129,9 +134,12 @@ class RunWriter {
   void WritePair(uint64_t index, size_t record, std::string_view molecule,
                  unsigned pcr_subs) {
     const std::string id = ReadId(settings_.profile, index);
-    const MateErrors e1 = WriteMate(id, Mate::kR1, molecule);
+    // One class per cluster: R1 and R2 are read from the same one.
+    const unsigned cluster_class = classes_ ? classes_->Draw(random_) : 0;
+    const MateErrors e1 = WriteMate(id, Mate::kR1, molecule, cluster_class);
     MateErrors e2;
-    if (settings_.paired) e2 = WriteMate(id, Mate::kR2, molecule);
+    if (settings_.paired)
+      e2 = WriteMate(id, Mate::kR2, molecule, cluster_class);
     if (!truth_) return;
     const unsigned length = settings_.read_length;
     const size_t adapter =
@@ -155,6 +163,7 @@ class RunWriter {
   ReadRandom random_;
   MateSimulator r1_;
   MateSimulator r2_;
+  std::unique_ptr<ClassPicker> classes_;  // with a model
   std::unique_ptr<BlockWriter> fastq_[2];
   std::unique_ptr<BlockWriter> truth_;
   std::string template_;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reads/quality_model.h"
 #include "reads/seq_profile.h"
 #include "util/option_defaults.h"
 
@@ -15,6 +16,10 @@ namespace reads {
 
 struct SequencingSettings {
   const SeqProfile *profile = nullptr;  // null: error-free reads
+  // With a profile: the model its reads are drawn from (the profile then
+  // only names the instrument); null: the profile's quality curve.
+  const QualityModel *model = nullptr;
+  bool nominal_errors = false;  // errors at 10^(-Q/10), not the model's
   unsigned read_length = option_default::read_length;
   bool paired = option_default::paired;
   std::string fastq_dir;

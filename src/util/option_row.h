@@ -12,6 +12,7 @@ enum Group : unsigned {
   kAlignment,
   kBenchmark,
   kSequencing,
+  kRealRuns,
   kSamples,
   kOutput,
 };
@@ -22,7 +23,9 @@ enum Commands : unsigned {
   kSim = 1u << 0,
   kPrep = 1u << 1,
   kScore = 1u << 2,
-  kEvery = kSim | kPrep | kScore,
+  kLearn = 1u << 3,  // --learn_profile
+  kStats = 1u << 4,  // --read_stats
+  kEvery = kSim | kPrep | kScore | kLearn | kStats,
 };
 
 // --logopts lists every option of the simulation itself, and the options of

@@ -155,7 +155,7 @@ MIVRA_STR(fastqout, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "",
 MIVRA_STR(sample_name, "mivra", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fastqout",
   "With --fastqout: the sample name of the FASTQ files (letters, digits, '-' and '.').")
 MIVRA_STR(seq_profile, "miseq250", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
-  "With --fastqout: errors of miseq250 (default), miseq300, novaseq150 or none (error-free).")
+  "With --fastqout: errors of miseq250 (default), miseq300, novaseq150, none (error-free) or a profile file (--learn_profile).")
 MIVRA_UINT(read_length, 250u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: cycles per read (default: the profile's, 250 for miseq250 and none, 300 for miseq300, 150 for novaseq150); short records read on into the adapter.")
 MIVRA_TOGGLE(paired, true, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
@@ -163,9 +163,21 @@ MIVRA_TOGGLE(paired, true, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fast
 MIVRA_STR(readtruth, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fastqout",
   "With --fastqout: TSV of each read's record key and the errors put into it (gzip when .gz).")
 MIVRA_FLOAT(pcr_errors, 0.0, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
-  "With --fastqout: PCR point errors per base per cycle, carried by every read of a molecule.")
+  "With --fastqout: PCR point errors per base per cycle, carried by every read of a molecule (default 5e-5 over 30 cycles unless --seq_profile none).")
 MIVRA_UINT(pcr_cycles, 25u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --pcr_errors: PCR cycles (default 25).")
+MIVRA_FLAG(nominal_errors, "-", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
+  "With --fastqout: substitutions at exactly 10^(-Q/10) rather than at the profile's measured rates.")
+
+// Real runs options.
+MIVRA_STR(learn_profile, "", kRealRuns, kLearn, kLoggedWhenGiven, kPassedOn, "",
+  "Learn a sequencer profile from a real run's R1,R2 FASTQ (plain or gzip); needs --output.")
+MIVRA_STR(read_stats, "", kRealRuns, kStats, kLoggedWhenGiven, kPassedOn, "",
+  "Measure a run's R1,R2 FASTQ (expected errors, filters, quality runs, mates); with --statsout and --report.")
+MIVRA_STR(compare, "", kRealRuns, kStats, kLoggedWhenGiven, kPassedOn, "",
+  "With --read_stats: another run's R1,R2 measured beside it.")
+MIVRA_STR(statsout, "", kRealRuns, kStats, kLoggedWhenGiven, kPassedOn, "",
+  "With --read_stats: the figures as TSV.")
 
 // Samples options.
 MIVRA_UINT(samples, 0u, kSamples, kSim, kLoggedWhenGiven, kSetBySamples, "",
@@ -200,5 +212,5 @@ MIVRA_FLAG(version, "-", kOutput, kEvery, kLogged, kPassedOn, "",
   "Print version number and exit")
 MIVRA_FLAG(svnmods, "-", kOutput, kEvery, kLogged, kPassedOn, "",
   "Print version number and exit")
-MIVRA_STR(report, "", kOutput, kEvery, kLoggedWhenGiven, kSetBySamples, "",
+MIVRA_STR(report, "", kOutput, kEvery & ~kLearn, kLoggedWhenGiven, kSetBySamples, "",
   "Write an HTML report of the run (simulation or --score): figures as inline SVG, no script.")

@@ -47,7 +47,7 @@ OptionSet g_OptionSet;
 
 const char *const kGroupTitles[option_row::kGroupCount] = {
     "Files",      "Simulation", "Alignment", "Benchmark",
-    "Sequencing", "Samples",    "Output"};
+    "Sequencing", "Real runs",  "Samples",   "Output"};
 
 OptionInfo MakeInfo(const std::string &long_name, const std::string &short_name,
                     OptionType type, const std::string &help, bool *given) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fastq_run_support.h"
+#include "reads/builtin_models.h"
 
 namespace {
 
@@ -124,19 +125,26 @@ void CountMate(const std::string &tmpl, const FastqRecord &read,
 }
 
 // The observed substitution rate of the bases written at each quality lies
-// within five binomial standard deviations of 10^(-Q/10), over more than a
-// million bases per profile; the table is printed for the docs.
+// within five binomial standard deviations of the rate the profile gives
+// it: 10^(-Q/10) with --nominal_errors (and for novaseq150), else the
+// profile's measured rate. Over more than a million bases per profile,
+// without PCR errors (they are not the sequencer's); the table is printed
+// for the docs.
 TEST(FastqRun, SubstitutionRateMatchesTheWrittenQuality) {
   const struct {
     const char *profile, *length;
     unsigned depth;
-  } cases[] = {{"miseq250", "250", 2200},
-               {"miseq300", "300", 2000},
-               {"novaseq150", "150", 3500}};
+    bool nominal;
+  } cases[] = {{"miseq250", "250", 2200, true},
+               {"miseq300", "300", 2000, false},
+               {"novaseq150", "150", 3500, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.profile);
-    const std::string dir = RunInTempDir(RunArgs(
-        c.depth, {"--seq_profile", c.profile, "--read_length", c.length}));
+    std::vector<std::string> more = {"--seq_profile", c.profile, "--read_length",
+                                     c.length, "--pcr_errors", "0"};
+    if (c.nominal && reads::BuiltinQualityModel(c.profile) != nullptr)
+      more.push_back("--nominal_errors");
+    const std::string dir = RunInTempDir(RunArgs(c.depth, more));
     const WrittenRun run = LoadRun(dir);
     std::vector<QualityCount> counts(42);
     for (size_t i = 0; i < run.r1.size(); ++i) {
@@ -153,7 +161,9 @@ TEST(FastqRun, SubstitutionRateMatchesTheWrittenQuality) {
       const QualityCount &n = counts[q];
       total += n.bases;
       if (n.bases == 0) continue;
-      const double p = std::pow(10.0, -q / 10.0);
+      const double p = c.nominal ? std::pow(10.0, -q / 10.0)
+                                 : reads::BuiltinQualityModel(c.profile)
+                                       ->mate[0].error_rate[q];
       const double expected = n.bases * p;
       printf("%s\t%d\t%ld\t%ld\t%.3g\t%.3g\n", c.profile, q, n.bases, n.subs,
              double(n.subs) / n.bases, p);

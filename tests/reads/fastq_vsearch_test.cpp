@@ -41,8 +41,9 @@ std::string IdOf(const std::string &label) {
 
 // Error-free pairs all merge into exactly their record's letters, also when
 // the reads run on into the adapter (vsearch then trims the overhangs).
-// With a MiSeq profile at least 85% of the pairs merge: the share a real
-// MiSeq 2x250 run of V4 amplicons reaches with vsearch's defaults.
+// With a MiSeq profile at least 60% of the pairs merge: a real MiSeq 2x250
+// run of V4 amplicons (DADA2's sample 2) merges 64% with vsearch's
+// defaults, its poor R2 ends failing the rest.
 TEST(FastqVsearch, PairsMergeIntoTheirRecords) {
   if (!HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
   const struct {
@@ -52,7 +53,7 @@ TEST(FastqVsearch, PairsMergeIntoTheirRecords) {
   } cases[] = {
       {"none", "250", "", 1.0, true},
       {"none", "300", " --fastq_allowmergestagger", 1.0, true},
-      {"miseq250", "250", "", 0.85, false},
+      {"miseq250", "250", "", 0.60, false},
   };
   constexpr unsigned kPairs = 4000;
   for (const auto &c : cases) {

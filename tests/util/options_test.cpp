@@ -264,10 +264,10 @@ TEST_F(Options, HelpEntriesForEachKind) {
     names.push_back(name);
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
-                           "Sequencing", "Samples", "Output"}));
-  // 32 of the simulation, 32 of the benchmark tools, 8 of the sequencer,
-  // 7 of the samples
-  EXPECT_EQ(names.size(), 79u);
+                           "Sequencing", "Real runs", "Samples", "Output"}));
+  // 32 of the simulation, 32 of the benchmark tools, 9 of the sequencer,
+  // 4 of the real runs, 7 of the samples
+  EXPECT_EQ(names.size(), 84u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());

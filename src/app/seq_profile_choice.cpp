@@ -1,0 +1,86 @@
+#include "app/seq_profile_choice.h"
+
+#include <memory>
+#include <string>
+
+#include "reads/builtin_models.h"
+#include "util/log.h"
+#include "util/options.h"
+
+namespace app {
+
+namespace {
+
+// A profile file's model, and a profile that names its instrument in the
+// read ids (its quality curve is unused).
+struct FileProfile {
+  reads::QualityModel model;
+  reads::SeqProfile profile;
+};
+
+const FileProfile &ProfileFromFile() {
+  static const std::unique_ptr<FileProfile> loaded = [] {
+    auto file = std::make_unique<FileProfile>();
+    file->model = reads::ReadQualityModel(opt_seq_profile);
+    file->profile = *reads::FindSeqProfile(reads::kDefaultProfile);
+    file->profile.name = file->model.name.c_str();
+    file->profile.instrument = file->model.instrument.c_str();
+    file->profile.flowcell = file->model.flowcell.c_str();
+    file->profile.binned = file->model.binned;
+    // A profile learned from a run reads as many cycles as that run's
+    // longest read; one that does not say keeps the default profile's.
+    if (file->model.cycles > 0) file->profile.read_length = file->model.cycles;
+    return file;
+  }();
+  return *loaded;
+}
+
+bool NamesFile() {
+  return reads::FindSeqProfile(opt_seq_profile) == nullptr &&
+         opt_seq_profile != reads::kErrorFreeProfile &&
+         reads::LooksLikeProfileFile(opt_seq_profile);
+}
+
+}  // namespace
+
+void CheckSeqProfileOption() {
+  if (NamesFile()) {
+    ProfileFromFile();
+    return;
+  }
+  if (opt_seq_profile != reads::kErrorFreeProfile &&
+      reads::FindSeqProfile(opt_seq_profile) == nullptr)
+    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
+        reads::SeqProfileNames().c_str());
+}
+
+ReadProfile ChosenReadProfile() {
+  ReadProfile chosen;
+  if (NamesFile()) {
+    chosen.profile = &ProfileFromFile().profile;
+    chosen.model = &ProfileFromFile().model;
+    return chosen;
+  }
+  chosen.profile = reads::FindSeqProfile(opt_seq_profile);
+  if (chosen.profile != nullptr)
+    chosen.model = reads::BuiltinQualityModel(opt_seq_profile);
+  return chosen;
+}
+
+unsigned ChosenReadLength() {
+  const reads::SeqProfile *profile = ChosenReadProfile().profile;
+  if (optgiven_read_length || profile == nullptr) return opt_read_length;
+  return profile->read_length;
+}
+
+double PcrRate() {
+  if (optgiven_pcr_errors) return opt_pcr_errors;
+  return ChosenReadProfile().profile != nullptr ? kDefaultPcrRate : 0.0;
+}
+
+unsigned PcrCycles() {
+  if (optgiven_pcr_cycles || optgiven_pcr_errors) return opt_pcr_cycles;
+  return kDefaultPcrCycles;
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+// The built-in MiSeq profiles on the read model of quality_model.h, each
+// made of a handful of numbers fitted to what a real MiSeq run measures
+// (docs/reads.md, "The built-in profiles").
+#pragma once
+
+#include <string>
+
+#include "reads/quality_model.h"
+
+namespace reads {
+
+// The model of built-in profile `name` ("miseq250", "miseq300"), or null
+// for a profile still drawn from its quality curve.
+const QualityModel *BuiltinQualityModel(const std::string &name);
+
+// A run better or worse than the profile: `scale` multiplies every class's
+// share of low qualities (1: the profile as fitted; 0.5: a run with half
+// the low tail). Exposed for --run_quality and its tests.
+QualityModel MiseqModel(const std::string &name, unsigned cycles,
+                        double scale);
+
+}  // namespace reads
