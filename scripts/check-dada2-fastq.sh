@@ -5,8 +5,10 @@
 #   scripts/check-dada2-fastq.sh [work_dir]
 #
 # Two runs of the bundled V4 amplicons write 3,000 pairs each (MiSeq 2x250
-# errors) into one folder, as samples "mivra" (the default name) and
-# "soil-2.b". In R with DADA2 (Debian: r-bioc-dada2) the script then checks
+# errors), as samples "mivra" (the default name) and "soil-2.b", each into a
+# folder of its own (a run refuses a folder that holds another run's
+# samples), and their files are put together in one folder, as a user
+# gathers two runs. In R with DADA2 (Debian: r-bioc-dada2) the script then checks
 # that
 #  - the tutorial's patterns (_R1_001.fastq.gz, _R2_001.fastq.gz) find the
 #    two pairs of files and its parsing (the file name up to the first "_")
@@ -14,24 +16,27 @@
 #  - filterAndTrim with the tutorial's settings for 2x250 V4 reads (truncLen
 #    240 and 160, maxN 0, maxEE 2 and 2, truncQ 2, rm.phix) reads every pair
 #    of each file (each file is several gzip members: all are read) and
-#    passes at least 90% of them; with matchIDs it keeps exactly the same
+#    passes 50 to 95% of them (a real 2x250 V4 run keeps about two thirds
+#    there, docs/reads.md); with matchIDs it keeps exactly the same
 #    pairs, so R1 and R2 headers pair up as Illumina's do.
 # The CTest test dada2_fastq runs it; it exits 77 (skipped) only when R or
 # DADA2 is missing. MIVRA names the binary (default build/mivra).
 set -euo pipefail
 
 source "$(dirname "$0")/dada2-check-setup.sh"
-rm -rf "$work/fastq"
+rm -rf "$work/fastq" "$work"/fastq-*
 
 pairs=3000
 sample() { # name seed
   "$mivra" --input "$root/data/v4-200.fa" --output "$work/community-$1.fa" \
     --quiet --mivra_iters 2 --mivra_nperiter 20 --randseed "$2" \
-    --depth "$pairs" --truthout "$work/truth-$1.tsv" --fastqout "$work/fastq" \
+    --depth "$pairs" --truthout "$work/truth-$1.tsv" --fastqout "$work/fastq-$1" \
     --sample_name "$1" --seq_profile miseq250
 }
 sample mivra 1
 sample soil-2.b 2
+mkdir "$work/fastq"
+mv "$work"/fastq-mivra/* "$work"/fastq-soil-2.b/* "$work/fastq/"
 
 Rscript --vanilla - "$work" "$pairs" <<'R'
 suppressPackageStartupMessages(library(dada2))
@@ -63,7 +68,7 @@ print(plain)
 if (any(plain[, "reads.in"] != pairs))
   fail("filterAndTrim read", paste(plain[, "reads.in"], collapse = ", "),
        "pairs, not", pairs, "a sample")
-if (any(plain[, "reads.out"] < 0.9 * pairs))
+if (any(plain[, "reads.out"] < 0.5 * pairs | plain[, "reads.out"] > 0.95 * pairs))
   fail("filterAndTrim passed only", paste(plain[, "reads.out"], collapse = ", "))
 matched <- filter("matched", TRUE)
 if (!identical(unname(matched[, "reads.out"]), unname(plain[, "reads.out"])))
