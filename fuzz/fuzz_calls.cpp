@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "truth/calls.h"
-#include "truth/match.h"
-#include "truth/score_table.h"
+#include "score/calls.h"
+#include "score/match.h"
+#include "score/score_table.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::vector<truth::TruthRow> Truth(bool WithReads) {
 }
 
 // The table reader's answer, line by line, written out plainly.
-void CheckTable(const std::string &Text, const truth::CallsFile &Calls) {
+void CheckTable(const std::string &Text, const score::CallsFile &Calls) {
   size_t Next = 0;
   size_t Begin = 0;
   while (Begin < Text.size()) {
@@ -82,12 +82,12 @@ void CheckTable(const std::string &Text, const truth::CallsFile &Calls) {
 }
 
 void CheckScores(const std::vector<truth::TruthRow> &T,
-                 const std::vector<truth::ScoredRecord> &Scored) {
-  const std::vector<truth::ScoreLine> Lines = truth::TallyScores(T, Scored);
-  const truth::ScoreCounts &All = Lines.at(0).counts;
+                 const std::vector<score::ScoredRecord> &Scored) {
+  const std::vector<score::ScoreLine> Lines = score::TallyScores(T, Scored);
+  const score::ScoreCounts &All = Lines.at(0).counts;
   if (All.tp + All.fp + All.fn + All.tn + All.unsure != Scored.size()) abort();
-  (void)truth::FormatScoreTsv(Lines);
-  (void)truth::FormatScoreText(Lines);
+  (void)score::FormatScoreTsv(Lines);
+  (void)score::FormatScoreText(Lines);
 }
 
 }  // namespace
@@ -95,35 +95,35 @@ void CheckScores(const std::vector<truth::TruthRow> &T,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (Size < 1) return 0;
   const bool WholeFile = Data[0] & 1;
-  const truth::FastaMeaning Meaning = (Data[0] & 2) ? truth::FastaMeaning::kFlagged
-                                                   : truth::FastaMeaning::kKept;
+  const score::FastaMeaning Meaning = (Data[0] & 2) ? score::FastaMeaning::kFlagged
+                                                   : score::FastaMeaning::kKept;
   const std::vector<truth::TruthRow> T = Truth(Data[0] & 4);
   const std::string Text(reinterpret_cast<const char *>(Data + 1), Size - 1);
   const std::string Path = fuzzing::WorkDir() + "/calls";
 
   fuzzing::ResetProcessState();
   SetSFastaBufferSizeForTest(kReaderBuffer);
-  truth::CallsFile Calls;
+  score::CallsFile Calls;
   int Status;
   if (WholeFile) {
     fuzzing::WriteBytes(Path, Data + 1, Size - 1);
-    Status = fuzzing::RunCatchingExit([&] { Calls = truth::ReadCalls(Path); });
+    Status = fuzzing::RunCatchingExit([&] { Calls = score::ReadCalls(Path); });
   } else {
     Status = fuzzing::RunCatchingExit(
-        [&] { Calls = truth::ParseUchimeTable(Text, "calls"); });
+        [&] { Calls = score::ParseUchimeTable(Text, "calls"); });
   }
   fuzzing::ResetProcessState();
   if (Status != -1) {
     if (Status != 1) abort();
     return 0;
   }
-  if (!truth::ListsRecords(Calls.shape)) CheckTable(Text, Calls);
+  if (!score::ListsRecords(Calls.shape)) CheckTable(Text, Calls);
 
-  truth::MatchResult Match;
-  truth::MatchOptions Options;
+  score::MatchResult Match;
+  score::MatchOptions Options;
   Options.meaning = Meaning;
   Status = fuzzing::RunCatchingExit(
-      [&] { Match = truth::MatchCalls(T, Calls, Options, "calls"); });
+      [&] { Match = score::MatchCalls(T, Calls, Options, "calls"); });
   fuzzing::ResetProcessState();
   if (Status != -1) {
     if (Status != 1) abort();
@@ -132,14 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   // Records with the same letters are scored once: a FASTA scores every
   // distinct sequence of the input, a table at most one per line, and the
   // records behind the scores are all those read and called.
-  const std::vector<size_t> Input = truth::InputRows(T, Match.input);
+  const std::vector<size_t> Input = score::InputRows(T, Match.input);
   std::vector<std::string> Letters;
   for (size_t Row : Input) Letters.push_back(T[Row].sequence);
   std::sort(Letters.begin(), Letters.end());
   const size_t Distinct =
       size_t(std::unique(Letters.begin(), Letters.end()) - Letters.begin());
   if (Match.input_records != Input.size() || Match.missing != 0) abort();
-  if (truth::ListsRecords(Calls.shape)) {
+  if (score::ListsRecords(Calls.shape)) {
     if (Match.scored.size() != Distinct || Match.other_records != 0) abort();
   } else if (Match.scored.size() > Calls.calls.size()) {
     abort();
