@@ -1,5 +1,7 @@
 #include "reads/fastq_pairs.h"
 
+#include "reads/fastq_letters.h"
+
 #include <cctype>
 
 #include "reads/seq_profile.h"
@@ -9,7 +11,6 @@ namespace reads {
 
 namespace {
 
-constexpr char kPhredOffset = 33;
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "reads/mate_overlap.h"
 
+#include "reads/fastq_letters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,31 +10,10 @@ namespace reads {
 
 namespace {
 
-constexpr char kPhredOffset = 33;
 // An overlap is taken when at most this share of its bases disagree; a
 // wrong offset disagrees at about 3/4 of them.
 constexpr double kMaxDisagreement = 0.15;
 constexpr double kLowestRate = 1e-6;
-
-int BaseIndex(char c) {
-  switch (c) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
-  }
-}
-
-char Complement(char c) {
-  switch (c) {
-    case 'A': return 'T';
-    case 'C': return 'G';
-    case 'G': return 'C';
-    case 'T': return 'A';
-    default: return 'N';
-  }
-}
 
 // Disagreements of R1 with the forward R2 placed at `shift` (the insert
 // position of its first base) over R1 positions [from, to); stops counting

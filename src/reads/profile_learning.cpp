@@ -1,5 +1,7 @@
 #include "reads/profile_learning.h"
 
+#include "reads/fastq_letters.h"
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -12,7 +14,6 @@ namespace reads {
 
 namespace {
 
-constexpr char kPhredOffset = 33;
 // Weight, in transitions, of all classes' row of a window in a class's
 // row: a class row seen a few times leans on it, a well-seen one hardly.
 constexpr double kSmoothing = 5.0;

@@ -1,5 +1,7 @@
 #include "reads/quality_chain.h"
 
+#include "reads/fastq_letters.h"
+
 #include <cmath>
 
 #include "util/log.h"
@@ -10,7 +12,6 @@ namespace reads {
 
 namespace {
 
-constexpr char kPhredOffset = 33;
 constexpr uint32_t kCutMask = 0xFFFFFF00u;
 
 uint32_t ScaledToWord(double p) {

@@ -1,5 +1,7 @@
 #include "reads/read_simulator.h"
 
+#include "reads/fastq_letters.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -12,7 +14,6 @@ namespace reads {
 
 namespace {
 
-constexpr char kPhredOffset = 33;
 // Larger than any distance of a quality below 0 (noise reaches 3 sd).
 constexpr int kRoundingShift = 1024;
 constexpr const char *kBases = "ACGT";
@@ -56,26 +57,6 @@ const std::array<uint32_t, kMaxQuality + 1> &ThresholdTable() {
     return values;
   }();
   return table;
-}
-
-int BaseIndex(char c) {
-  switch (c) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
-  }
-}
-
-char Complement(char c) {
-  switch (c) {
-    case 'A': return 'T';
-    case 'C': return 'G';
-    case 'G': return 'C';
-    case 'T': return 'A';
-    default: return 'N';
-  }
 }
 
 // Uniform in [0, n) from one 32-bit draw (bias below n / 2^32).

@@ -1,5 +1,7 @@
 #include "reads/run_figures.h"
 
+#include "reads/fastq_letters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +13,6 @@ namespace reads {
 
 namespace {
 
-constexpr char kPhredOffset = 33;
 constexpr unsigned kFirstCycles = 5;
 constexpr int kQuantileSteps = 20;
 
