@@ -146,6 +146,7 @@ PrepareSettings PrepareSettingsFromOptions() {
   S.SampleCount = opt_sample;
   S.RandSeed = opt_randseed;
   S.Quiet = opt_quiet;
+  S.KeepIupac = opt_keep_iupac;
   S.Model = ParseAbModel(opt_abmodel);
   if (S.Model == AbModel::kFile && opt_abfile.empty())
     Die("--abmodel file needs --abfile");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "prep/iupac_codes.h"
 #include "prep/prepared_files.h"
 #include "prep/reference_names.h"
 #include "prep/reference_set.h"
@@ -95,12 +96,37 @@ std::vector<double> ModelAbundances(const PrepareSettings &S, const SeqDB &Refs,
   return Abs;
 }
 
+// Resolves the ambiguity codes of the kept records in place unless asked
+// to keep them, before any species is made of their letters. Returns the
+// map's text per kept record, empty where nothing was resolved.
+std::vector<std::string> ResolveKeptCodes(const PrepareSettings &S, SeqDB &DB,
+                                          const std::vector<unsigned> &Kept) {
+  std::vector<std::string> Texts(Kept.size());
+  if (S.KeepIupac) return Texts;
+  const std::vector<std::vector<ResolvedCode>> Done =
+      ResolveIupacCodes(DB, Kept, S.RandSeed);
+  unsigned Codes = 0;
+  unsigned Records = 0;
+  for (size_t k = 0; k < Kept.size(); ++k) {
+    if (Done[k].empty()) continue;
+    Texts[k] = FormatResolvedCodes(Done[k]);
+    Codes += unsigned(Done[k].size());
+    ++Records;
+  }
+  if (Codes > 0)
+    Log("Prepare: %u ambiguity codes in %u species resolved to one base "
+        "each (--randseed %u)\n",
+        Codes, Records, S.RandSeed);
+  return Texts;
+}
+
 // The kept references, then the made species (none unless asked for),
 // their abundances scaled together.
 std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
                                          const std::vector<unsigned> &Kept,
                                          std::vector<double> Abs,
-                                         const std::vector<MadeSpecies> &Made = {}) {
+                                         const std::vector<std::string> &Iupac,
+                                         const std::vector<MadeSpecies> &Made) {
   std::vector<unsigned> Lengths;
   for (unsigned Ref : Kept) Lengths.push_back(Refs.GetSeqLength(Ref));
   for (const MadeSpecies &M : Made) {
@@ -121,6 +147,7 @@ std::vector<PreparedSpecies> MakeSpecies(const SeqDB &Refs,
     Species[i].RefIndex = Kept[i];
     Species[i].Name = SpeciesNameFromLabel(Refs.GetLabel(Kept[i]));
     Species[i].AbText = Written.Texts[i];
+    Species[i].Iupac = Iupac[i];
   }
   for (size_t m = 0; m < Made.size(); ++m) {
     PreparedSpecies &S = Species[Kept.size() + m];
@@ -164,18 +191,20 @@ void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
   AmplifiedReferences Amplified;
   AmplifyReferences(Refs, Settings.ReferencesPath, Settings.Amplicons,
                     Amplified);
-  const SeqDB &Amplicons = Amplified.Amplicons;
+  SeqDB &Amplicons = Amplified.Amplicons;
   const std::vector<unsigned> First = FirstWithSameLetters(Amplicons);
   const std::vector<unsigned> Kept =
       DistinctAndSampled(Settings, Amplicons, First,
                          DistinctWording{true, Settings.ReferencesPath});
   const std::vector<double> Abs = ModelAbundances(Settings, Amplicons, Kept);
+  const std::vector<std::string> Iupac =
+      ResolveKeptCodes(Settings, Amplicons, Kept);
   // Fake models and variants are made of the amplicons, as a detector reads
   // them.
   const std::vector<MadeSpecies> Made = MakeMadeSpecies(
       Settings.Made, Amplicons, Kept, Abs, SpeciesNames(Amplicons, Kept));
   const std::vector<PreparedSpecies> Species =
-      MakeSpecies(Amplicons, Kept, Abs, Made);
+      MakeSpecies(Amplicons, Kept, Abs, Iupac, Made);
   const std::vector<AmpliconMapRow> Rows =
       MakeAmpliconMapRows(Amplified, First, Species);
   WriteOutputs(Settings, Refs, Amplicons, Species, &Rows);
@@ -210,8 +239,9 @@ void RunPrepare(const PrepareSettings &Settings) {
       DistinctAndSampled(Settings, Refs, FirstWithSameLetters(Refs),
                          DistinctWording{false, Settings.ReferencesPath});
   const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
+  const std::vector<std::string> Iupac = ResolveKeptCodes(Settings, Refs, Kept);
   const std::vector<MadeSpecies> Made = MakeMadeSpecies(
       Settings.Made, Refs, Kept, Abs, SpeciesNames(Refs, Kept));
-  WriteOutputs(Settings, Refs, Refs, MakeSpecies(Refs, Kept, Abs, Made),
+  WriteOutputs(Settings, Refs, Refs, MakeSpecies(Refs, Kept, Abs, Iupac, Made),
                nullptr);
 }

@@ -23,6 +23,7 @@ struct PrepareSettings {
   unsigned SampleCount = 0;
   unsigned RandSeed = 0;
   bool Quiet = false;          // no summary on standard error
+  bool KeepIupac = false;      // ambiguity codes written as read
   AbModel Model = AbModel::kUniform;
   double Param = 0.0;
   std::string ProfilePath;     // --abfile

@@ -15,6 +15,18 @@ std::string NumberOrDot(bool Known, unsigned n) {
   return Known ? std::to_string(n) : kNotApplicable;
 }
 
+bool AnyResolved(const std::vector<PreparedSpecies> &Species) {
+  for (const PreparedSpecies &S : Species)
+    if (!S.Iupac.empty()) return true;
+  return false;
+}
+
+// The iupac column's cell (tab first), or nothing when the map has none.
+std::string IupacCell(bool Column, const std::string &Iupac) {
+  if (!Column) return "";
+  return "\t" + (Iupac.empty() ? std::string(kNotApplicable) : Iupac);
+}
+
 }  // namespace
 
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
@@ -41,22 +53,24 @@ void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
                      const std::vector<PreparedSpecies> &Species) {
   bool AnyMade = false;
   for (const PreparedSpecies &S : Species) AnyMade = AnyMade || !S.Made.empty();
+  const bool Iupac = AnyResolved(Species);
   FILE *f = io::CreateOutputFile(FileName);
-  fputs(AnyMade ? "species\tlabel\tlength\tabundance\tmade_from\n"
-                : "species\tlabel\tlength\tabundance\n",
-        f);
+  fprintf(f, "species\tlabel\tlength\tabundance%s%s\n",
+          AnyMade ? "\tmade_from" : "", Iupac ? "\tiupac" : "");
   for (unsigned i = 0; i < Species.size(); ++i) {
     const PreparedSpecies &S = Species[i];
+    const std::string IupacText = IupacCell(Iupac, S.Iupac);
     if (!S.Made.empty()) {
-      fprintf(f, "sp%u\t%s\t%u\t%s\t%s\n", i, S.Name.c_str(),
-              unsigned(S.MadeSeq.size()), S.AbText.c_str(), S.Made.c_str());
+      fprintf(f, "sp%u\t%s\t%u\t%s\t%s%s\n", i, S.Name.c_str(),
+              unsigned(S.MadeSeq.size()), S.AbText.c_str(), S.Made.c_str(),
+              IupacText.c_str());
       continue;
     }
     // The reader turns tabs inside labels into spaces, so the label is one
     // column.
-    fprintf(f, "sp%u\t%s\t%u\t%s%s\n", i, Refs.GetLabel(S.RefIndex),
+    fprintf(f, "sp%u\t%s\t%u\t%s%s%s\n", i, Refs.GetLabel(S.RefIndex),
             Refs.GetSeqLength(S.RefIndex), S.AbText.c_str(),
-            AnyMade ? "\t." : "");
+            AnyMade ? "\t." : "", IupacText.c_str());
   }
   io::CloseOutputFile(f);
 }
@@ -66,19 +80,21 @@ void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
                       const std::vector<PreparedSpecies> &Species) {
   bool AnyMade = false;
   for (const PreparedSpecies &S : Species) AnyMade = AnyMade || !S.Made.empty();
+  const bool Iupac = AnyResolved(Species);
   FILE *f = io::CreateOutputFile(FileName);
-  fputs(AnyMade ? "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\t"
-                  "end\tfwd_diffs\trev_diffs\tmade_from\n"
-                : "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\t"
-                  "end\tfwd_diffs\trev_diffs\n",
-        f);
+  fprintf(f,
+          "species\tlabel\tlength\tabundance\tfate\tstrand\tstart\tend\t"
+          "fwd_diffs\trev_diffs%s%s\n",
+          AnyMade ? "\tmade_from" : "", Iupac ? "\tiupac" : "");
   for (unsigned Ref = 0; Ref < Rows.size(); ++Ref) {
     const AmpliconMapRow &Row = Rows[Ref];
     const bool HasSpecies = Row.Species != kNoSpecies;
     const bool Own = Row.Fate == AmpliconFate::kAmplified;
     const bool Cut = Row.Length > 0;
     const bool P = Row.HasProduct;
-    fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s%s\n",
+    const std::string IupacText =
+        IupacCell(Iupac, Own ? Species.at(Row.Species).Iupac : std::string());
+    fprintf(f, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s%s%s\n",
             HasSpecies ? ("sp" + std::to_string(Row.Species)).c_str() : kNotApplicable,
             Refs.GetLabel(Ref), NumberOrDot(Cut, Row.Length).c_str(),
             Own ? Species.at(Row.Species).AbText.c_str() : kNotApplicable,
@@ -86,15 +102,16 @@ void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
             P ? (Row.P.OtherStrand ? "-" : "+") : kNotApplicable,
             NumberOrDot(P, Row.P.Start + 1).c_str(), NumberOrDot(P, Row.P.End).c_str(),
             NumberOrDot(P, Row.P.ForwardDiffs).c_str(),
-            NumberOrDot(P, Row.P.ReverseDiffs).c_str(), AnyMade ? "\t." : "");
+            NumberOrDot(P, Row.P.ReverseDiffs).c_str(), AnyMade ? "\t." : "",
+            IupacText.c_str());
   }
   // The made species after every reference: no reference of their own.
   for (unsigned i = 0; i < Species.size(); ++i) {
     const PreparedSpecies &S = Species[i];
     if (S.Made.empty()) continue;
-    fprintf(f, "sp%u\t%s\t%u\t%s\tmade\t.\t.\t.\t.\t.\t%s\n", i,
+    fprintf(f, "sp%u\t%s\t%u\t%s\tmade\t.\t.\t.\t.\t.\t%s%s\n", i,
             S.Name.c_str(), unsigned(S.MadeSeq.size()), S.AbText.c_str(),
-            S.Made.c_str());
+            S.Made.c_str(), IupacCell(Iupac, S.Iupac).c_str());
   }
   io::CloseOutputFile(f);
 }

@@ -18,6 +18,9 @@ struct PreparedSpecies {
   // reference: its made= field and its letters.
   std::string Made;
   std::string MadeSeq;
+  // The ambiguity codes resolved in its letters (FormatResolvedCodes);
+  // empty when none were resolved.
+  std::string Iupac;
 };
 
 // "sp<i>/ab=<AbText>/name=<Name>" for species i, and "/made=<Made>" for a
@@ -31,7 +34,9 @@ void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,
 // TSV: the header "species\tlabel\tlength\tabundance", then per species
 // sp<i>, the reference's full label, its length and AbText. When some
 // species are made, one more column, made_from: "." for a reference, the
-// made= field for a made species (whose label column is its name).
+// made= field for a made species (whose label column is its name). When
+// ambiguity codes were resolved, a last column, iupac: what was resolved in
+// each species ("." for none).
 void WriteSpeciesMap(const std::string &FileName, const SeqDB &Refs,
                      const std::vector<PreparedSpecies> &Species);
 
@@ -54,6 +59,8 @@ struct AmpliconMapRow {
 // included; strand is + or -. Only an amplified reference has an abundance.
 // With made species, one more column, made_from ("." for a reference),
 // and a row for each made species after the references, fate "made".
+// The iupac column last, as in WriteSpeciesMap, on the row of the
+// reference a species is ("." on the others).
 void WriteAmpliconMap(const std::string &FileName, const SeqDB &Refs,
                       const std::vector<AmpliconMapRow> &Rows,
                       const std::vector<PreparedSpecies> &Species);

@@ -93,6 +93,11 @@ unsigned SeqDB::AddSeq(const char *Label, const char *Seq, unsigned L) {
   return Index;
 }
 
+void SeqDB::SetLetter(unsigned SeqIndex, unsigned Pos, char Letter) {
+  asserta_module("seqdb", SeqIndex < m_SeqCount && Pos < m_SeqLengths[SeqIndex]);
+  m_Seqs[SeqIndex][Pos] = Letter;
+}
+
 // Progress as a percentage of the file: one step more than there are
 // records, the last just before the read that finds the end of the file.
 static void ReadWithPercentage(SFasta &SF, SeqDB &DB) {

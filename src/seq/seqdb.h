@@ -25,6 +25,8 @@ class SeqDB {
   void FromFasta(const std::string &FileName, bool AllowGaps,
                  const FastaReadOptions &Options);
   unsigned AddSeq(const char *Label, const char *Seq, unsigned L);
+  // Overwrites one letter of a record in place; its label and length stay.
+  void SetLetter(unsigned SeqIndex, unsigned Pos, char Letter);
 
   unsigned GetSeqCount() const { return m_SeqCount; }
   const char *GetSeq(unsigned SeqIndex) const {

@@ -110,6 +110,8 @@ MIVRA_UINT(amplicon_maxlen, 0u, kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, 
   "With --primers: longest product kept, primers included (default per pair; custom 2000).")
 MIVRA_STR(mapout, "", kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, "",
   "With --prepare: TSV mapping each species to its original label.")
+MIVRA_FLAG(keep_iupac, "-", kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, "",
+  "With --prepare: keep ambiguity codes (R, Y, N...) as read (default: each resolved to one base it allows, seeded, listed in --mapout).")
 MIVRA_STR(truthout, "", kBenchmark, kSim, kLoggedWhenGiven, kSetBySamples, "",
   "TSV describing every record written to --output and --accout.")
 MIVRA_UINT(depth, 0u, kBenchmark, kSim, kLoggedWhenGiven, kSetBySamples, "",
