@@ -1,5 +1,6 @@
 #include "app/seq_profile_choice.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,30 @@ const FileProfile &ProfileFromFile() {
   return *loaded;
 }
 
+// --run_quality as a scale of the built-in MiSeq model: a named level or
+// a number from 0 to kMostRunScale.
+double RunQualityScale() {
+  const std::string &text = opt_run_quality;
+  if (text == "good") return reads::kGoodRunScale;
+  if (text == "typical") return reads::kTypicalRunScale;
+  if (text == "poor") return reads::kPoorRunScale;
+  char *end = nullptr;
+  const double scale = text.empty() ? -1.0 : strtod(text.c_str(), &end);
+  if (end == nullptr || *end != '\0' || !(scale >= 0.0 && scale <= reads::kMostRunScale))
+    Die("--run_quality must be good, typical, poor or a number from 0 to %g, "
+        "not '%s'",
+        reads::kMostRunScale, text.c_str());
+  return scale;
+}
+
+// The built-in model moved to --run_quality's run, made once.
+const reads::QualityModel *ScaledBuiltinModel(const reads::SeqProfile &profile) {
+  static const std::unique_ptr<reads::QualityModel> scaled =
+      std::make_unique<reads::QualityModel>(reads::MiseqModel(
+          profile.name, profile.read_length, RunQualityScale()));
+  return scaled.get();
+}
+
 bool NamesFile() {
   return reads::FindSeqProfile(opt_seq_profile) == nullptr &&
          opt_seq_profile != reads::kErrorFreeProfile &&
@@ -44,6 +69,12 @@ bool NamesFile() {
 }  // namespace
 
 void CheckSeqProfileOption() {
+  if (optgiven_run_quality) {
+    RunQualityScale();
+    if (NamesFile() || reads::BuiltinQualityModel(opt_seq_profile) == nullptr)
+      Die("--run_quality needs --seq_profile miseq250 or miseq300, not %s",
+          opt_seq_profile.c_str());
+  }
   if (NamesFile()) {
     ProfileFromFile();
     return;
@@ -64,6 +95,8 @@ ReadProfile ChosenReadProfile() {
   chosen.profile = reads::FindSeqProfile(opt_seq_profile);
   if (chosen.profile != nullptr)
     chosen.model = reads::BuiltinQualityModel(opt_seq_profile);
+  if (chosen.model != nullptr && optgiven_run_quality)
+    chosen.model = ScaledBuiltinModel(*chosen.profile);
   return chosen;
 }
 

@@ -19,4 +19,13 @@ const QualityModel *BuiltinQualityModel(const std::string &name);
 QualityModel MiseqModel(const std::string &name, unsigned cycles,
                         double scale);
 
+// The named levels of --run_quality, as scales of MiseqModel: a run like
+// DADA2's tutorial one (about 90% of pairs kept by its filter on 2x250
+// V4), the run the profiles are fitted to, and a poor one (docs/reads.md,
+// "Run quality").
+constexpr double kGoodRunScale = 0.15;
+constexpr double kTypicalRunScale = 1.0;
+constexpr double kPoorRunScale = 3.0;
+constexpr double kMostRunScale = 10.0;
+
 }  // namespace reads

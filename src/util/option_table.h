@@ -158,6 +158,8 @@ MIVRA_STR(sample_name, "mivra", kSequencing, kSim, kLoggedWhenGiven, kSetBySampl
   "With --fastqout: the sample name of the FASTQ files (letters, digits, '-' and '.').")
 MIVRA_STR(seq_profile, "miseq250", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: errors of miseq250 (default), miseq300, novaseq150, none (error-free) or a profile file (--learn_profile).")
+MIVRA_STR(run_quality, "typical", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
+  "With --seq_profile miseq250 or miseq300: the run's quality, good (DADA2's tutorial run), typical (default), poor, or a scale of the low-quality tail (0 to 10; typical is 1).")
 MIVRA_UINT(read_length, 250u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: cycles per read (default: the profile's, 250 for miseq250 and none, 300 for miseq300, 150 for novaseq150); short records read on into the adapter.")
 MIVRA_TOGGLE(paired, true, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
