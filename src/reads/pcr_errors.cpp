@@ -18,6 +18,8 @@ struct Amplification {
   double rate;
   unsigned cycles;
   ReadRandom &random;
+  const std::vector<double> *spectrum;
+  double spectrum_most = 0;  // the largest row sum of the spectrum
   uint64_t error_free_reads = 0;
   std::vector<PcrVariant> variants;
   // Where each change list is in `variants`: the copies of one molecule
@@ -34,8 +36,47 @@ char CurrentLetter(std::string_view record,
   return record[position];
 }
 
+int BaseIndex(char letter) {
+  switch (letter) {
+    case 'A': case 'a': return 0;
+    case 'C': case 'c': return 1;
+    case 'G': case 'g': return 2;
+    case 'T': case 't': return 3;
+    default: return -1;
+  }
+}
+
+// Errors by the spectrum: candidates at the highest letter's rate, each
+// kept with its own letter's share of that (thinning keeps every letter at
+// its own rate), then the new letter by the letter's row.
+void AddSpectrumErrors(Amplification &amp,
+                       std::vector<std::pair<uint32_t, char>> &changes) {
+  const std::vector<double> &spectrum = *amp.spectrum;
+  const uint64_t count = Binomial(amp.record.size(),
+                                  amp.rate * amp.spectrum_most, amp.random);
+  for (uint64_t e = 0; e < count; ++e) {
+    const uint32_t position = uint32_t(
+        (uint64_t(amp.random.Next32()) * amp.record.size()) >> 32);
+    const char current = CurrentLetter(amp.record, changes, position);
+    const int from = BaseIndex(current);
+    const double keep = amp.random.NextDouble() * amp.spectrum_most;
+    if (from < 0) continue;
+    double row = 0;
+    for (int to = 0; to < 4; ++to) row += spectrum[4 * from + to];
+    if (keep >= row) continue;
+    double pick = amp.random.NextDouble() * row;
+    int to = 0;
+    while (to < 3 && pick >= spectrum[4 * from + to]) pick -= spectrum[4 * from + to++];
+    changes.emplace_back(position, kBases[to]);
+  }
+}
+
 void AddCopyErrors(Amplification &amp,
                    std::vector<std::pair<uint32_t, char>> &changes) {
+  if (amp.spectrum != nullptr) {
+    AddSpectrumErrors(amp, changes);
+    return;
+  }
   const uint64_t count = Binomial(amp.record.size(), amp.rate, amp.random);
   for (uint64_t e = 0; e < count; ++e) {
     const uint32_t position = uint32_t(
@@ -75,8 +116,15 @@ void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
 
 std::vector<PcrVariant> PcrVariants(std::string_view record, uint64_t reads,
                                     double rate, unsigned cycles,
-                                    ReadRandom &random) {
-  Amplification amp{record, rate, cycles, random, 0, {}, {}};
+                                    ReadRandom &random,
+                                    const std::vector<double> *spectrum) {
+  Amplification amp{record, rate, cycles, random, spectrum, 0, 0, {}, {}};
+  if (spectrum != nullptr)
+    for (int from = 0; from < 4; ++from) {
+      double row = 0;
+      for (int to = 0; to < 4; ++to) row += (*spectrum)[4 * from + to];
+      amp.spectrum_most = std::max(amp.spectrum_most, row);
+    }
   if (!record.empty()) {
     // Sequential binomials share the reads evenly among the molecules.
     uint64_t left = reads;
