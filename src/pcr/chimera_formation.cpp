@@ -82,6 +82,29 @@ void ChimeraFormation::FormOne(unsigned cycle, double weight,
     ++tube_.totals.dropped_events;
     return;
   }
+  // The letters first, as the core's scoring joins them: a product met
+  // before (or a species' own sequence) only adds molecules, unscored.
+  const unsigned keep_from_source = pos + k / 2 + 1;
+  const unsigned target_from = target.pos + k / 2 + 1;
+  const unsigned target_length = classes.GetSeqLength(target.record);
+  if (target_from >= target_length) {
+    ++tube_.totals.dropped_events;
+    return;
+  }
+  std::string letters(classes.GetSeq(source), keep_from_source);
+  letters.append(classes.GetSeq(target.record) + target_from,
+                 target_length - target_from);
+  if (refused_.count(letters) != 0) {
+    ++tube_.totals.dropped_events;
+    return;
+  }
+  const auto met = class_of_sequence_.find(letters);
+  if (met != class_of_sequence_.end()) {
+    MoleculeClass &same = tube_.info[met->second];
+    same.molecules += weight / same.weight;
+    if (met->second < species_.GetSeqCount()) ++tube_.totals.dropped_events;
+    return;
+  }
   CandidatePlan plan;
   plan.WordLength = k;
   plan.P1 = WordInfo{source, pos, nullptr};
@@ -91,13 +114,8 @@ void ChimeraFormation::FormOne(unsigned cycle, double weight,
   if (scored.IdentityFailed) ReportDeferredFatal(scored.IdentityFatal);
   // A chimera no one could tell from a species is that species.
   if (scored.RepeatedSegment || scored.Top >= 100.0f) {
+    refused_.insert(letters);
     ++tube_.totals.dropped_events;
-    return;
-  }
-  const auto found = class_of_sequence_.find(scored.Seq);
-  if (found != class_of_sequence_.end()) {
-    MoleculeClass &same = tube_.info[found->second];
-    same.molecules += weight / same.weight;
     return;
   }
   MoleculeClass chimera;

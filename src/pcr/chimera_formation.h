@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "align/align_workspace.h"
@@ -48,6 +49,9 @@ class ChimeraFormation {
   SwitchSites sites_;
   AlignWorkspace workspace_;
   std::unordered_map<std::string, unsigned> class_of_sequence_;
+  // Products no one could tell from a species (a segment repeated in
+  // another species, or identical to one): scored once, then known.
+  std::unordered_set<std::string> refused_;
   unsigned next_chimera_ = 0;
   std::vector<double> site_cumulative_;
 };
