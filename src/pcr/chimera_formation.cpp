@@ -121,9 +121,6 @@ void ChimeraFormation::FormOne(unsigned cycle, double weight,
   MoleculeClass chimera;
   chimera.molecules = 1;
   chimera.weight = weight;
-  // Its near end from the source, its far end from the template: each
-  // primer site brings half of its species' bias.
-  chimera.bias = std::sqrt(tube_.info[source].bias * tube_.info[target.record].bias);
   chimera.formed_cycle = cycle;
   chimera.source = source;
   chimera.source_pos = pos;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "util/option_defaults.h"
 
@@ -24,9 +23,6 @@ struct PcrSettings {
   // The reads that will be drawn from the tube: classes that cannot get
   // one at this depth are not kept one by one.
   uint64_t depth = 0;
-  // One factor per species (index order) on its efficiency, from its primer
-  // sites' mismatches; empty: every species 1.
-  std::vector<double> species_bias;
 };
 
 }  // namespace pcr

@@ -1,6 +1,9 @@
 #include "pcr/tube.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#include "label/labels.h"
 
 #include "pcr/chimera_formation.h"
 #include "pcr/pcr_random.h"
@@ -16,6 +19,18 @@ double StopShortChance(const Polymerase &polymerase, unsigned length,
   const double unfinished =
       std::fmin(1.0, double(length) / (polymerase.extension_rate * seconds));
   return kFixedStopShort + (1.0 - kFixedStopShort) * unfinished;
+}
+
+double PrimerBias(const std::string &species_label) {
+  const std::string diffs = GetPrimerDiffsFromLabel(species_label);
+  if (diffs.empty()) return 1.0;
+  const size_t comma = diffs.find(',');
+  const unsigned count = unsigned(std::strtoul(diffs.c_str(), nullptr, 10) +
+                                  (comma == std::string::npos
+                                       ? 0
+                                       : std::strtoul(diffs.c_str() + comma + 1,
+                                                      nullptr, 10)));
+  return std::pow(kPrimerDiffFactor, double(count));
 }
 
 double CycleEfficiency(double efficiency, double bias, double molecules) {
@@ -39,8 +54,8 @@ void StartSpecies(const SeqDB &species, const std::vector<float> &abundances,
     const double share = settings.templates * double(abundances[i]) / total;
     molecule.molecules = std::floor(share);
     if (Uniform01() < share - molecule.molecules) molecule.molecules += 1;
-    if (i < settings.species_bias.size())
-      molecule.bias = settings.species_bias[i];
+    molecule.originals = molecule.molecules;
+    molecule.bias = PrimerBias(species.GetLabel(i));
     result.info.push_back(molecule);
   }
 }
@@ -69,9 +84,13 @@ void Duplicate(const Polymerase &polymerase, const PcrSettings &settings,
                double tube, TubeResult &result) {
   for (unsigned i = 0; i < result.info.size(); ++i) {
     MoleculeClass &molecule = result.info[i];
-    const double efficiency =
-        CycleEfficiency(settings.efficiency, molecule.bias, tube);
-    const double extensions = Successes(molecule.molecules, efficiency);
+    const double efficiency = CycleEfficiency(settings.efficiency, 1.0, tube);
+    const double on_originals = Successes(
+        molecule.originals,
+        CycleEfficiency(settings.efficiency, molecule.bias, tube));
+    const double extensions =
+        on_originals +
+        Successes(molecule.molecules - molecule.originals, efficiency);
     const double stop_short = StopShortChance(
         polymerase, result.classes.GetSeqLength(i), settings.elongation_seconds);
     const double stopped = Successes(extensions, stop_short);

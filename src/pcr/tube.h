@@ -52,6 +52,18 @@ constexpr double kPlateauMolecules = 2e11;
 double StopShortChance(const Polymerase &polymerase, unsigned length,
                        double seconds);
 
+// A primer site's substitution lowers the efficiency of copying the
+// genomic template by this factor; --prepare allows none in the last 3
+// letters of the 3' end, so each is an inner one. Bru et al. (AEM 2008)
+// measured from no effect to 1,000-fold under-counting for a single
+// mismatch, the 3' end worst; 10-fold per inner one is our choice in that
+// range. Over many cycles a species under-counts by about this factor per
+// substitution: its products come from originals copied that much less.
+constexpr double kPrimerDiffFactor = 0.1;
+
+// The factor of a species label's primer_diffs= field (1 without one).
+double PrimerBias(const std::string &species_label);
+
 // Efficiency at `molecules` in the tube, for a template with `bias`.
 double CycleEfficiency(double efficiency, double bias, double molecules);
 
@@ -63,7 +75,11 @@ struct MoleculeClass {
   // Extensions of this cycle that went on on another template (tube
   // molecules, expected).
   double switched = 0;
-  double bias = 1;       // factor on the efficiency
+  // A species' genomic templates, which still carry its own primer sites:
+  // they are copied with `bias` on the efficiency, every product (which
+  // carries the primers' letters) without.
+  double originals = 0;
+  double bias = 1;
   unsigned formed_cycle = 0;  // 0 for a species
   // A chimera's provenance, as the core's records have it.
   unsigned source = 0, source_pos = 0, target = 0, target_pos = 0;

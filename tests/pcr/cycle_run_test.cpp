@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,43 @@ TEST(PcrCycleRun, VsearchCallsOnItsReadsScore) {
   // vsearch finds some of the tube's chimeras: a true positive in the table.
   const auto rows = plain_truth::Parse(score);
   ASSERT_FALSE(rows.empty()) << score;
+}
+
+// --prepare --primers writes a species' primer site substitutions into its
+// label (only when a site differs), and the tube amplifies those species
+// about kPrimerDiffFactor as much as the others of the same templates.
+TEST(PcrCycleRun, PrimerSubstitutionsFromPrepareAmplifyLess) {
+  const std::string dir = testing_support::MakeTempDir();
+  RunResult run = RunMivra({"--prepare", DataPath("gold16s-first-half.fa"),
+                            "--primers", "V4", "--primer_maxdiffs", "2",
+                            "--sample", "200", "--randseed", "3", "--output",
+                            "species.fa", "--quiet"},
+                           dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::set<std::string> differing;
+  for (const auto &record :
+       testing_support::ParseFasta(ReadFile(dir + "/species.fa")))
+    if (record.Label.find("/primer_diffs=") != std::string::npos)
+      differing.insert(record.Label.substr(0, record.Label.find('/')));
+  ASSERT_GT(differing.size(), 3u);
+  run = RunMivra({"--input", "species.fa", "--output", "community.fa",
+                  "--pcr_model", "cycles", "--truthout", "truth.tsv",
+                  "--quiet"},
+                 dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // All prepared species have the same ab=: compare the means of the two
+  // groups' final molecules.
+  double with = 0, without = 0;
+  unsigned with_count = 0, without_count = 0;
+  for (const auto &row : plain_truth::Parse(ReadFile(dir + "/truth.tsv"))) {
+    if (row.at("kind") != "species") continue;
+    const bool differs = differing.count("sp" + row.at("index")) != 0;
+    (differs ? with : without) += std::stod(row.at("sim_abundance"));
+    ++(differs ? with_count : without_count);
+  }
+  const double ratio = (with / with_count) / (without / without_count);
+  EXPECT_GT(ratio, 0.05);
+  EXPECT_LT(ratio, 0.2);
 }
 
 TEST(PcrOptions, BadSettingsStopWithOneLine) {

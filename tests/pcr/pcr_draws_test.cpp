@@ -149,3 +149,45 @@ TEST(PcrTube, FewTemplatesDuplicateBinomially) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PcrPrimerBias, LabelsGiveTheFactorPerSubstitution) {
+  struct Case {
+    const char *label;
+    double bias;
+  };
+  for (const Case c : {Case{"sp0/ab=1/name=x", 1.0},
+                       Case{"sp0/ab=1/name=x/primer_diffs=1,0", 0.1},
+                       Case{"sp0/ab=1/name=x/primer_diffs=0,1", 0.1},
+                       Case{"sp0/ab=1/name=x/primer_diffs=2,1/made=v", 0.001}})
+    EXPECT_DOUBLE_EQ(pcr::PrimerBias(c.label), c.bias) << c.label;
+}
+
+// Two species of equal templates, one with a primer site substitution: its
+// products come from originals copied kPrimerDiffFactor as often, so it
+// ends at b + (1 - b) x (templates / the other's end) of the other.
+TEST(PcrPrimerBias, ASubstitutionUnderCountsBySuchAFactor) {
+  std::string a, b;
+  SeedRandom(2);
+  for (int i = 0; i < 292; ++i) {
+    a += "ACGT"[Random32() >> 30];
+    b += "ACGT"[Random32() >> 30];
+  }
+  SeqDB species;
+  species.Init(true);
+  species.AddSeq("sp0/ab=1/name=a", a.data(), unsigned(a.size()));
+  species.AddSeq("sp1/ab=1/name=b/primer_diffs=0,1", b.data(), unsigned(b.size()));
+  pcr::PcrSettings settings;
+  settings.templates = 200000;
+  settings.cycles = 30;
+  SetProgressQuiet(true);
+  pcr::TubeResult tube;
+  pcr::RunTube(species, {1.0f, 1.0f}, settings, SimParams(), tube);
+  const double plain = tube.info[0].molecules;
+  const double factor = pcr::kPrimerDiffFactor;
+  EXPECT_NEAR(tube.info[1].molecules / plain,
+              factor + (1 - factor) * 100000.0 / plain, 0.002);
+}
+
+}  // namespace
