@@ -225,6 +225,20 @@ TEST(PcrCycleRun, PrimerSubstitutionsFromPrepareAmplifyLess) {
   EXPECT_LT(ratio, 0.2);
 }
 
+// --samples: each sample is its own tube, with chimeras of its own.
+TEST(PcrCycleRun, EachSampleIsItsOwnTube) {
+  const std::string dir = testing_support::MakeTempDir();
+  const RunResult run = RunCycles(dir, {"--samples", "2", "--depth", "3000"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::set<std::string>> chimeras;
+  for (const auto &row : plain_truth::Parse(ReadFile(dir + "/truth.tsv")))
+    if (row.at("kind") == "chimera")
+      chimeras[row.at("sample")].insert(row.at("sequence"));
+  ASSERT_EQ(chimeras.size(), 2u);
+  EXPECT_FALSE(chimeras["S1"].empty());
+  EXPECT_NE(chimeras["S1"], chimeras["S2"]);
+}
+
 TEST(PcrOptions, BadSettingsStopWithOneLine) {
   struct Case {
     std::vector<std::string> args;
