@@ -11,9 +11,7 @@
 namespace pcr {
 
 ChimeraFormation::ChimeraFormation(const SeqDB &species,
-                                   const SimParams &params,
-                                   const Polymerase &, const PcrSettings &,
-                                   TubeResult &tube)
+                                   const SimParams &params, TubeResult &tube)
     : species_(species), params_(params), tube_(tube), sites_(params.Words) {
   // Short strands anneal to the species' templates: the chimeras are a few
   // percent of the tube and each one a tiny part of that, so leaving them
@@ -118,14 +116,20 @@ void ChimeraFormation::FormOne(unsigned cycle, double weight,
     ++tube_.totals.dropped_events;
     return;
   }
+  AddChimera(cycle, weight, plan, scored);
+}
+
+void ChimeraFormation::AddChimera(unsigned cycle, double weight,
+                                  const CandidatePlan &plan,
+                                  const ScoredCandidate &scored) {
   MoleculeClass chimera;
   chimera.molecules = 1;
   chimera.weight = weight;
   chimera.formed_cycle = cycle;
-  chimera.source = source;
-  chimera.source_pos = pos;
-  chimera.target = target.record;
-  chimera.target_pos = target.pos;
+  chimera.source = plan.P1.SeqIndex;
+  chimera.source_pos = plan.P1.Pos;
+  chimera.target = plan.P2.SeqIndex;
+  chimera.target_pos = plan.P2.Pos;
   chimera.segs = scored.Segs;
   chimera.identities = scored.Pct;
   chimera.top = scored.Top;

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "align/align_workspace.h"
-#include "pcr/pcr_settings.h"
-#include "pcr/polymerase.h"
 #include "pcr/switch_sites.h"
 #include "pcr/tube.h"
+#include "sim/candidate.h"
 #include "sim/sim_params.h"
 
 namespace pcr {
@@ -30,7 +29,6 @@ constexpr unsigned kHomologousShift = 30;
 class ChimeraFormation {
  public:
   ChimeraFormation(const SeqDB &species, const SimParams &params,
-                   const Polymerase &polymerase, const PcrSettings &settings,
                    TubeResult &tube);
 
   // The cycle's annealing: of the strands that stopped short last cycle a
@@ -42,6 +40,9 @@ class ChimeraFormation {
   // One kept event standing for `weight` tube molecules.
   void FormOne(unsigned cycle, double weight, const std::vector<double> &cumulative);
   bool PickTemplate(unsigned source, unsigned pos, SwitchSite &target);
+  // A new class for a scored product, with its provenance and label.
+  void AddChimera(unsigned cycle, double weight, const CandidatePlan &plan,
+                  const ScoredCandidate &scored);
 
   const SeqDB &species_;
   const SimParams &params_;

@@ -109,7 +109,7 @@ void RunTube(const SeqDB &species, const std::vector<float> &abundances,
              TubeResult &result) {
   const Polymerase &polymerase = *FindPolymerase(settings.polymerase);
   StartSpecies(species, abundances, settings, result);
-  ChimeraFormation formation(species, params, polymerase, settings, result);
+  ChimeraFormation formation(species, params, result);
   const uint64_t depth =
       settings.depth != 0 ? settings.depth : kDefaultKeepDepth;
   for (unsigned cycle = 1; cycle <= settings.cycles; ++cycle) {
