@@ -207,16 +207,15 @@ bool WantsFastq() { return !opt_fastqout.empty(); }
 
 bool WantsReadTruth() { return WantsFastq() && !opt_readtruth.empty(); }
 
-// --pcr_cycles means the reads' PCR errors' cycles without the cycle engine,
-// and then nothing without --fastqout.
-static void RefusePcrCyclesWithoutFastq() {
-  if (!WantsFastq() && optgiven_pcr_cycles && !WantsCycleEngine())
-    Die("--pcr_cycles needs --fastqout");
+// --pcr_cycles means the reads' PCR errors' cycles, nothing without
+// --fastqout, unless the cycle engine runs that many cycles.
+static void RefuseOptionsWithoutFastq() {
+  if (!WantsFastq())
+    RefuseOptionsWithout("fastqout", WantsCycleEngine() ? "pcr_cycles" : "");
 }
 
 void CheckSequencingOptions() {
-  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
-  RefusePcrCyclesWithoutFastq();
+  RefuseOptionsWithoutFastq();
   if (!WantsFastq()) return;
   if (!optgiven_depth) Die("--fastqout needs --depth");
   CheckFastqFor({opt_sample_name}, false);
@@ -224,8 +223,7 @@ void CheckSequencingOptions() {
 
 void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
                                    bool reads) {
-  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
-  RefusePcrCyclesWithoutFastq();
+  RefuseOptionsWithoutFastq();
   if (!WantsFastq()) return;
   if (optgiven_sample_name)
     Die("--sample_name cannot go with --samples: each sample's FASTQ files "

@@ -174,7 +174,7 @@ MIVRA_STR(readtruth, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fa
   "With --fastqout: TSV of each read's record key and the errors put into it (gzip when .gz).")
 MIVRA_FLOAT(pcr_errors, 0.0, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: PCR point errors per base per cycle, carried by every read of a molecule (default 5e-5 over 30 cycles unless --seq_profile none).")
-MIVRA_UINT(pcr_cycles, 25u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "",
+MIVRA_UINT(pcr_cycles, 25u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "PCR cycles: of --pcr_errors (default 25), or of --pcr_model cycles (default 30, as the reads' PCR errors without --pcr_errors).")
 MIVRA_FLAG(nominal_errors, "-", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: substitutions at exactly 10^(-Q/10) rather than at the profile's measured rates.")
