@@ -47,10 +47,14 @@ constexpr unsigned kDiagTableSize = 64;
 // last-lane stores of the first steps land there.
 constexpr unsigned kDiagFront = kDiagLanes * (kDiagMaxVectors + 1);
 
-// How the kernel looks up substitution scores: a 64-entry table of words
-// with a zero row and column (permutations of two 32-word vectors), or up
-// to 32 entries of bytes (byte shuffles within 16-byte halves).
-enum DiagTableKind { kDiagWordTable, kDiagByteTable };
+// The two forms of plan. 32 lanes (AVX-512BW): substitution scores from a
+// 64-entry table of words with a zero row and column (permutations of two
+// 32-word vectors); a word of decisions per kind, bit r mod 32 for row r.
+// 16 lanes (AVX2): scores from up to 32 entries of bytes (byte shuffles
+// within 16-byte halves); a word per block of 16 rows holds two kinds
+// (FromD with FromI, DOpen with IOpen), as one byte pack of the two masks
+// lays them out: bit (l mod 8) + 8 (kind mod 2) + 16 (l / 8) for lane l.
+enum DiagForm { kDiagForm32, kDiagForm16 };
 // Byte-table indices: the entry in the high byte of a word; a set top bit
 // (the rows above and below A, the columns before and after B) gives 0.
 // Indices are added with unsigned byte saturation, so two such stay set.
@@ -89,7 +93,10 @@ struct ViterbiDiagPlan {
   int16_t *BestBound;
   int16_t *BestLast;  // the best of three at (LA - 1, c), c = 0 .. LB
   int16_t *DLast;     // D(LA, c)
-  // Decisions of kind k, block b, stripe step t: Bits[k][b x BlockSteps + t].
+  DiagForm Form;
+  // Decisions at stripe step t: 32 lanes, kind k of block b (32 rows) at
+  // Bits[k][b x BlockSteps + t]; 16 lanes, kinds 2 p and 2 p + 1 of block b
+  // (16 rows) at Bits[p][b x BlockSteps + t], Bits[2] and Bits[3] unused.
   uint32_t *Bits[kDiagBitKinds];
   uint8_t *LastOpen;  // row LA: I(LA, c + 1) opened from M(LA, c)
   int16_t *LastScores;  // doubled S(a_LA, b_c + 1), c = 0 .. LB - 1
@@ -97,12 +104,12 @@ struct ViterbiDiagPlan {
 
 // ViterbiSimdIsExact, then whether the letters fit the table (words:
 // (classes of A + 1) x (classes of B + 1) <= 64; bytes: classes of A x
-// classes of B <= 32 and every doubled score in a signed byte), then the
-// plan in WS for stripes of StripeRows rows.
+// classes of B <= 32, those that score 0 throughout left out, and every
+// doubled score in a signed byte), then the plan in WS for stripes of
+// StripeRows rows.
 bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
                      const char *B, unsigned LB, const AlnParams &AP,
-                     DiagTableKind Kind, unsigned StripeRows,
-                     ViterbiDiagPlan &Plan);
+                     DiagForm Form, unsigned StripeRows, ViterbiDiagPlan &Plan);
 
 // Row LA and the end rule from Plan.BestLast and Plan.DLast: returns twice
 // the score and sets State; fills Plan.LastOpen.

@@ -13,11 +13,11 @@
 namespace {
 
 constexpr unsigned kLanes = 16;
-// Four vectors of M, D, I and the next M would take all sixteen registers;
-// two leave room for the constants and the step's own values.
+// Two vectors (32 rows) a stripe: four ran no faster on 1,500-letter 16S
+// and three slower; their M, D, I and next M alone would fill the sixteen
+// registers.
 constexpr unsigned kMaxVectors = 2;
 constexpr unsigned kStripeRows = kLanes * kMaxVectors;
-static_assert(kStripeRows % kDiagLanes == 0, "a stripe fills whole words");
 
 // What stays the same along a stripe of V vectors.
 template <unsigned V>
@@ -25,7 +25,7 @@ struct Stripe {
   alignas(32) int16_t AIndex[V][kLanes];  // byte-table index of A[r - 1]
   alignas(32) int16_t IOpen[V][kLanes];   // I gap scores of row r
   alignas(32) int16_t IExt[V][kLanes];
-  uint32_t *Bits[kDiagBitKinds];  // the stripe's first word of decisions
+  uint32_t *Bits[2];  // the stripe's first words of decisions, kinds in pairs
   int16_t *DOut, *BestOut;  // where the values of lane OutLane of the last
   unsigned OutLane;         // vector go, by column
   bool First;
@@ -47,8 +47,8 @@ void MakeStripe(const ViterbiDiagPlan &P, const char *A, unsigned Index,
       S.IExt[v][l] = P.IExt[Kind];
     }
   }
-  for (unsigned k = 0; k < kDiagBitKinds; ++k)
-    S.Bits[k] = P.Bits[k] + size_t(FirstRow / kDiagLanes) * P.BlockSteps;
+  for (unsigned k = 0; k < 2; ++k)
+    S.Bits[k] = P.Bits[k] + size_t(FirstRow / kLanes) * P.BlockSteps;
   S.First = Index == 0;
   if (Index + 1 == P.Stripes) {
     S.OutLane = (P.LA - 1) % kLanes;
@@ -70,11 +70,10 @@ inline __m256i ShiftIn(__m256i X, __m256i Carry) {
   return _mm256_alignr_epi8(X, _mm256_permute2x128_si256(X, Carry, 0x03), 14);
 }
 
-// The 32-bit decision word of two vectors' compare masks: the first
-// vector's lanes in bits 0-15, the second's in 16-31.
+// The 32-bit decision word of two kinds' compare masks, laid out as a byte
+// pack leaves them (see DiagForm): no lane crossing needed.
 inline uint32_t MaskWord(__m256i First, __m256i Second) {
-  const __m256i Bytes = _mm256_packs_epi16(First, Second);
-  return uint32_t(_mm256_movemask_epi8(_mm256_permute4x64_epi64(Bytes, 0xd8)));
+  return uint32_t(_mm256_movemask_epi8(_mm256_packs_epi16(First, Second)));
 }
 
 // Where a > b lanes, all ones; a >= b likewise.
@@ -128,7 +127,6 @@ void RunStripe(const ViterbiDiagPlan &P, const Stripe<V> &S) {
   for (unsigned t = 0; t < Steps; ++t) {
     const long Above = long(t) + 1 - long(kLanes - 1);  // lane 15: column t + 1
     __m256i DAbove = Load(DBound + Above), BestAbove = Load(BestBound + Above);
-    __m256i FromDPrev, FromIPrev, DOpenPrev, IOpenPrev;
 #pragma GCC unroll 4
     for (unsigned v = 0; v < V; ++v) {
       const long X = long(t) - long(kLanes * v);  // column of lane 0
@@ -151,21 +149,9 @@ void RunStripe(const ViterbiDiagPlan &P, const Stripe<V> &S) {
       const __m256i IOpened = GreaterEq(IOpen, IExt);
       I[v] = _mm256_max_epi16(IOpen, IExt);
 
-      // Vectors 2u and 2u + 1 share a word: rows 32u .. 32u + 31.
-      if (v % 2 == 1 || v + 1 == V) {
-        const __m256i Zero = _mm256_setzero_si256();
-        const bool Pair = v % 2 == 1;
-        const long Word = long(v / 2) * Stride + long(t);
-        S.Bits[kDiagFromD][Word] = Pair ? MaskWord(FromDPrev, FromD) : MaskWord(FromD, Zero);
-        S.Bits[kDiagFromI][Word] = Pair ? MaskWord(FromIPrev, FromI) : MaskWord(FromI, Zero);
-        S.Bits[kDiagDOpen][Word] = Pair ? MaskWord(DOpenPrev, DOpened) : MaskWord(DOpened, Zero);
-        S.Bits[kDiagIOpen][Word] = Pair ? MaskWord(IOpenPrev, IOpened) : MaskWord(IOpened, Zero);
-      } else {
-        FromDPrev = FromD;
-        FromIPrev = FromI;
-        DOpenPrev = DOpened;
-        IOpenPrev = IOpened;
-      }
+      const long Word = long(v) * Stride + long(t);
+      S.Bits[0][Word] = MaskWord(FromD, FromI);
+      S.Bits[1][Word] = MaskWord(DOpened, IOpened);
 
       if (v + 1 == V) {
         const long Column = X - long(S.OutLane);
@@ -216,7 +202,7 @@ float ViterbiFastAvx2Diag(AlignWorkspace &WS, const char *A, unsigned LA,
   CheckViterbiSize(LA, LB);
   if (LA == 0 || LB == 0) return AlignEmptySeq(WS, LA, LB, AP, PD);
   ViterbiDiagPlan Plan;
-  if (!PlanViterbiDiag(WS, A, LA, B, LB, AP, kDiagByteTable, kStripeRows, Plan))
+  if (!PlanViterbiDiag(WS, A, LA, B, LB, AP, kDiagForm16, kStripeRows, Plan))
     return ViterbiFastAvx2(WS, A, LA, B, LB, AP, PD);
   const unsigned Vectors = (LA + kLanes - 1) / kLanes;
   for (unsigned k = 0; k < Plan.Stripes; ++k)

@@ -189,7 +189,7 @@ float ViterbiFastAvx512Diag(AlignWorkspace &WS, const char *A, unsigned LA,
   CheckViterbiSize(LA, LB);
   if (LA == 0 || LB == 0) return AlignEmptySeq(WS, LA, LB, AP, PD);
   ViterbiDiagPlan Plan;
-  if (!PlanViterbiDiag(WS, A, LA, B, LB, AP, kDiagWordTable,
+  if (!PlanViterbiDiag(WS, A, LA, B, LB, AP, kDiagForm32,
                        kDiagLanes * kDiagMaxVectors, Plan))
     return ViterbiFastAvx512(WS, A, LA, B, LB, AP, PD);
   for (unsigned k = 0; k < Plan.Stripes; ++k) {

@@ -90,28 +90,52 @@ bool MakeWordTable(const LetterClasses &C, const AlnParams &AP,
 }
 
 // The byte table: entry a x (classes of B) + b in the high byte of an
-// index word (see kDiagByteOutside). False when it would not fit.
+// index word (see kDiagByteOutside). A class that scores 0 against every
+// class of the other sequence (N and the other ambiguity codes with the
+// default scores) takes the outside index, which looks up 0 without an
+// entry: 16S with its ambiguity codes then needs one shuffle, not two.
+// False when the table would not fit.
 bool MakeByteTable(const LetterClasses &C, const AlnParams &AP,
                    ViterbiDiagPlan &P, int16_t *BIndexOf) {
-  const unsigned Entries = C.ACount * C.BCount;
+  auto Score = [&](unsigned a, unsigned b) {
+    return Doubled(AP.SubstMx[C.ARep[a]][C.BRep[b]]);
+  };
+  // Entry numbers of the classes that score something; -1 for the others.
+  int ARow[kByteValues], BColumn[kByteValues];
+  unsigned Rows = 0, Columns = 0;
+  for (unsigned a = 0; a < C.ACount; ++a) {
+    bool Zero = true;
+    for (unsigned b = 0; b < C.BCount && Zero; ++b) Zero = Score(a, b) == 0;
+    ARow[a] = Zero ? -1 : int(Rows++);
+  }
+  for (unsigned b = 0; b < C.BCount; ++b) {
+    bool Zero = true;
+    for (unsigned a = 0; a < C.ACount && Zero; ++a) Zero = Score(a, b) == 0;
+    BColumn[b] = Zero ? -1 : int(Columns++);
+  }
+  const unsigned Entries = Rows * Columns;
   if (Entries > kDiagByteTableSize) return false;
   memset(P.ByteTable, 0, sizeof(P.ByteTable));
   for (unsigned a = 0; a < C.ACount; ++a) {
     for (unsigned b = 0; b < C.BCount; ++b) {
-      const int Score = Doubled(AP.SubstMx[C.ARep[a]][C.BRep[b]]);
-      if (Score < INT8_MIN || Score > INT8_MAX) return false;
-      const unsigned Entry = a * C.BCount + b;
+      if (ARow[a] < 0 || BColumn[b] < 0) continue;
+      const int Value = Score(a, b);
+      if (Value < INT8_MIN || Value > INT8_MAX) return false;
+      const unsigned Entry = unsigned(ARow[a]) * Columns + unsigned(BColumn[b]);
       int8_t *Half = P.ByteTable[Entry / kDiagByteTableHalf];
-      Half[Entry % kDiagByteTableHalf] = int8_t(Score);
-      Half[Entry % kDiagByteTableHalf + kDiagByteTableHalf] = int8_t(Score);
+      Half[Entry % kDiagByteTableHalf] = int8_t(Value);
+      Half[Entry % kDiagByteTableHalf + kDiagByteTableHalf] = int8_t(Value);
     }
   }
   P.TwoByteTables = Entries > kDiagByteTableHalf;
   // The low byte of an A index is a set top bit, so the low byte of every
   // looked-up word is 0 and the high byte holds the score.
   for (unsigned x = 0; x < kByteValues; ++x) {
-    P.AIndex[x] = int16_t(((C.AOf[x] * C.BCount) << 8) | 0x80);
-    BIndexOf[x] = int16_t(C.BOf[x] << 8);
+    const int Row = ARow[C.AOf[x]], Column = BColumn[C.BOf[x]];
+    P.AIndex[x] = Row < 0 ? int16_t(kDiagByteOutside)
+                          : int16_t(((unsigned(Row) * Columns) << 8) | 0x80);
+    BIndexOf[x] = Column < 0 ? int16_t(kDiagByteOutside & 0xff00)
+                             : int16_t(unsigned(Column) << 8);
   }
   return true;
 }
@@ -144,21 +168,21 @@ void Fill(int16_t *Array, size_t Count, int16_t Value) {
 
 bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
                      const char *B, unsigned LB, const AlnParams &AP,
-                     DiagTableKind Kind, unsigned StripeRows,
-                     ViterbiDiagPlan &P) {
+                     DiagForm Form, unsigned StripeRows, ViterbiDiagPlan &P) {
   if (!ViterbiSimdIsExact(A, LA, B, LB, AP)) return false;
   LetterClasses Classes;
   MakeClasses(A, LA, B, LB, AP, Classes);
   int16_t BClassOf[kByteValues] = {};
-  const bool Fits = Kind == kDiagWordTable
+  const bool Fits = Form == kDiagForm32
                         ? MakeWordTable(Classes, AP, P, BClassOf)
                         : MakeByteTable(Classes, AP, P, BClassOf);
   if (!Fits) return false;
-  const int16_t BOutside = Kind == kDiagWordTable ? 0 : int16_t(kDiagByteOutside & 0xff00);
+  const int16_t BOutside = Form == kDiagForm32 ? 0 : int16_t(kDiagByteOutside & 0xff00);
 
   P.LA = LA;
   P.LB = LB;
   P.StripeRows = StripeRows;
+  P.Form = Form;
   P.Blocks = (LA + kDiagLanes - 1) / kDiagLanes;
   P.Stripes = (LA + StripeRows - 1) / StripeRows;
   P.BlockSteps = LB + StripeRows;
@@ -169,10 +193,13 @@ bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
   // Boundaries: read in whole vectors up to column BlockSteps + kDiagLanes.
   const size_t BoundCount = kFront + LB + StripeRows + 2 * kDiagLanes;
   const size_t LastCount = BoundCount;
-  const size_t BitWords = size_t(P.Blocks) * P.BlockSteps;
+  // 16 lanes: two arrays of words, each a block of 16 rows.
+  const unsigned BitArrays = Form == kDiagForm32 ? kDiagBitKinds : kDiagBitKinds / 2;
+  const unsigned BitBlocks = Form == kDiagForm32 ? P.Blocks : (LA + 15) / 16;
+  const size_t BitWords = size_t(BitBlocks) * P.BlockSteps;
   const size_t Bytes = kAlignBytes + 3 * Rounded(RevCount * 2) +
                        2 * Rounded(BoundCount * 2) + 2 * Rounded(LastCount * 2) +
-                       kDiagBitKinds * Rounded(BitWords * 4) + Rounded(LB + 1) +
+                       BitArrays * Rounded(BitWords * 4) + Rounded(LB + 1) +
                        Rounded(LB * 2);
   Carver C(WS.GrowDiagBlock(Bytes));
 
@@ -212,7 +239,8 @@ bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
   Fill(P.BestBound - kFront, BoundCount, kSimdFloor);
   P.BestLast = C.Take<int16_t>(LastCount) + kFront;
   P.DLast = C.Take<int16_t>(LastCount) + kFront;
-  for (unsigned k = 0; k < kDiagBitKinds; ++k) P.Bits[k] = C.Take<uint32_t>(BitWords);
+  for (unsigned k = 0; k < kDiagBitKinds; ++k)
+    P.Bits[k] = k < BitArrays ? C.Take<uint32_t>(BitWords) : nullptr;
   P.LastOpen = C.Take<uint8_t>(LB + 1);
   P.LastScores = C.Take<int16_t>(LB);
   const float *LastRow = AP.SubstMx[(unsigned char)A[LA - 1]];

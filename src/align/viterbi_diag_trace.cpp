@@ -56,9 +56,15 @@ namespace {
 // r mod StripeRows rows into its stripe, which reaches the cell at step
 // c + (r mod StripeRows).
 bool Decision(const ViterbiDiagPlan &P, unsigned Kind, unsigned r, unsigned c) {
-  const unsigned Block = r / kDiagLanes, Bit = r % kDiagLanes;
   const unsigned Step = c + r % P.StripeRows;
-  return (P.Bits[Kind][size_t(Block) * P.BlockSteps + Step] >> Bit) & 1u;
+  if (P.Form == kDiagForm32) {
+    const unsigned Block = r / kDiagLanes, Bit = r % kDiagLanes;
+    return (P.Bits[Kind][size_t(Block) * P.BlockSteps + Step] >> Bit) & 1u;
+  }
+  constexpr unsigned kLanes16 = 16, kHalf = 8;
+  const unsigned Block = r / kLanes16, Lane = r % kLanes16;
+  const unsigned Bit = Lane % kHalf + kHalf * (Kind % 2) + 2 * kHalf * (Lane / kHalf);
+  return (P.Bits[Kind / 2][size_t(Block) * P.BlockSteps + Step] >> Bit) & 1u;
 }
 
 }  // namespace

@@ -408,7 +408,8 @@ TEST(VectorKernels, OtherSubstitutionMatrices) {
 
 // What the anti-diagonal kernels' tables hold: words, (classes of A + 1) x
 // (classes of B + 1) <= 64; bytes, classes of A x classes of B <= 32 (one
-// shuffle up to 16) and every doubled score within a signed byte. A pair
+// shuffle up to 16), classes that score 0 throughout left out, and every
+// doubled score within a signed byte. A pair
 // that does not fit goes to the row kernel; each case runs every kernel.
 TEST(VectorKernels, AntiDiagonalTableLimits) {
   AlnParams Base = DefaultParams();
@@ -423,7 +424,9 @@ TEST(VectorKernels, AntiDiagonalTableLimits) {
     bool Words, Bytes, TwoByteTables;
   } Cases[] = {
       {"ACGT", nullptr, "ACGT", "ACGT", true, true, false},
-      {"ACGTN, N its own class", nullptr, "ACGTN", "ACGTN", true, true, true},
+      {"ACGTN and ambiguity codes: no entries", nullptr, "ACGTNRYKMSW", "ACGTNRYKMSW",
+       true, true, false},
+      {"only letters that score 0", nullptr, "NRY", "ACGTN", true, true, false},
       {"lower case the same classes", nullptr, "ACGTacgt", "ACGTacgt", true, true, false},
       {"4 x 4 classes", Graded.Rows(), "abcd", "abcd", true, true, false},
       {"4 x 5 classes", Graded.Rows(), "abcd", "abcde", true, true, true},
@@ -443,12 +446,12 @@ TEST(VectorKernels, AntiDiagonalTableLimits) {
     const std::string &A = Case.LettersA, &B = Case.LettersB;
     ViterbiDiagPlan Plan;
     EXPECT_EQ(PlanViterbiDiag(DefaultAlignWorkspace(), A.data(), unsigned(A.size()),
-                              B.data(), unsigned(B.size()), AP, kDiagWordTable,
+                              B.data(), unsigned(B.size()), AP, kDiagForm32,
                               kDiagLanes * kDiagMaxVectors, Plan),
               Case.Words)
         << Case.Name;
     EXPECT_EQ(PlanViterbiDiag(DefaultAlignWorkspace(), A.data(), unsigned(A.size()),
-                              B.data(), unsigned(B.size()), AP, kDiagByteTable,
+                              B.data(), unsigned(B.size()), AP, kDiagForm16,
                               kDiagLanes, Plan),
               Case.Bytes)
         << Case.Name;
