@@ -71,10 +71,12 @@ const ViterbiKernel *ForcedKernel() {
 }
 
 // The reference when it is forced, else the kernel MIVRA_KERNEL names, else
-// the best this machine runs.
+// the best this machine runs. A bad name is refused even when the reference
+// is forced: it is a mistake either way.
 const ViterbiKernel *StartUpKernel() {
+  const ViterbiKernel *Forced = ForcedKernel();
   if (UseReferencePaths()) return &kKernels[kKernelCount - 1];
-  if (const ViterbiKernel *Forced = ForcedKernel()) return Forced;
+  if (Forced != nullptr) return Forced;
   for (const ViterbiKernel &K : kKernels)
     if (K.Available()) return &K;
   return &kKernels[kKernelCount - 1];
