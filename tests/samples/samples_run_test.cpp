@@ -475,7 +475,7 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
 // The pooled skew lines bin each chimera sequence as a detector given every
 // sample's reads sees it: its reads and each parent's counted over all
 // samples, whatever each sample's own rows say. Counted here from the
-// truth's columns on their own.
+// sizes of the combined --derepout and the truth's parents.
 TEST_F(SamplesRun, PooledSkewBinsCountEveryReadOfTheLettersInEverySample) {
   ASSERT_EQ(run_.status, 0) << run_.err;
   if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
@@ -491,12 +491,17 @@ TEST_F(SamplesRun, PooledSkewBinsCountEveryReadOfTheLettersInEverySample) {
   ASSERT_FALSE(truth.empty());
   std::map<std::string, size_t> at;
   for (size_t i = 0; i < truth[0].size(); ++i) at[truth[0][i]] = i;
+  // Reads by letters from the sizes of the combined --derepout, every sample.
   std::map<std::string, double> letters_reads;
+  for (const FastaRecord &record : ParseFasta(File("derep.fa"))) {
+    std::string letters = record.Seq;
+    for (char &c : letters) c = char(toupper((unsigned char)c));
+    letters_reads[letters] += std::stod(record.Label.substr(record.Label.rfind(";size=") + 6));
+  }
   std::map<std::string, std::string> species_letters;
   std::set<std::string> species_sequences;
   for (size_t i = 1; i < truth.size(); ++i) {
-    const Row &row = truth[i];  // --output and --accout records were read alike
-    letters_reads[row[at["sequence"]]] += std::stod(row[at["reads"]]);
+    const Row &row = truth[i];
     if (row[at["kind"]] == "species") {
       species_letters[row[at["top"]]] = row[at["sequence"]];
       species_sequences.insert(row[at["sequence"]]);
