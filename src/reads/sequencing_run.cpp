@@ -47,7 +47,9 @@ std::vector<MoleculeGroup> MoleculeGroups(
     }
     for (PcrVariant &variant :
          PcrVariants(letters[i], records[i].reads, settings.pcr_rate,
-                     settings.pcr_cycles, pcr_random))
+                     settings.pcr_cycles, pcr_random,
+                     settings.pcr_spectrum.empty() ? nullptr
+                                                   : &settings.pcr_spectrum))
       groups.push_back({i, std::move(variant)});
   }
   return groups;
@@ -110,7 +112,7 @@ class RunWriter {
  private:
   MateErrors WriteMate(const std::string &id, Mate mate,
                        std::string_view molecule, unsigned cluster_class) {
-    const MateSimulator &simulator = mate == Mate::kR1 ? r1_ : r2_;
+    MateSimulator &simulator = mate == Mate::kR1 ? r1_ : r2_;
     MateTemplate(molecule, mate, settings_.read_length + kTemplateSlack,
                  random_, template_);
     const MateErrors errors =
