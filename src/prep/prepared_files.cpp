@@ -30,7 +30,8 @@ std::string IupacCell(bool Column, const std::string &Iupac) {
 }  // namespace
 
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
-  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name, S.Made);
+  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name, S.Made,
+                             S.PrimerDiffs);
 }
 
 void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,

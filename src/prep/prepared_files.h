@@ -21,6 +21,9 @@ struct PreparedSpecies {
   // The ambiguity codes resolved in its letters (FormatResolvedCodes);
   // empty when none were resolved.
   std::string Iupac;
+  // An amplicon whose primer sites differ: "F,R" substitutions (the
+  // primer_diffs= field); empty otherwise.
+  std::string PrimerDiffs;
 };
 
 // "sp<i>/ab=<AbText>/name=<Name>" for species i, and "/made=<Made>" for a
