@@ -92,7 +92,9 @@ Amplicons RunMivraPrimers(const PrimerPair &pair, unsigned maxdiffs) {
   const std::string &dir = Input().dir;
   const RunResult r = RunMivra({"--prepare", "in.fa", "--output", "m.fa", "--mapout", "m.tsv",
                                 "--primers", pair.Name, "--primer_maxdiffs",
-                                std::to_string(maxdiffs), "--quiet"},
+                                std::to_string(maxdiffs), "--quiet",
+                                // cutadapt writes the letters as read
+                                "--keep_iupac"},
                                dir);
   EXPECT_EQ(r.status, 0) << r.err;
   std::map<std::string, std::string> species;  // "sp3" -> letters

@@ -70,6 +70,13 @@ Prepared Prepare(const std::vector<std::string> &more) {
 
 void CheckFakeModels(const Prepared &p);
 
+std::vector<std::string> Cells(const std::string &line) {
+  std::vector<std::string> cells;
+  std::istringstream fields(line);
+  for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+  return cells;
+}
+
 // Of whole references, and of V4 amplicons (made of the amplicons, as a
 // detector reads them).
 TEST(MadeSpecies, FakeModelsAreTheirTwoSpeciesJoinedAtASharedWord) {
@@ -126,15 +133,22 @@ void CheckFakeModels(const Prepared &p) {
     std::vector<std::string> cells;
     std::istringstream fields(line);
     for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
-    EXPECT_EQ(cells.back(), made);
+    // Columns by their header names: an iupac column follows made_from
+    // when the references' ambiguity codes were resolved.
+    const std::vector<std::string> header = Cells(p.map.substr(0, p.map.find('\n')));
+    ASSERT_EQ(cells.size(), header.size()) << line;
+    const size_t made_from = std::find(header.begin(), header.end(), "made_from") - header.begin();
+    ASSERT_LT(made_from, header.size());
+    EXPECT_EQ(cells[made_from], made);
     // An amplicon map's row: fate made, no strand, place or primer diffs.
-    if (cells.size() == 11)
-      EXPECT_EQ(std::vector<std::string>(cells.begin() + 4, cells.end() - 1),
+    if (made_from == 10)
+      EXPECT_EQ(std::vector<std::string>(cells.begin() + 4, cells.begin() + 10),
                 std::vector<std::string>({"made", ".", ".", ".", ".", "."}));
     else
-      EXPECT_EQ(cells.size(), 5u) << line;
+      EXPECT_EQ(made_from, 4u) << line;
   }
-  EXPECT_NE(p.map.find("\tmade_from\n"), std::string::npos);
+  const std::string header = p.map.substr(0, p.map.find('\n'));
+  EXPECT_NE(header.find("\tmade_from"), std::string::npos) << header;
 }
 
 TEST(MadeSpecies, VariantsDifferByExactlyTheirDrawnSubstitutions) {
@@ -186,10 +200,11 @@ TEST(MadeSpecies, MapAndTruthSayWhatTheyWereMadeFrom) {
   std::istringstream map(p.map);
   std::string line;
   std::getline(map, line);
-  EXPECT_EQ(line, "species\tlabel\tlength\tabundance\tmade_from");
+  // species-100.fa has ambiguity codes: the iupac column comes last.
+  EXPECT_EQ(line, "species\tlabel\tlength\tabundance\tmade_from\tiupac");
   for (size_t i = 0; std::getline(map, line); ++i) {
     const std::string made = Field(p.species.at(i).Label, "made=");
-    EXPECT_EQ(line.substr(line.rfind('\t') + 1), made.empty() ? "." : made) << line;
+    EXPECT_EQ(Cells(line).at(4), made.empty() ? "." : made) << line;
   }
   const auto run = RunMivra({"--input", p.dir + "/species.fa", "--output", p.dir + "/out.fa",
                              "--truthout", p.dir + "/truth.tsv", "--mivra_iters", "1",
