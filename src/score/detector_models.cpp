@@ -52,8 +52,16 @@ void ModelRows(const std::vector<truth::TruthRow> &truth,
     letters.push_back(truth[groups.Representative(group)].sequence);
   const std::vector<SequenceModel> found = FindModels(
       letters, GroupAbundances(truth, rows, groups, input, sample), settings);
-  for (size_t row : rows) {
-    const SequenceModel &model = found[groups.GroupOf(row)];
+  // Every row with letters the detector read shares their model, whether
+  // or not it is the one that stands for them.
+  std::unordered_map<std::string_view, size_t> group_of_letters;
+  for (size_t group = 0; group < groups.Count(); ++group)
+    group_of_letters.emplace(letters[group], group);
+  for (size_t row = 0; row < truth.size(); ++row) {
+    if (sample != nullptr && truth[row].sample != *sample) continue;
+    const auto group = group_of_letters.find(truth[row].sequence);
+    if (group == group_of_letters.end()) continue;
+    const SequenceModel &model = found[group->second];
     RowModel &row_model = models[row].emplace();
     row_model.kind = model.kind;
     if (model.kind == ModelKind::kNone) continue;
@@ -82,7 +90,7 @@ std::vector<std::optional<RowModel>> DetectorModels(
   return models;
 }
 
-ModelFields FormatRowModel(const std::vector<truth::TruthRow> &truth,
+truth::ModelColumns FormatRowModel(const std::vector<truth::TruthRow> &truth,
                            const std::optional<RowModel> &model) {
   if (!model) return {kNotAvailable, kNotAvailable, kNotAvailable};
   if (model->kind == ModelKind::kNone)

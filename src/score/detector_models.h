@@ -13,6 +13,7 @@
 
 #include "score/detector_input.h"
 #include "score/model_search.h"
+#include "truth/model_columns.h"
 #include "truth/truth_table.h"
 
 namespace score {
@@ -27,9 +28,10 @@ struct RowModel {
 
 enum class ModelScope { kPooled, kPerSample };
 
-// One entry per truth row: the model of its sequence for the rows of
-// `input`, unset for the others. Per sample, each sample's rows are
-// searched alone (a one-sample truth is one sample). Needs the letters.
+// One entry per truth row: the model of its sequence among the distinct
+// sequences of `input`, for every row with letters the detector read;
+// unset for the others. Per sample, each sample's rows are searched alone
+// (a one-sample truth is one sample). Needs the letters.
 std::vector<std::optional<RowModel>> DetectorModels(
     const std::vector<truth::TruthRow> &truth, DetectorInput input,
     const ModelSettings &settings, ModelScope scope);
@@ -38,10 +40,7 @@ std::vector<std::optional<RowModel>> DetectorModels(
 // joined by ',' ("output:3,output:7") and the join as "low-high"; "none",
 // "NA", "NA" without a model, and all three "NA" for a row outside the
 // input.
-struct ModelFields {
-  std::string model, parents, join;
-};
-ModelFields FormatRowModel(const std::vector<truth::TruthRow> &truth,
+truth::ModelColumns FormatRowModel(const std::vector<truth::TruthRow> &truth,
                            const std::optional<RowModel> &model);
 
 }  // namespace score

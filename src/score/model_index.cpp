@@ -78,15 +78,31 @@ class IndexedSide : public ModelSide {
     const size_t r = rank_[s];
     const size_t below = r == 0 ? SIZE_MAX : by_rank_.LastAbove(r - 1, threshold);
     const size_t above = by_rank_.FirstAbove(r + 1, threshold);
-    const auto run_of = [&](size_t rank) {
-      return rank == SIZE_MAX ? -1L
-                              : long(CommonPrefix(letters_[s], letters_[order_[rank]]));
-    };
-    const long below_run = run_of(below), above_run = run_of(above);
+    const long below_run = RunAt(s, below), above_run = RunAt(s, above);
     if (below != SIZE_MAX && below_run >= above_run)
       return {order_[below], size_t(below_run)};
     if (above == SIZE_MAX) return {};
     return {order_[above], size_t(above_run)};
+  }
+
+  // Outward from the sequence, the parents in order of their common
+  // prefix, skipping those too near; near ones are few.
+  ParentRun BestFarExact(size_t s, double threshold) const override {
+    const size_t r = rank_[s];
+    size_t below = r == 0 ? SIZE_MAX : by_rank_.LastAbove(r - 1, threshold);
+    size_t above = by_rank_.FirstAbove(r + 1, threshold);
+    while (below != SIZE_MAX || above != SIZE_MAX) {
+      const long below_run = RunAt(s, below), above_run = RunAt(s, above);
+      const bool take_below = below != SIZE_MAX && below_run >= above_run;
+      const size_t rank = take_below ? below : above;
+      if (FarEnoughForOneOff(letters_[s], letters_[order_[rank]], min_distance_))
+        return {order_[rank], size_t(take_below ? below_run : above_run)};
+      if (take_below)
+        below = below == 0 ? SIZE_MAX : by_rank_.LastAbove(below - 1, threshold);
+      else
+        above = by_rank_.FirstAbove(above + 1, threshold);
+    }
+    return {};
   }
 
   ParentRun FirstOneOff(size_t s, double threshold,
@@ -114,6 +130,13 @@ class IndexedSide : public ModelSide {
     size_t needed;
     ParentRun found;
   };
+
+  // The common prefix of the sequence and the one at `rank`; -1 for none.
+  long RunAt(size_t s, size_t rank) const {
+    return rank == SIZE_MAX
+               ? -1L
+               : long(CommonPrefix(letters_[s], letters_[order_[rank]]));
+  }
 
   std::vector<double> Ranked() {
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;

@@ -47,6 +47,9 @@ class ModelSide {
   // The longest common prefix with a parent, naming the parent that sorts
   // next below the sequence when it has it, else the one next above.
   virtual ParentRun BestExact(size_t s, double threshold) const = 0;
+  // The same among the parents far enough for a one-off model: as DADA2,
+  // both parents of a one-off model are that far from the sequence.
+  virtual ParentRun BestFarExact(size_t s, double threshold) const = 0;
   // The lowest-indexed parent far enough for a one-off model whose
   // OneOffPrefix reaches `needed` letters; parent SIZE_MAX when none.
   virtual ParentRun FirstOneOff(size_t s, double threshold,

@@ -25,11 +25,22 @@ class PlainSide : public ModelSide {
         min_distance_(min_distance) {}
 
   ParentRun BestExact(size_t s, double threshold) const override {
+    return Best(s, threshold, false);
+  }
+
+  ParentRun BestFarExact(size_t s, double threshold) const override {
+    return Best(s, threshold, true);
+  }
+
+  ParentRun Best(size_t s, double threshold, bool far_only) const {
     const std::string_view sequence = letters_[s];
     size_t best = 0;
     size_t below = SIZE_MAX, above = SIZE_MAX;
     for (size_t p = 0; p < letters_.size(); ++p) {
       if (!IsParent(abundance_, s, p, threshold)) continue;
+      if (far_only &&
+          !FarEnoughForOneOff(sequence, letters_[p], min_distance_))
+        continue;
       best = std::max(best, CommonPrefix(sequence, letters_[p]));
       if (letters_[p] < sequence) {
         if (below == SIZE_MAX || letters_[p] > letters_[below]) below = p;
@@ -112,18 +123,22 @@ std::vector<SequenceModel> FindModelsWith(
                length - right.run, left.run};
       continue;
     }
+    // One off: the one difference on either side, both parents far.
+    const ParentRun far_right = suffixes.BestFarExact(s, threshold);
+    if (far_right.parent == SIZE_MAX) continue;
     const ParentRun one_off_left =
-        prefixes.FirstOneOff(s, threshold, length - right.run);
+        prefixes.FirstOneOff(s, threshold, length - far_right.run);
     if (one_off_left.parent != SIZE_MAX) {
-      model = {ModelKind::kOneOff, one_off_left.parent, right.parent,
-               length - right.run, std::min(one_off_left.run, length)};
+      model = {ModelKind::kOneOff, one_off_left.parent, far_right.parent,
+               length - far_right.run, std::min(one_off_left.run, length)};
       continue;
     }
+    const ParentRun far_left = prefixes.BestFarExact(s, threshold);
     const ParentRun one_off_right =
-        suffixes.FirstOneOff(s, threshold, length - left.run);
+        suffixes.FirstOneOff(s, threshold, length - far_left.run);
     if (one_off_right.parent != SIZE_MAX)
-      model = {ModelKind::kOneOff, left.parent, one_off_right.parent,
-               length - std::min(one_off_right.run, length), left.run};
+      model = {ModelKind::kOneOff, far_left.parent, one_off_right.parent,
+               length - std::min(one_off_right.run, length), far_left.run};
   }
   return models;
 }

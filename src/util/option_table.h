@@ -138,6 +138,8 @@ MIVRA_UINT(score_maxdiffs, 3u, kBenchmark, kScore, kLoggedWhenGiven, kPassedOn, 
   "With --score_denoised: differences (edit distance) within which a sequence no record has exactly matches the nearest record (default 3, at most 20).")
 MIVRA_FLAG(score_spurious_ok, "-", kBenchmark, kScore, kLoggedWhenGiven, kPassedOn, "",
   "With --score_denoised: score even when more than half of the sequences match no record read (refused otherwise: most likely another run's truth).")
+MIVRA_FLOAT(model_fold, 2.0, kBenchmark, kSim | kScore, kLoggedWhenGiven, kSetBySamples, "",
+  "With --truthout or --score: which sequences two others more abundant by this fold rebuild (model columns, score lines by model; default 2).")
 MIVRA_FLAG(read_accepted, "-", kBenchmark, kSim, kLoggedWhenGiven, kPassedOn, "",
   "With --depth and --accout: the accepted chimeras are read too, with their abundances, as if they had joined the community.")
 MIVRA_FLOAT(fake_models, 0.0, kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, "",

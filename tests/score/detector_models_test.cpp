@@ -56,8 +56,10 @@ TEST(DetectorModels, AbundanceIsWhatTheDetectorSaw) {
     const auto models = DetectorModels(truth, c.input, {}, ModelScope::kPooled);
     ASSERT_TRUE(models[2]) << c.name;
     EXPECT_EQ(models[2]->kind, c.join) << c.name;
-    EXPECT_EQ(bool(models[3]), c.input == DetectorInput::kOutput) << c.name;
-    const score::ModelFields fields = score::FormatRowModel(truth, models[2]);
+    // The record that went into the join's dereplicated record shares it.
+    ASSERT_TRUE(models[3]) << c.name;
+    EXPECT_EQ(models[3]->kind, c.join) << c.name;
+    const truth::ModelColumns fields = score::FormatRowModel(truth, models[2]);
     if (c.join == ModelKind::kExact) {
       EXPECT_EQ(fields.parents, "output:0,output:1") << c.name;
       // kA and kB agree on letters 11-13: the join lies anywhere there.

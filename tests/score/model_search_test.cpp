@@ -65,6 +65,9 @@ TEST(ModelSearch, EachWayASequenceIsOrIsNotRebuilt) {
       {"substitution on the right", one_off_right, 10, 10, 4, ModelKind::kOneOff},
       // The right parent is 5 away from it: too near at 6.
       {"one-off parent too near", one_off_right, 10, 10, 6, ModelKind::kNone},
+      // Both parents of a one-off model must be far: the right one is 5 away.
+      {"exact parent too near for a one-off", one_off_left, 10, 10, 6,
+       ModelKind::kNone},
       {"deletion", kChimera.substr(0, 6) + kChimera.substr(7), 10, 10, 4,
        ModelKind::kOneOff},
       {"insertion", kChimera.substr(0, 6) + "G" + kChimera.substr(6), 10, 10, 4,

@@ -1,0 +1,101 @@
+// --model_fold through the real binary: the truth table's model columns
+// come after every other, leave the rest byte for byte as without them and
+// read back the same, and bad uses stop with one line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_files.h"
+#include "truth/truth_table.h"
+
+namespace {
+
+using testing_support::DataPath;
+using testing_support::FileExists;
+using testing_support::MakeTempDir;
+using testing_support::ReadFile;
+using testing_support::RunMivra;
+using testing_support::RunResult;
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Simulation(const std::string &dir,
+                                    const std::string &truth) {
+  return {"--input", DataPath("species-100.fa"), "--output", dir + "/c.fa",
+          "--truthout", dir + "/" + truth, "--depth", "20000",
+          "--chimera_share", "0.2", "--mivra_iters", "2", "--mivra_nperiter",
+          "64", "--randseed", "5", "--quiet"};
+}
+
+TEST(ModelColumns, AddedAfterEveryColumnAndReadBackAsWithout) {
+  const std::string dir = MakeTempDir();
+  ASSERT_EQ(RunMivra(Simulation(dir, "plain.tsv")).status, 0);
+  std::vector<std::string> args = Simulation(dir, "models.tsv");
+  args.insert(args.end(), {"--model_fold", "2"});
+  ASSERT_EQ(RunMivra(args).status, 0);
+  const std::vector<std::string> plain = Lines(ReadFile(dir + "/plain.tsv"));
+  const std::vector<std::string> models = Lines(ReadFile(dir + "/models.tsv"));
+  ASSERT_EQ(plain.size(), models.size());
+  EXPECT_EQ(models[0], plain[0] + "\tmodel\tmodel_parents\tmodel_join");
+  size_t kinds[3] = {0, 0, 0};
+  for (size_t i = 1; i < plain.size(); ++i) {
+    ASSERT_EQ(models[i].compare(0, plain[i].size() + 1, plain[i] + "\t"), 0) << i;
+    std::istringstream extra(models[i].substr(plain[i].size() + 1));
+    std::string model, parents, join;
+    std::getline(extra, model, '\t');
+    std::getline(extra, parents, '\t');
+    std::getline(extra, join, '\t');
+    // A row whose letters were not read has no model; one read, a kind;
+    // a model, its two parents and a join.
+    std::istringstream fields(plain[i]);
+    std::string derep;
+    for (int column = 0; column < 16; ++column) std::getline(fields, derep, '\t');
+    const bool read = derep != "NA";
+    if (model == "exact" || model == "one_off") {
+      EXPECT_NE(parents.find(','), std::string::npos) << models[i];
+      EXPECT_NE(join.find('-'), std::string::npos) << models[i];
+      ++kinds[model == "exact" ? 0 : 1];
+    } else {
+      EXPECT_TRUE(model == "none" || (model == "NA" && !read)) << models[i];
+      EXPECT_EQ(parents + join, "NANA") << models[i];
+      kinds[2] += model == "none";
+    }
+  }
+  EXPECT_GT(kinds[0], 10u);
+  EXPECT_GT(kinds[2], 10u);
+  EXPECT_EQ(truth::ReadTruthTable(dir + "/models.tsv"),
+            truth::ReadTruthTable(dir + "/plain.tsv"));
+}
+
+TEST(ModelColumns, BadUsesStopWithOneLine) {
+  const std::string dir = MakeTempDir();
+  struct Case {
+    std::vector<std::string> extra;
+    bool with_truth;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{"--model_fold", "0.5"}, true, "--model_fold must be a number of at least 1, not 0.5"},
+      {{"--model_fold", "2"}, false, "--model_fold in a simulation needs --truthout"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = Simulation(dir, "t.tsv");
+    if (!c.with_truth)  // neither --truthout nor --depth
+      args.erase(args.begin() + 4, args.begin() + 10);
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunResult run = RunMivra(args);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(dir + "/t.tsv"));
+    EXPECT_FALSE(FileExists(dir + "/c.fa"));
+  }
+}
+
+}  // namespace
