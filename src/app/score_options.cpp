@@ -1,5 +1,6 @@
 #include "app/score_options.h"
 
+#include "app/model_options.h"
 #include "util/log.h"
 #include "util/options.h"
 
@@ -93,6 +94,13 @@ score::ScoreSettings ScoreSettingsFromOptions() {
   if (DenoisedScoreRequested()) settings.denoised_path = opt_score_denoised;
   settings.max_diffs = opt_score_maxdiffs;
   settings.spurious_ok = opt_score_spurious_ok;
+  if (optgiven_model_fold) {
+    if (DenoisedScoreRequested())
+      Die("--model_fold splits the score of the records a detector read; "
+          "with --score_denoised it read a pipeline's sequences: give one of "
+          "the two");
+    settings.model = ModelSettingsFromOptions();
+  }
   return settings;
 }
 

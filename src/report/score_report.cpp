@@ -92,6 +92,14 @@ std::string ScoreReportHtml(const std::vector<score::ScoreLine> &lines,
                       "top identity of the chimera to its closest species (%)");
   body += ScopeFigure(lines, "segments", "fig-score-segments",
                       "By segment count", "segments (species: 1)");
+  // With --model_fold: could a de novo detector have rebuilt the sequence?
+  for (const score::ScoreLine &line : lines)
+    if (line.scope == "model") {
+      body += ScopeFigure(lines, "model", "fig-score-model",
+                          "By model: what a de novo detector could rebuild",
+                          "model of the sequence from two more abundant ones");
+      break;
+    }
   body += ScoreTable(lines);
   return HtmlPage("mivra score report", body);
 }

@@ -5,6 +5,7 @@
 
 #include "score/calls.h"
 #include "score/match.h"
+#include "score/model_scores.h"
 #include "score/sample_scores.h"
 #include "score/score_calls_options.h"
 #include "score/score_heading.h"
@@ -28,6 +29,18 @@ MatchOptions MatchOptionsOf(const ScoreSettings &settings,
   options.unsure = settings.unsure;
   options.partial = settings.partial;
   return options;
+}
+
+// The lines by model after all others, and the findable share in the
+// line above the table.
+void AddModelScores(const std::vector<truth::TruthRow> &truth,
+                    const MatchResult &match, const ModelSettings &settings,
+                    std::vector<ScoreLine> &lines, std::string &heading) {
+  const std::vector<std::optional<RowModel>> models =
+      ScoredModels(truth, match, settings);
+  for (ScoreLine &line : ModelScoreLines(truth, match.scored, models))
+    lines.push_back(std::move(line));
+  heading += FindableClause(truth, match.scored, models, settings.fold);
 }
 
 }  // namespace
@@ -65,7 +78,8 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   facts.shape = calls.shape;
   facts.meaning = meaning;
   facts.unsure = settings.unsure;
-  const std::string heading = ScoreHeading(facts, match);
+  std::string heading = ScoreHeading(facts, match);
+  if (settings.model) AddModelScores(truth, match, *settings.model, lines, heading);
   WriteScore(settings.scoreout_path,
              {heading, FormatScoreText(lines), FormatScoreTsv(lines), lines},
              on_scores);

@@ -3,6 +3,8 @@
 // read back the same, and bad uses stop with one line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +98,70 @@ TEST(ModelColumns, BadUsesStopWithOneLine) {
     EXPECT_FALSE(FileExists(dir + "/t.tsv"));
     EXPECT_FALSE(FileExists(dir + "/c.fa"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::HaveVsearch;
+
+// Counts the truth's own model column gives the chimeras the score read.
+TEST(ModelScores, AppendedLinesAddUpAndAgreeWithTheTruthColumns) {
+  if (!HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
+  const std::string dir = MakeTempDir();
+  std::vector<std::string> args = Simulation(dir, "truth.tsv");
+  args.insert(args.end(), {"--derepout", dir + "/derep.fa", "--model_fold", "2"});
+  ASSERT_EQ(RunMivra(args).status, 0);
+  ASSERT_EQ(std::system(("vsearch --uchime_denovo " + dir + "/derep.fa --uchimeout " +
+                         dir + "/calls.tsv --quiet 2>/dev/null").c_str()),
+            0);
+  const std::vector<std::string> score = {"--score", dir + "/calls.tsv",
+                                          "--truth", dir + "/truth.tsv"};
+  std::vector<std::string> plain = score, split = score;
+  plain.insert(plain.end(), {"--scoreout", dir + "/plain.tsv"});
+  split.insert(split.end(), {"--scoreout", dir + "/split.tsv", "--model_fold", "2"});
+  ASSERT_EQ(RunMivra(plain).status, 0);
+  const RunResult run = RunMivra(split);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string before = ReadFile(dir + "/plain.tsv");
+  const std::string after = ReadFile(dir + "/split.tsv");
+  ASSERT_EQ(after.compare(0, before.size(), before), 0);
+  const std::vector<std::string> model_lines = Lines(after.substr(before.size()));
+  ASSERT_EQ(model_lines.size(), 3u);
+  // The three lines partition the "all" line.
+  const auto counts = [](const std::string &line) {
+    std::istringstream in(line);
+    std::string scope, bin;
+    std::vector<unsigned long> values(5);
+    in >> scope >> bin;
+    for (unsigned long &value : values) in >> value;
+    return values;
+  };
+  std::vector<unsigned long> sum(5, 0);
+  const char *bins[] = {"model\texact\t", "model\tone_off\t", "model\tnone\t"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(model_lines[i].compare(0, strlen(bins[i]), bins[i]), 0);
+    const std::vector<unsigned long> values = counts(model_lines[i]);
+    for (size_t k = 0; k < 5; ++k) sum[k] += values[k];
+  }
+  EXPECT_EQ(sum, counts(Lines(before)[1]));
+  // The findable chimeras: the dereplicated chimeras the truth marks.
+  unsigned long chimeras = 0, findable = 0;
+  for (const std::string &line : Lines(ReadFile(dir + "/truth.tsv"))) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    const bool representative = fields[15] == fields[17];  // derep == label
+    if (fields[3] != "chimera" || !representative) continue;
+    ++chimeras;
+    findable += fields[fields.size() - 3] != "none";
+  }
+  EXPECT_GT(chimeras, 20u);
+  const std::string clause = std::to_string(findable) + " of " +
+                             std::to_string(chimeras) +
+                             " chimeras findable de novo at fold 2 (";
+  EXPECT_NE(run.out.find(clause), std::string::npos) << clause << "\n" << run.out;
 }
 
 }  // namespace
