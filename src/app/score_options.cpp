@@ -1,6 +1,7 @@
 #include "app/score_options.h"
 
 #include "app/model_options.h"
+#include "score/model_sweep.h"
 #include "util/log.h"
 #include "util/options.h"
 
@@ -101,6 +102,17 @@ score::ScoreSettings ScoreSettingsFromOptions() {
           "the two");
     settings.model = ModelSettingsFromOptions();
   }
+  if (optgiven_model_sweep) {
+    if (DenoisedScoreRequested())
+      Die("--model_sweep goes with --score on the records a detector read, "
+          "not with --score_denoised");
+    if (!score::ParseFolds(opt_model_sweep, settings.sweep_folds))
+      Die("--model_sweep must be folds of at least 1, each once, separated "
+          "by commas (1,1.5,2,4), not '%s'",
+          opt_model_sweep.c_str());
+  }
+  if (optgiven_sweepout && opt_sweepout.empty()) Die("--sweepout needs a file name");
+  settings.sweepout_path = opt_sweepout;
   return settings;
 }
 

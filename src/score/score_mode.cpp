@@ -6,6 +6,9 @@
 #include "score/calls.h"
 #include "score/match.h"
 #include "score/model_scores.h"
+#include "score/model_sweep.h"
+#include "io/output_stream.h"
+#include "util/files.h"
 #include "score/sample_scores.h"
 #include "score/score_calls_options.h"
 #include "score/score_heading.h"
@@ -41,6 +44,22 @@ void AddModelScores(const std::vector<truth::TruthRow> &truth,
   for (ScoreLine &line : ModelScoreLines(truth, match.scored, models))
     lines.push_back(std::move(line));
   heading += FindableClause(truth, match.scored, models, settings.fold);
+}
+
+// The sweep's table as printed after the score, written to --sweepout.
+std::string SweepText(const std::vector<truth::TruthRow> &truth,
+                      const MatchResult &match, const ScoreSettings &settings) {
+  const std::vector<std::vector<std::string>> table =
+      ModelSweepTable(truth, match, settings.sweep_folds);
+  if (!settings.sweepout_path.empty()) {
+    const std::string tsv = FormatTsvTable(table);
+    FILE *f = io::CreateOutputFile(settings.sweepout_path);
+    WriteStdioFile(f, tsv.data(), int(tsv.size()));
+    io::CloseOutputFile(f);
+  }
+  return "\nBy fold (--model_sweep): the chimeras a de novo detector could "
+         "find at each\n\n" +
+         FormatAlignedTable(table);
 }
 
 }  // namespace
@@ -80,9 +99,11 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   facts.unsure = settings.unsure;
   std::string heading = ScoreHeading(facts, match);
   if (settings.model) AddModelScores(truth, match, *settings.model, lines, heading);
+  std::string table_text = FormatScoreText(lines);
+  if (!settings.sweep_folds.empty())
+    table_text += SweepText(truth, match, settings);
   WriteScore(settings.scoreout_path,
-             {heading, FormatScoreText(lines), FormatScoreTsv(lines), lines},
-             on_scores);
+             {heading, table_text, FormatScoreTsv(lines), lines}, on_scores);
   return 0;
 }
 

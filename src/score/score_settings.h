@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "score/detector_input.h"
 #include "score/match.h"
@@ -36,6 +37,8 @@ struct ScoreSettings {
   bool spurious_ok = false;
   // --model_fold: the score split by model; unset: not asked.
   std::optional<ModelSettings> model;
+  std::vector<double> sweep_folds;  // --model_sweep; empty: none
+  std::string sweepout_path;        // --sweepout; empty: none
 };
 
 // "apart", "chimera", "nonchimera": the values of --score_unsure.

@@ -162,6 +162,31 @@ TEST(ModelScores, AppendedLinesAddUpAndAgreeWithTheTruthColumns) {
                              std::to_string(chimeras) +
                              " chimeras findable de novo at fold 2 (";
   EXPECT_NE(run.out.find(clause), std::string::npos) << clause << "\n" << run.out;
+
+  // The sweep: at fold 2 the same as the model lines; fewer findable as
+  // the fold grows; the sensitivity on all chimeras the same at each.
+  std::vector<std::string> sweep = score;
+  sweep.insert(sweep.end(), {"--model_sweep", "1,4,2", "--sweepout", dir + "/sweep.tsv"});
+  ASSERT_EQ(RunMivra(sweep).status, 0);
+  const std::vector<std::string> table = Lines(ReadFile(dir + "/sweep.tsv"));
+  ASSERT_EQ(table.size(), 4u);
+  std::vector<std::vector<std::string>> rows;
+  for (size_t i = 1; i < table.size(); ++i) {
+    std::istringstream in(table[i]);
+    rows.emplace_back();
+    for (std::string field; std::getline(in, field, '\t');) rows.back().push_back(field);
+  }
+  const std::vector<unsigned long> exact = counts(model_lines[0]),
+                                   one_off = counts(model_lines[1]);
+  EXPECT_EQ(rows[2][0], "2");
+  // Chimeras called Y or N: unsure calls count in none of the columns.
+  EXPECT_EQ(rows[2][2], std::to_string(exact[0] + exact[2] + one_off[0] + one_off[2]));
+  EXPECT_EQ(rows[2][4], std::to_string(exact[0] + one_off[0]));  // tp
+  EXPECT_EQ(rows[2][5], std::to_string(exact[2] + one_off[2]));  // fn
+  EXPECT_EQ(rows[2][9], std::to_string(exact[1]));  // fp on perfect fakes
+  EXPECT_GE(std::stoul(rows[0][2]), std::stoul(rows[2][2]));
+  EXPECT_GE(std::stoul(rows[2][2]), std::stoul(rows[1][2]));
+  EXPECT_EQ(rows[0][7], rows[1][7]);
 }
 
 }  // namespace
