@@ -10,7 +10,7 @@
 # With no set named, build and test.
 set -euo pipefail
 
-build_packages=(g++ cmake make zlib1g-dev libdeflate-dev pkg-config libgtest-dev libbenchmark-dev)
+build_packages=(g++ cmake make zlib1g-dev libdeflate-dev pkg-config libgtest-dev libbenchmark-dev ccache)
 # The tests run mivra's output through the programs users pair it with:
 # --score scores the calls of vsearch, the benchmark grid
 # (scripts/run-grid.sh) runs on Snakemake, amplicons meet cutadapt and reads

@@ -34,9 +34,10 @@ char CurrentLetter(std::string_view record,
   return record[position];
 }
 
-void AddCopyErrors(Amplification &amp,
-                   std::vector<std::pair<uint32_t, char>> &changes) {
-  const uint64_t count = Binomial(amp.record.size(), amp.rate, amp.random);
+// `count` substitutions at uniform positions, each to a letter other than
+// the one there.
+void AddErrors(Amplification &amp, uint64_t count,
+               std::vector<std::pair<uint32_t, char>> &changes) {
   for (uint64_t e = 0; e < count; ++e) {
     const uint32_t position = uint32_t(
         (uint64_t(amp.random.Next32()) * amp.record.size()) >> 32);
@@ -47,27 +48,46 @@ void AddCopyErrors(Amplification &amp,
   }
 }
 
+void Record(Amplification &amp, uint64_t reads,
+            const std::vector<std::pair<uint32_t, char>> &changes) {
+  if (changes.empty()) {
+    amp.error_free_reads += reads;
+    return;
+  }
+  const auto found = amp.index.emplace(changes, amp.variants.size());
+  if (found.second)
+    amp.variants.push_back({changes, reads});
+  else
+    amp.variants[found.first->second].reads += reads;
+}
+
 // The `reads` reads of one molecule after `cycle` cycles, carrying
-// `changes`, descend to the end of the amplification.
+// `changes`, descend to the end of the amplification. A copy no read
+// descends from is not made: its errors would reach no read.
 void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
              const std::vector<std::pair<uint32_t, char>> &changes) {
   if (reads == 0) return;
   if (cycle == amp.cycles) {
-    if (changes.empty()) {
-      amp.error_free_reads += reads;
-      return;
-    }
-    const auto found = amp.index.emplace(changes, amp.variants.size());
-    if (found.second)
-      amp.variants.push_back({changes, reads});
-    else
-      amp.variants[found.first->second].reads += reads;
+    Record(amp, reads, changes);
+    return;
+  }
+  const uint64_t length = amp.record.size();
+  if (reads == 1) {
+    // A lone read is on the new copy at each cycle left with probability
+    // 1/2, and each copy adds Binomial(length, rate) errors: together
+    // Binomial(copies x length, rate), at a draw or two instead of two a
+    // cycle. Most reads are alone after a few cycles.
+    const uint64_t copies = Binomial(amp.cycles - cycle, 0.5, amp.random);
+    std::vector<std::pair<uint32_t, char>> copied = changes;
+    AddErrors(amp, Binomial(copies * length, amp.rate, amp.random), copied);
+    Record(amp, 1, copied);
     return;
   }
   const uint64_t stay = Binomial(reads, 0.5, amp.random);
   Descend(amp, cycle + 1, stay, changes);
+  if (stay == reads) return;
   std::vector<std::pair<uint32_t, char>> copied = changes;
-  AddCopyErrors(amp, copied);
+  AddErrors(amp, Binomial(length, amp.rate, amp.random), copied);
   Descend(amp, cycle + 1, reads - stay, copied);
 }
 

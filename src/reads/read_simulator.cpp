@@ -17,6 +17,10 @@ namespace {
 // Larger than any distance of a quality below 0 (noise reaches 3 sd).
 constexpr int kRoundingShift = 1024;
 constexpr const char *kBases = "ACGT";
+// A cycle's base that no substitution changes: a letter of the template
+// that is not A, C, G or T, or a letter an insertion wrote.
+constexpr int8_t kUncalled = -1;
+constexpr int8_t kInserted = -2;
 
 // Standard normal quantiles at the midpoints (i + 0.5) / 256: one byte of a
 // draw picks a noise value without a logarithm per base, which keeps the
@@ -105,6 +109,9 @@ MateSimulator::MateSimulator(const SeqProfile *profile, Mate mate,
   const int m = int(mate);
   if (model != nullptr) {
     chain_ = std::make_unique<QualityChain>(*model, m, length, nominal_errors);
+    states_.resize(length + kStateSlack);
+    bases_.resize(length);
+    error_cycles_.resize(length);
     insertion_rate_ = chain_->insertion_rate();
     deletion_rate_ = chain_->deletion_rate();
     return;
@@ -154,8 +161,7 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
                                          ReadRandom &random,
                                          char *letters) const {
   MateErrors errors;
-  const std::array<uint32_t, kMaxQuality + 1> &thresholds =
-      chain_ ? chain_->thresholds() : ThresholdTable();
+  const std::array<uint32_t, kMaxQuality + 1> &thresholds = ThresholdTable();
   const double indel_rate = insertion_rate_ + deletion_rate_;
   uint64_t next_indel = GeometricGap(random, indel_rate);
   size_t from = 0;
@@ -180,8 +186,7 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
     const int quality = qualities[x] - kPhredOffset;
     if (random.Next32() < thresholds[quality]) {
       ++errors.subs;
-      letters[x] = chain_ ? kBases[chain_->WrongBase(base, random)]
-                          : kBases[(base + 1 + Below(random, 3)) & 3];
+      letters[x] = kBases[(base + 1 + Below(random, 3)) & 3];
     } else {
       letters[x] = c;
     }
@@ -189,9 +194,64 @@ MateErrors MateSimulator::CopyWithErrors(std::string_view tmpl,
   return errors;
 }
 
+// The template's letters with the indels: each written cycle is, at the
+// indel rate, an insertion (a random letter, the template stays) or a
+// deletion (one template letter skipped before the cycle is written).
+// Returns the indels; bases_ gets each cycle's base.
+unsigned MateSimulator::CopyWithIndels(std::string_view tmpl,
+                                       ReadRandom &random, char *letters) {
+  unsigned indels = 0;
+  const double indel_rate = insertion_rate_ + deletion_rate_;
+  uint64_t next_indel = GeometricGap(random, indel_rate);
+  size_t from = 0;
+  for (unsigned x = 0; x < length_; ++x) {
+    if (x == next_indel) {
+      ++indels;
+      next_indel = x + 1 + GeometricGap(random, indel_rate);
+      if (random.NextDouble() * indel_rate < insertion_rate_) {
+        letters[x] = RandomBase(random);
+        bases_[x] = kInserted;
+        continue;
+      }
+      ++from;  // deleted
+    }
+    const char c = from < tmpl.size() ? tmpl[from] : RandomBase(random);
+    ++from;
+    const int base = BaseIndex(c);
+    letters[x] = base < 0 ? 'N' : c;
+    bases_[x] = base < 0 ? kUncalled : int8_t(base);
+  }
+  return indels;
+}
+
+// With a model: the qualities first, then the letters with their indels,
+// then the substitutions the qualities place, each to a letter by the
+// model's substitution matrix. An uncalled letter is written as N at the
+// lowest quality, as an instrument reports a base it could not call.
+MateErrors MateSimulator::ReadWithModel(std::string_view tmpl,
+                                        ReadRandom &random, char *letters,
+                                        char *qualities,
+                                        unsigned cluster_class) {
+  chain_->DrawStates(cluster_class, random, states_.data());
+  MateErrors errors;
+  errors.indels = CopyWithIndels(tmpl, random, letters);
+  const unsigned count =
+      chain_->ErrorCycles(states_.data(), random, error_cycles_.data());
+  for (unsigned i = 0; i < count; ++i) {
+    const uint32_t x = error_cycles_[i];
+    if (bases_[x] < 0) continue;
+    letters[x] = kBases[chain_->WrongBase(bases_[x], random)];
+    ++errors.subs;
+  }
+  for (unsigned x = 0; x < length_; ++x)
+    qualities[x] = bases_[x] == kUncalled ? char(kMinQuality + kPhredOffset)
+                                          : chain_->Written(states_[x]);
+  return errors;
+}
+
 MateErrors MateSimulator::Read(std::string_view tmpl, ReadRandom &random,
                                char *letters, char *qualities,
-                               unsigned cluster_class) const {
+                               unsigned cluster_class) {
   asserta(tmpl.size() >= length_);
   if (profile_ == nullptr) {
     for (unsigned x = 0; x < length_; ++x) {
@@ -202,10 +262,8 @@ MateErrors MateSimulator::Read(std::string_view tmpl, ReadRandom &random,
     }
     return {};
   }
-  if (chain_)
-    chain_->Draw(cluster_class, random, qualities);
-  else
-    DrawQualities(random, qualities);
+  if (chain_) return ReadWithModel(tmpl, random, letters, qualities, cluster_class);
+  DrawQualities(random, qualities);
   return CopyWithErrors(tmpl, qualities, random, letters);
 }
 

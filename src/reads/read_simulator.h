@@ -53,13 +53,20 @@ class MateSimulator {
   // Writes `length` letters and Phred+33 qualities. `tmpl` holds at least
   // length + kTemplateSlack letters (MateTemplate with that `need`).
   // `cluster_class` is the pair's class of the model (both mates share it).
+  // Not const: a model's reads are drawn in buffers of the simulator's, so
+  // a simulator serves one thread.
   MateErrors Read(std::string_view tmpl, ReadRandom &random, char *letters,
-                  char *qualities, unsigned cluster_class = 0) const;
+                  char *qualities, unsigned cluster_class = 0);
 
  private:
   void DrawQualities(ReadRandom &random, char *qualities) const;
   MateErrors CopyWithErrors(std::string_view tmpl, char *qualities,
                             ReadRandom &random, char *letters) const;
+  MateErrors ReadWithModel(std::string_view tmpl, ReadRandom &random,
+                           char *letters, char *qualities,
+                           unsigned cluster_class);
+  unsigned CopyWithIndels(std::string_view tmpl, ReadRandom &random,
+                          char *letters);
 
   const SeqProfile *profile_;
   unsigned length_;
@@ -68,6 +75,11 @@ class MateSimulator {
   double insertion_rate_ = 0;
   double deletion_rate_ = 0;
   std::unique_ptr<QualityChain> chain_;  // null: the profile's curve
+  // With a model, per cycle: the chain's quality, the base read (0-3 A C G
+  // T, kUncalled, kInserted) and the cycles of the substitutions.
+  std::vector<uint8_t> states_;
+  std::vector<int8_t> bases_;
+  std::vector<uint32_t> error_cycles_;
 };
 
 // 10^(-Q/10) scaled to 2^32: a base at quality Q is substituted when a

@@ -110,7 +110,7 @@ class RunWriter {
  private:
   MateErrors WriteMate(const std::string &id, Mate mate,
                        std::string_view molecule, unsigned cluster_class) {
-    const MateSimulator &simulator = mate == Mate::kR1 ? r1_ : r2_;
+    MateSimulator &simulator = mate == Mate::kR1 ? r1_ : r2_;
     MateTemplate(molecule, mate, settings_.read_length + kTemplateSlack,
                  random_, template_);
     const MateErrors errors =

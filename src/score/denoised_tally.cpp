@@ -59,7 +59,7 @@ struct LineSet {
   }
 
   template <typename Each>
-  void ForRow(const truth::TruthRow &row, Each each) {
+  void ForRow(const truth::TruthRow &row, std::optional<double> skew, Each each) {
     each(all);
     DenoisedLine &segments = by_segments[row.segments];
     segments.score.scope = "segments";
@@ -70,7 +70,6 @@ struct LineSet {
       return;
     }
     each(by_identity[IdentityBinIndex(row.top_identity)]);
-    const std::optional<double> skew = truth::SkewOf(row);
     if (skew) each(by_skew[truth::SkewBinIndex(*skew)]);
   }
 
@@ -83,11 +82,11 @@ struct LineSet {
   }
 };
 
-void CountRecord(const truth::TruthRow &row, bool reached,
-                 const DenoisedSequence *speaker, LineSet &lines) {
+void CountRecord(const truth::TruthRow &row, std::optional<double> skew,
+                 bool reached, const DenoisedSequence *speaker, LineSet &lines) {
   const std::optional<Verdict> verdict =
       speaker == nullptr ? std::nullopt : std::optional<Verdict>(speaker->verdict);
-  lines.ForRow(row, [&](DenoisedLine &line) {
+  lines.ForRow(row, skew, [&](DenoisedLine &line) {
     CountReadRecord(row.kind, reached, verdict, line);
   });
 }
@@ -115,17 +114,20 @@ void CountReadRecord(truth::TruthKind kind, bool reached,
 std::vector<DenoisedLine> TallyDenoised(const std::vector<truth::TruthRow> &truth,
                                         const DenoisedMatch &match) {
   const Speakers speakers = FindSpeakers(truth.size(), match);
+  // The pooled lines bin a chimera by the skew of its letters over every
+  // sample, as a detector given all samples' reads sees it.
+  const std::vector<std::optional<double>> skews = truth::PooledSkews(truth);
   LineSet lines;
   for (size_t row : match.read_rows) {
     const size_t speaker = speakers.speaker[row];
-    CountRecord(truth[row], speakers.reached[row],
+    CountRecord(truth[row], skews[row], speakers.reached[row],
                 speaker == kNoSequence ? nullptr : &match.sequences[speaker],
                 lines);
   }
   for (const DenoisedSequence &sequence : match.sequences) {
     if (sequence.match.Found()) {
       if (sequence.match.diffs > 0)
-        lines.ForRow(truth[sequence.match.row],
+        lines.ForRow(truth[sequence.match.row], skews[sequence.match.row],
                      [](DenoisedLine &line) { ++line.denoised.inexact; });
     } else if (sequence.called && sequence.verdict != Verdict::kUnsure) {
       ++(sequence.verdict == Verdict::kChimera ? lines.all.denoised.spurious_flagged

@@ -111,6 +111,8 @@ std::vector<ScoreLine> TallyScores(const std::vector<truth::TruthRow> &truth,
   std::vector<ScoreCounts> by_identity(IdentityBins().size());
   std::vector<ScoreCounts> by_skew(truth::SkewBins().size());
   std::vector<ScoreCounts> by_origin(SpeciesOrigins().size());
+  // A sequence of several samples is binned by its skew over all of them.
+  const std::vector<std::optional<double>> skews = truth::PooledSkews(truth);
   for (const ScoredRecord &record : scored) {
     const truth::TruthRow &row = truth[record.row];
     all.Add(row.kind, record.verdict);
@@ -121,7 +123,7 @@ std::vector<ScoreLine> TallyScores(const std::vector<truth::TruthRow> &truth,
     }
     by_identity[IdentityBinIndex(row.top_identity)].Add(row.kind,
                                                         record.verdict);
-    const std::optional<double> skew = truth::SkewOf(row);
+    const std::optional<double> &skew = skews[record.row];
     if (skew) by_skew[truth::SkewBinIndex(*skew)].Add(row.kind, record.verdict);
   }
   std::vector<ScoreLine> lines = {{"all", "all", all}};

@@ -1,6 +1,7 @@
 #include "truth/skew.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace truth {
@@ -63,6 +64,50 @@ void UseReadsForSkew(std::vector<TruthRow> &rows) {
     if (in_reads.size() != row.parents.size()) in_reads.clear();
     row.parent_abundance = std::move(in_reads);
   }
+}
+
+std::vector<std::optional<double>> PooledSkews(const std::vector<TruthRow> &rows) {
+  std::vector<std::optional<double>> skews;
+  skews.reserve(rows.size());
+  const bool several_samples = std::any_of(
+      rows.begin(), rows.end(), [](const TruthRow &row) { return !row.sample.empty(); });
+  const bool all_read = std::all_of(rows.begin(), rows.end(), [](const TruthRow &row) {
+    return row.reads || row.file != "output";
+  });
+  if (!several_samples || !all_read) {
+    for (const TruthRow &row : rows) skews.push_back(SkewOf(row));
+    return skews;
+  }
+  // Reads by letters over every sample, and each species' letters by name
+  // (a species has the same letters in every sample that has it).
+  std::unordered_map<std::string_view, double> letters_reads;
+  std::unordered_map<std::string_view, std::string_view> species_letters;
+  for (const TruthRow &row : rows) {
+    if (!row.reads) continue;
+    letters_reads[row.sequence] += *row.reads;
+    if (row.kind == TruthKind::kSpecies) species_letters.emplace(row.top, row.sequence);
+  }
+  for (const TruthRow &row : rows) {
+    if (row.kind != TruthKind::kChimera || !row.reads) {
+      skews.push_back(SkewOf(row));
+      continue;
+    }
+    std::optional<double> least;
+    for (const std::string &parent : row.parents) {
+      const auto letters = species_letters.find(parent);
+      if (letters == species_letters.end()) {
+        least.reset();
+        break;
+      }
+      const double reads = letters_reads.at(letters->second);
+      least = least ? std::min(*least, reads) : reads;
+    }
+    const double own = letters_reads.at(row.sequence);
+    skews.push_back(least && own > 0 && !row.parents.empty()
+                        ? std::optional<double>(*least / own)
+                        : std::nullopt);
+  }
+  return skews;
 }
 
 }  // namespace truth

@@ -30,4 +30,12 @@ std::optional<double> SkewOf(const TruthRow &row);
 // has no skew).
 void UseReadsForSkew(std::vector<TruthRow> &rows);
 
+// Each row's skew as a detector given every sample's records together sees
+// it, one per row. In the table of one sample that is SkewOf(row). In a
+// --samples table a row's skew columns count its own sample's reads; pooled,
+// a chimera's reads are every read of its letters in any sample, and each
+// parent's every read of that species' letters in any sample. Rows of a
+// table without reads keep their own skew (there is nothing to add up).
+std::vector<std::optional<double>> PooledSkews(const std::vector<TruthRow> &rows);
+
 }  // namespace truth

@@ -33,7 +33,8 @@ std::vector<std::string> With(std::vector<std::string> args,
 }
 
 // Several gzip blocks per file (8000 pairs are about 2.5 MB a mate), PCR
-// errors on: threads only compress, so every byte is the same.
+// errors on: threads only compress, so every byte is the same; so do the
+// plain walks of the read model (MIVRA_REFERENCE=1).
 TEST(FastqOptions, SameSeedSameBytesAtAnyThreadCount) {
   setenv("MIVRA_THREADS_UNCAPPED", "1", 1);
   const std::vector<std::string> base = RunArgs(
@@ -42,6 +43,9 @@ TEST(FastqOptions, SameSeedSameBytesAtAnyThreadCount) {
   const std::string two = RunInTempDir(With(base, {"--threads", "2"}));
   const std::string again = RunInTempDir(With(base, {"--threads", "2"}));
   const std::string seed = RunInTempDir(With(base, {"--randseed", "1"}));
+  setenv("MIVRA_REFERENCE", "1", 1);
+  const std::string plain = RunInTempDir(With(base, {"--threads", "1"}));
+  unsetenv("MIVRA_REFERENCE");
   unsetenv("MIVRA_THREADS_UNCAPPED");
   for (const char *name : {kR1Name, kR2Name, "reads.tsv.gz"}) {
     SCOPED_TRACE(name);
@@ -49,6 +53,7 @@ TEST(FastqOptions, SameSeedSameBytesAtAnyThreadCount) {
     EXPECT_GT(bytes.size(), 1000000u * (std::string(name) != "reads.tsv.gz"));
     EXPECT_EQ(ReadFile(two + "/" + name), bytes);
     EXPECT_EQ(ReadFile(again + "/" + name), bytes);
+    EXPECT_EQ(ReadFile(plain + "/" + name), bytes);
     EXPECT_NE(ReadFile(seed + "/" + name), bytes);
     EXPECT_EQ(system(("gzip -t " + one + "/" + name).c_str()), 0);
   }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -469,6 +470,79 @@ TEST_F(SamplesRun, VsearchCallsOnTheCombinedDerepScorePooled) {
     EXPECT_EQ(counted, read_in[row[1]].size()) << row[1];
   }
   EXPECT_EQ(samples, kNames);
+}
+
+// The pooled skew lines bin each chimera sequence as a detector given every
+// sample's reads sees it: its reads and each parent's counted over all
+// samples, whatever each sample's own rows say. Counted here from the
+// sizes of the combined --derepout and the truth's parents.
+TEST_F(SamplesRun, PooledSkewBinsCountEveryReadOfTheLettersInEverySample) {
+  ASSERT_EQ(run_.status, 0) << run_.err;
+  if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
+  const std::string calls = dir_ + "/skew-calls.tsv";
+  const std::string command = "vsearch --uchime3_denovo " + dir_ + "/a/derep.fa --uchimeout " +
+                              calls + " --quiet";
+  ASSERT_EQ(system(command.c_str()), 0) << command;
+  const auto scored = RunMivra({"--score", calls, "--truth", dir_ + "/a/truth.tsv", "--scoreout",
+                                dir_ + "/skew-score.tsv", "--quiet"});
+  ASSERT_EQ(scored.status, 0) << scored.err;
+
+  const std::vector<Row> truth = Tsv(File("truth.tsv"));
+  ASSERT_FALSE(truth.empty());
+  std::map<std::string, size_t> at;
+  for (size_t i = 0; i < truth[0].size(); ++i) at[truth[0][i]] = i;
+  // Reads by letters from the sizes of the combined --derepout, every sample.
+  std::map<std::string, double> letters_reads;
+  for (const FastaRecord &record : ParseFasta(File("derep.fa"))) {
+    std::string letters = record.Seq;
+    for (char &c : letters) c = char(toupper((unsigned char)c));
+    letters_reads[letters] += std::stod(record.Label.substr(record.Label.rfind(";size=") + 6));
+  }
+  std::map<std::string, std::string> species_letters;
+  std::set<std::string> species_sequences;
+  for (size_t i = 1; i < truth.size(); ++i) {
+    const Row &row = truth[i];
+    if (row[at["kind"]] == "species") {
+      species_letters[row[at["top"]]] = row[at["sequence"]];
+      species_sequences.insert(row[at["sequence"]]);
+    }
+  }
+  const double kEnds[] = {1, 2, 4, 8, 16};
+  std::vector<unsigned> expected(6, 0);
+  std::set<std::string> binned;
+  unsigned moved = 0;  // chimera rows whose own sample's bin is another
+  for (size_t i = 1; i < truth.size(); ++i) {
+    const Row &row = truth[i];
+    const std::string &letters = row[at["sequence"]];
+    if (row[at["kind"]] != "chimera" || letters_reads[letters] == 0 ||
+        species_sequences.count(letters))
+      continue;
+    double least = -1;
+    std::stringstream parents(row[at["parents"]]);
+    for (std::string parent; std::getline(parents, parent, ',');) {
+      ASSERT_TRUE(species_letters.count(parent)) << parent;
+      const double reads = letters_reads[species_letters[parent]];
+      least = least < 0 ? reads : std::min(least, reads);
+    }
+    const double skew = least / letters_reads[letters];
+    const size_t bin = size_t(std::upper_bound(std::begin(kEnds), std::end(kEnds), skew) -
+                              std::begin(kEnds));
+    if (row[at["skew"]] != "NA") {
+      const double own = std::stod(row[at["skew"]]);
+      moved += size_t(std::upper_bound(std::begin(kEnds), std::end(kEnds), own) -
+                      std::begin(kEnds)) != bin;
+    }
+    if (binned.insert(letters).second) ++expected[bin];
+  }
+  EXPECT_GT(moved, 0u) << "no chimera whose own sample bins it apart: the test shows nothing";
+  std::vector<unsigned> got;
+  for (const Row &row : Tsv(ReadFile(dir_ + "/skew-score.tsv"))) {
+    if (row[0] != "skew") continue;
+    unsigned long counted = 0;
+    for (size_t column = 2; column <= 6; ++column) counted += std::stoul(row[column]);
+    got.push_back(unsigned(counted));
+  }
+  EXPECT_EQ(got, expected);
 }
 
 // A pipeline pools the samples' reads: records of several samples with the
