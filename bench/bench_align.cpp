@@ -93,6 +93,7 @@ int main(int argc, char **argv) {
   }
   benchmark::AddCustomContext("data", "species-100.fa (16S)");
   benchmark::AddCustomContext("selected_kernel", GetSelectedViterbiKernel().Name);
+  benchmark::AddCustomContext("selected_because", SelectedViterbiKernelReason());
   std::string Features = std::string("sse4.1=") + (CpuHasSse41() ? "yes" : "no") +
                          " avx2=" + (CpuHasAvx2() ? "yes" : "no") +
                          " avx512bw=" + (CpuHasAvx512bw() ? "yes" : "no");

@@ -15,6 +15,8 @@
 // default one and are for one thread only.
 #pragma once
 
+#include <string>
+
 #include "align/alnparams.h"
 #include "align/mx.h"
 #include "align/path.h"
@@ -113,5 +115,10 @@ const ViterbiKernel *GetViterbiKernels(unsigned &Count);
 // it began with. Without a choice, the first alignment (or question) takes
 // the best kernel this machine runs, or the reference under
 // MIVRA_REFERENCE.
+// MIVRA_KERNEL=<name> forces a kernel at start-up (MIVRA_REFERENCE wins over
+// it); a name that is unknown or cannot run here is a fatal error.
 bool SelectViterbiKernel(const char *Name);
 const ViterbiKernel &GetSelectedViterbiKernel();
+// Why the selected kernel is the one: forced, chosen by name, or the first
+// this processor runs (naming those before it that cannot).
+std::string SelectedViterbiKernelReason();

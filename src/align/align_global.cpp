@@ -2,12 +2,15 @@
 // kernel is chosen. Built for the baseline processor: it asks what the
 // processor supports before any kernel built for more is entered.
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "align/align.h"
 #include "align/align_workspace.h"
 #include "align/viterbi_diag.h"
 #include "align/viterbi_simd.h"
+#include "util/log.h"
 #include "util/reference_mode.h"
 
 namespace {
@@ -41,19 +44,47 @@ const CpuFeatures &GetCpuFeatures() {
 const ViterbiKernel kKernels[] = {
     {"avx512diag", ViterbiFastAvx512Diag, CpuHasAvx512bw, false},
     {"avx512", ViterbiFastAvx512, CpuHasAvx512bw, true},
+    {"avx2diag", ViterbiFastAvx2Diag, CpuHasAvx2, false},
     {"avx2", ViterbiFastAvx2, CpuHasAvx2, true},
     {"sse41", ViterbiFastSse41, CpuHasSse41, true},
     {kReferenceKernelName, ViterbiFast, AlwaysAvailable, true},
 };
 constexpr unsigned kKernelCount = sizeof(kKernels) / sizeof(kKernels[0]);
 
-// The best kernel this machine runs, or the reference when it is forced.
+constexpr const char *kForceVariable = "MIVRA_KERNEL";
+
+// The kernel MIVRA_KERNEL names, null when it is unset or empty; a name
+// that is unknown or cannot run here ends the run.
+const ViterbiKernel *ForcedKernel() {
+  const char *Name = getenv(kForceVariable);
+  if (Name == nullptr || *Name == 0) return nullptr;
+  std::string Known;
+  for (const ViterbiKernel &K : kKernels) {
+    if (strcmp(K.Name, Name) == 0) {
+      if (!K.Available())
+        Die("%s=%s: this processor cannot run that kernel", kForceVariable, Name);
+      return &K;
+    }
+    Known += std::string(Known.empty() ? "" : ", ") + K.Name;
+  }
+  Die("%s=%s: no such kernel (known: %s)", kForceVariable, Name, Known.c_str());
+}
+
+// The reference when it is forced, else the kernel MIVRA_KERNEL names, else
+// the best this machine runs. A bad name is refused even when the reference
+// is forced: it is a mistake either way.
 const ViterbiKernel *StartUpKernel() {
+  const ViterbiKernel *Forced = ForcedKernel();
   if (UseReferencePaths()) return &kKernels[kKernelCount - 1];
+  if (Forced != nullptr) return Forced;
   for (const ViterbiKernel &K : kKernels)
     if (K.Available()) return &K;
   return &kKernels[kKernelCount - 1];
 }
+
+// Set when a caller chose by name: the start-up rules no longer explain
+// the choice.
+std::atomic<bool> g_ChosenByCaller{false};
 
 // The one process-wide setting of the aligner: null until the first
 // alignment (or question) chooses, then kept unless a caller selects another
@@ -88,12 +119,31 @@ bool SelectViterbiKernel(const char *Name) {
     if (strcmp(K.Name, Name) != 0) continue;
     if (!K.Available()) return false;
     g_SelectedKernel.store(&K, std::memory_order_release);
+    g_ChosenByCaller.store(true, std::memory_order_release);
     return true;
   }
   return false;
 }
 
 const ViterbiKernel &GetSelectedViterbiKernel() { return SelectedKernel(); }
+
+std::string SelectedViterbiKernelReason() {
+  const ViterbiKernel &K = SelectedKernel();
+  if (g_ChosenByCaller.load(std::memory_order_acquire))
+    return "chosen by name in this program";
+  if (UseReferencePaths()) return "MIVRA_REFERENCE forces the reference";
+  const char *Forced = getenv(kForceVariable);
+  if (Forced != nullptr && *Forced != 0)
+    return std::string("forced by ") + kForceVariable + "=" + Forced;
+  std::string Skipped;
+  for (const ViterbiKernel &Before : kKernels) {
+    if (&Before == &K) break;
+    Skipped += std::string(Skipped.empty() ? "" : ", ") + Before.Name;
+  }
+  if (Skipped.empty()) return "the first in order of preference; this processor runs it";
+  return "the first in order of preference this processor runs; it cannot run " +
+         Skipped;
+}
 
 void AlignGlobal(AlignWorkspace &WS, const AlignScores &Scores,
                  const SeqInfo &A, const SeqInfo &B, PathData &PD) {

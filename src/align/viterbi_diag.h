@@ -1,5 +1,7 @@
-// The anti-diagonal vector kernel of the global aligner and what it shares
-// with code built for the baseline processor.
+// The anti-diagonal vector kernels of the global aligner (AVX-512BW: 32
+// lanes, AVX2: 16 lanes) and what they share with code built for the
+// baseline processor. The description below is of the 32-lane kernel; the
+// 16-lane one is the same with 16 for 32 and stripes of StripeRows rows.
 //
 // It runs the same integer programme as the row kernels (viterbi_simd.h:
 // doubled scores in 16 bits, the floor as minus infinity, saturating adds),
@@ -20,8 +22,10 @@
 // every stripe reads ahead of where it writes its own last lane into them.
 // Taller stripes make those boundary moves rarer.
 //
-// The decisions are kept as bit masks, a 32-bit word per block, step and
-// kind of decision (one bit a lane); the traceback that reads them
+// The decisions are kept as bit masks, a 32-bit word per block of 32 rows,
+// step and kind of decision (one bit a row); row r of column c is decided
+// at step c + (r mod StripeRows) of its stripe whatever the lane count, so
+// both kernels share the layout and the traceback that reads them
 // (TraceBackDiag) walks them cell by cell with the reference's rules. Row
 // LA (I at the right end of A, where extension wins ties) is computed
 // afterwards from the last stripe's values of row LA - 1.
@@ -32,8 +36,8 @@
 #include "align/align.h"
 #include "align/align_workspace.h"
 
-constexpr unsigned kDiagLanes = 32;
-constexpr unsigned kDiagMaxVectors = 4;  // blocks of a stripe
+constexpr unsigned kDiagLanes = 32;  // also the rows of a decision word
+constexpr unsigned kDiagMaxVectors = 4;  // blocks of a 32-lane stripe
 // Words of decisions a step, in this order.
 enum DiagBit { kDiagFromD = 0, kDiagFromI = 1, kDiagDOpen = 2, kDiagIOpen = 3 };
 constexpr unsigned kDiagBitKinds = 4;
@@ -43,19 +47,38 @@ constexpr unsigned kDiagTableSize = 64;
 // last-lane stores of the first steps land there.
 constexpr unsigned kDiagFront = kDiagLanes * (kDiagMaxVectors + 1);
 
+// The two forms of plan. 32 lanes (AVX-512BW): substitution scores from a
+// 64-entry table of words with a zero row and column (permutations of two
+// 32-word vectors); a word of decisions per kind, bit r mod 32 for row r.
+// 16 lanes (AVX2): scores from up to 32 entries of bytes (byte shuffles
+// within 16-byte halves); a word per block of 16 rows holds two kinds
+// (FromD with FromI, DOpen with IOpen), as one byte pack of the two masks
+// lays them out: bit (l mod 8) + 8 (kind mod 2) + 16 (l / 8) for lane l.
+enum DiagForm { kDiagForm32, kDiagForm16 };
+// Byte-table indices: the entry in the high byte of a word; a set top bit
+// (the rows above and below A, the columns before and after B) gives 0.
+// Indices are added with unsigned byte saturation, so two such stay set.
+constexpr uint16_t kDiagByteOutside = 0x8080;
+constexpr unsigned kDiagByteTableHalf = 16;  // entries one shuffle reads
+constexpr unsigned kDiagByteTableSize = 2 * kDiagByteTableHalf;
+
 // The integer form of one alignment for the anti-diagonal kernel; arrays
 // live in the workspace it was made in. A plain aggregate, like
 // ViterbiSimdPlan, so that no shared constructor is emitted by the kernel
 // file.
 struct ViterbiDiagPlan {
   unsigned LA, LB;
-  unsigned Blocks;     // rows 0 .. LA - 1 in blocks of kDiagLanes
-  unsigned Stripes;    // kDiagMaxVectors blocks each, the last what is left
-  unsigned BlockSteps;  // LB + kDiagLanes x kDiagMaxVectors words a block
-  // Doubled substitution scores at AIndex[a] + BIndex of b; row 0 and
-  // column 0 of the table are zero (the A index of row -1, the B index of
-  // the letters before and after B).
+  unsigned StripeRows;  // rows a stripe sweeps, a multiple of kDiagLanes
+  unsigned Blocks;      // rows 0 .. LA - 1 in blocks of kDiagLanes
+  unsigned Stripes;     // StripeRows rows each, the last what is left
+  unsigned BlockSteps;  // LB + StripeRows words a block
+  // Word table: doubled substitution scores at AIndex[a] + BIndex of b;
+  // row 0 and column 0 of the table are zero (the A index of row -1, the B
+  // index of the letters before and after B).
   alignas(64) int16_t Table[kDiagTableSize];
+  // Byte table: entries 0-15 and 16-31, each twice (both 16-byte halves).
+  alignas(32) int8_t ByteTable[2][kDiagByteTableHalf * 2];
+  bool TwoByteTables;  // more than 16 entries
   int16_t AIndex[256];  // by letter byte of A
   // By column, reversed: lane l of a vector loaded at X + Reversed(t) holds
   // the value for column t - l. Reversed(t) = RevEnd - t.
@@ -70,28 +93,38 @@ struct ViterbiDiagPlan {
   int16_t *BestBound;
   int16_t *BestLast;  // the best of three at (LA - 1, c), c = 0 .. LB
   int16_t *DLast;     // D(LA, c)
-  // Decisions of kind k, block b, stripe step t: Bits[k][b x BlockSteps + t].
+  DiagForm Form;
+  // Decisions at stripe step t: 32 lanes, kind k of block b (32 rows) at
+  // Bits[k][b x BlockSteps + t]; 16 lanes, kinds 2 p and 2 p + 1 of block b
+  // (16 rows) at Bits[p][b x BlockSteps + t], Bits[2] and Bits[3] unused.
   uint32_t *Bits[kDiagBitKinds];
   uint8_t *LastOpen;  // row LA: I(LA, c + 1) opened from M(LA, c)
+  int16_t *LastScores;  // doubled S(a_LA, b_c + 1), c = 0 .. LB - 1
 };
 
-// ViterbiSimdIsExact, then whether the letters fit the 64-entry table
-// ((classes of A + 1) x (classes of B + 1) <= 64), then the plan in WS.
+// ViterbiSimdIsExact, then whether the letters fit the table (words:
+// (classes of A + 1) x (classes of B + 1) <= 64; bytes: classes of A x
+// classes of B <= 32, those that score 0 throughout left out, and every
+// doubled score in a signed byte), then the plan in WS for stripes of
+// StripeRows rows.
 bool PlanViterbiDiag(AlignWorkspace &WS, const char *A, unsigned LA,
                      const char *B, unsigned LB, const AlnParams &AP,
-                     ViterbiDiagPlan &Plan);
+                     DiagForm Form, unsigned StripeRows, ViterbiDiagPlan &Plan);
 
 // Row LA and the end rule from Plan.BestLast and Plan.DLast: returns twice
 // the score and sets State; fills Plan.LastOpen.
-int FinishViterbiDiag(ViterbiDiagPlan &Plan, const char *A, char &State);
+int FinishViterbiDiag(ViterbiDiagPlan &Plan, char &State);
 
 // The path ending in State at cell (LA, LB), from the plan's decisions.
 void TraceBackDiag(AlignWorkspace &WS, const ViterbiDiagPlan &Plan,
                    char State, PathData &PD);
 
-// The kernel, with ViterbiFast's signature and results (the decision bytes
-// excepted: it keeps its own). Pairs the plan declines go to the row kernel
-// of the same instruction set, which hands on to ViterbiFast in turn.
+// The kernels, with ViterbiFast's signature and results (the decision bytes
+// excepted: they keep their own). Pairs the plan declines go to the row
+// kernel of the same instruction set, which hands on to ViterbiFast in turn.
 float ViterbiFastAvx512Diag(AlignWorkspace &WS, const char *A, unsigned LA,
                             const char *B, unsigned LB, const AlnParams &AP,
                             PathData &PD);
+float ViterbiFastAvx2Diag(AlignWorkspace &WS, const char *A, unsigned LA,
+                          const char *B, unsigned LB, const AlnParams &AP,
+                          PathData &PD);

@@ -189,7 +189,8 @@ float ViterbiFastAvx512Diag(AlignWorkspace &WS, const char *A, unsigned LA,
   CheckViterbiSize(LA, LB);
   if (LA == 0 || LB == 0) return AlignEmptySeq(WS, LA, LB, AP, PD);
   ViterbiDiagPlan Plan;
-  if (!PlanViterbiDiag(WS, A, LA, B, LB, AP, Plan))
+  if (!PlanViterbiDiag(WS, A, LA, B, LB, AP, kDiagForm32,
+                       kDiagLanes * kDiagMaxVectors, Plan))
     return ViterbiFastAvx512(WS, A, LA, B, LB, AP, PD);
   for (unsigned k = 0; k < Plan.Stripes; ++k) {
     switch (Plan.Blocks - k * kDiagMaxVectors) {
@@ -200,7 +201,7 @@ float ViterbiFastAvx512Diag(AlignWorkspace &WS, const char *A, unsigned LA,
     }
   }
   char State = 'M';
-  int Score = FinishViterbiDiag(Plan, A, State);
+  int Score = FinishViterbiDiag(Plan, State);
   TraceBackDiag(WS, Plan, State, PD);
   return float(Score) * 0.5f;
 }

@@ -17,14 +17,11 @@ int AddSat(int x, int y) {
 
 }  // namespace
 
-int FinishViterbiDiag(ViterbiDiagPlan &P, const char *A, char &State) {
+int FinishViterbiDiag(ViterbiDiagPlan &P, char &State) {
   // M(LA, j) = best at (LA - 1, j - 1) + S(a_LA, b_j), as the stripes would
   // have it; M(LA, 0) is minus infinity.
-  const int16_t *Scores = P.Table + P.AIndex[(unsigned char)A[P.LA - 1]];
-  const int16_t *BIndex = P.BIndexRev + P.RevEnd;  // BIndex[-c]: letter c
   auto MLast = [&](unsigned j) {
-    return j == 0 ? int(kSimdFloor)
-                  : AddSat(P.BestLast[j - 1], Scores[BIndex[-int(j - 1)]]);
+    return j == 0 ? int(kSimdFloor) : AddSat(P.BestLast[j - 1], P.LastScores[j - 1]);
   };
 
   // Row LA, I at the right end of A: I(LA, j + 1) = max(I(LA, j) + e,
@@ -55,13 +52,19 @@ int FinishViterbiDiag(ViterbiDiagPlan &P, const char *A, char &State) {
 
 namespace {
 
-// Decision Kind of the cell at row r, column c (r < LA): block b is vector
-// b mod kDiagMaxVectors of its stripe, which reaches the cell at step
-// c + 32 v + l.
+// Decision Kind of the cell at row r, column c (r < LA): the row lies
+// r mod StripeRows rows into its stripe, which reaches the cell at step
+// c + (r mod StripeRows).
 bool Decision(const ViterbiDiagPlan &P, unsigned Kind, unsigned r, unsigned c) {
-  const unsigned Block = r / kDiagLanes, Lane = r % kDiagLanes;
-  const unsigned Step = c + kDiagLanes * (Block % kDiagMaxVectors) + Lane;
-  return (P.Bits[Kind][size_t(Block) * P.BlockSteps + Step] >> Lane) & 1u;
+  const unsigned Step = c + r % P.StripeRows;
+  if (P.Form == kDiagForm32) {
+    const unsigned Block = r / kDiagLanes, Bit = r % kDiagLanes;
+    return (P.Bits[Kind][size_t(Block) * P.BlockSteps + Step] >> Bit) & 1u;
+  }
+  constexpr unsigned kLanes16 = 16, kHalf = 8;
+  const unsigned Block = r / kLanes16, Lane = r % kLanes16;
+  const unsigned Bit = Lane % kHalf + kHalf * (Kind % 2) + 2 * kHalf * (Lane / kHalf);
+  return (P.Bits[Kind / 2][size_t(Block) * P.BlockSteps + Step] >> Bit) & 1u;
 }
 
 }  // namespace

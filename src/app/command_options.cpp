@@ -61,10 +61,10 @@ void RefuseForeignOptions(Command command) {
   }
 }
 
-void RefuseOptionsWithout(const std::string &needed) {
+void RefuseOptionsWithout(const std::string &needed, const std::string &exempt) {
   const std::vector<std::string> given = GivenOptionNames();  // byte order
   for (const std::string &name : OptionsNeeding(needed))
-    if (std::binary_search(given.begin(), given.end(), name))
+    if (name != exempt && std::binary_search(given.begin(), given.end(), name))
       Die("--%s needs --%s", name.c_str(), needed.c_str());
 }
 

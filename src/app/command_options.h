@@ -15,7 +15,8 @@ void RefuseForeignOptions(Command command);
 // Ends the run when an option whose row needs `needed` was given, naming
 // the first in table order: "--<name> needs --<needed>". The caller knows
 // when `needed` is missing (--fastqout empty, --samples not given).
-void RefuseOptionsWithout(const std::string &needed);
+// `exempt`: an option that does not need it in this run.
+void RefuseOptionsWithout(const std::string &needed, const std::string &exempt = "");
 
 // The commands `long_name` belongs to, as the refusal names them ("a
 // simulation", "--prepare", "--score", joined by " and "); empty for an

@@ -5,9 +5,11 @@
 #include "app/command_options.h"
 #include "app/commands.h"
 #include "app/core_params.h"
+#include "app/pcr_options.h"
 #include "app/run_features.h"
 #include "app/run_report.h"
 #include "app/samples_options.h"
+#include "pcr/cycle_run.h"
 #include "samples/samples_run.h"
 #include "sim/run.h"
 #include "util/log.h"
@@ -16,6 +18,7 @@
 namespace app {
 
 int RunSimulateCommand() {
+  CheckPcrOptions();
   CheckSamplesOptions();
   if (optgiven_samples) {
     RefuseForeignOptions(Command::kSimulate);
@@ -31,7 +34,10 @@ int RunSimulateCommand() {
   AddRunFeatures(hooks, report.ReadsListener());
   report.Hook(hooks);
   CheckSimulationOptions();
-  RunSimulation(params, hooks);
+  if (WantsCycleEngine())
+    pcr::RunCycleSimulation(params, PcrSettingsFromOptions(), hooks);
+  else
+    RunSimulation(params, hooks);
   LogFinished();
   report.PrintSummary();
   return 0;

@@ -1,5 +1,6 @@
 #include "app/core_params.h"
 
+#include "align/align.h"
 #include "align/mx.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -38,6 +39,9 @@ void WarnIfAcceptWindowEmpty() {
 void ApplyProcessSettings() {
   SetProgressQuiet(opt_quiet);
   SetMxGrowthLog(opt_logmemgrows);
+  // The aligner's kernel is chosen now, so that a kernel forced by name that
+  // cannot run here ends the run before anything is read or written.
+  GetSelectedViterbiKernel();
 }
 
 AlignScores AlignScoresFromOptions() {

@@ -52,9 +52,8 @@ void RunReport::PrintSummary() const {
 
 score::ScoreListener ScoreReportWriter() {
   if (opt_report.empty()) return {};
-  return [](const std::vector<score::ScoreLine> &lines,
-            const std::string &heading) {
-    report::WriteHtmlFile(opt_report, report::ScoreReportHtml(lines, heading));
+  return [](const score::FinishedScore &score) {
+    report::WriteHtmlFile(opt_report, report::ScoreReportHtml(score));
   };
 }
 

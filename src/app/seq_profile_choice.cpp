@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/pcr_options.h"
+#include "pcr/polymerase.h"
 #include "reads/builtin_models.h"
 #include "util/log.h"
 #include "util/options.h"
@@ -74,11 +76,14 @@ unsigned ChosenReadLength() {
 }
 
 double PcrRate() {
+  if (WantsCycleEngine())
+    return pcr::FindPolymerase(opt_polymerase)->error_rate;
   if (optgiven_pcr_errors) return opt_pcr_errors;
   return ChosenReadProfile().profile != nullptr ? kDefaultPcrRate : 0.0;
 }
 
 unsigned PcrCycles() {
+  if (WantsCycleEngine()) return TubeCycles();
   if (optgiven_pcr_cycles || optgiven_pcr_errors) return opt_pcr_cycles;
   return kDefaultPcrCycles;
 }

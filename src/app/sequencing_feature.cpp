@@ -14,7 +14,9 @@
 
 #include "align/mx.h"
 #include "app/command_options.h"
+#include "app/pcr_options.h"
 #include "app/seq_profile_choice.h"
+#include "pcr/polymerase.h"
 #include "reads/fastq_folder.h"
 #include "reads/read_names.h"
 #include "reads/seq_profile.h"
@@ -205,8 +207,15 @@ bool WantsFastq() { return !opt_fastqout.empty(); }
 
 bool WantsReadTruth() { return WantsFastq() && !opt_readtruth.empty(); }
 
+// --pcr_cycles means the reads' PCR errors' cycles, nothing without
+// --fastqout, unless the cycle engine runs that many cycles.
+static void RefuseOptionsWithoutFastq() {
+  if (!WantsFastq())
+    RefuseOptionsWithout("fastqout", WantsCycleEngine() ? "pcr_cycles" : "");
+}
+
 void CheckSequencingOptions() {
-  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
+  RefuseOptionsWithoutFastq();
   if (!WantsFastq()) return;
   if (!optgiven_depth) Die("--fastqout needs --depth");
   CheckFastqFor({opt_sample_name}, false);
@@ -214,7 +223,7 @@ void CheckSequencingOptions() {
 
 void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
                                    bool reads) {
-  if (!WantsFastq()) RefuseOptionsWithout("fastqout");
+  RefuseOptionsWithoutFastq();
   if (!WantsFastq()) return;
   if (optgiven_sample_name)
     Die("--sample_name cannot go with --samples: each sample's FASTQ files "
@@ -248,6 +257,9 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
   settings.readtruth = opt_readtruth;
   settings.pcr_rate = PcrRate();
   settings.pcr_cycles = PcrCycles();
+  if (WantsCycleEngine())
+    settings.pcr_spectrum =
+        pcr::SpectrumTable(*pcr::FindPolymerase(opt_polymerase));
   settings.randseed = opt_randseed;
   settings.background = RunThreadCount(opt_threads, MxGrowthLogged()) > 1;
   reads::WriteSequencingRun(records, settings);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char *kNameField = "name=";
 constexpr const char *kMadeField = "made=";
+constexpr const char *kPrimerDiffsField = "primer_diffs=";
 
 bool StartsWith(const std::string &text, const char *prefix) {
   return text.compare(0, strlen(prefix), prefix) == 0;
@@ -104,6 +105,16 @@ std::string GetAbTextFromLabel(const std::string &Label) {
   return Text;
 }
 
+std::string GetPrimerDiffsFromLabel(const std::string &Label) {
+  std::string Text;
+  WalkLabelFields(Label, 1, [&Text](const std::string &Field) {
+    if (!StartsWith(Field, kPrimerDiffsField)) return true;
+    Text = Field.substr(strlen(kPrimerDiffsField));
+    return false;
+  });
+  return Text;
+}
+
 std::string GetMadeFromLabel(const std::string &Label) {
   std::string Text;
   WalkLabelFields(Label, 1, [&Text](const std::string &Field) {
@@ -166,10 +177,13 @@ std::string FormatSpeciesLabel(unsigned Id, float Ab, const std::string &Name) {
 
 std::string FormatPreparedLabel(unsigned Id, const std::string &AbText,
                                 const std::string &Name,
-                                const std::string &Made) {
+                                const std::string &Made,
+                                const std::string &PrimerDiffs) {
   std::string Label = kSpeciesPrefix + std::to_string(Id) + "/" +
                       kAbundanceFieldPrefix +
                       AbText + "/" + kNameField + Name;
+  if (!PrimerDiffs.empty())
+    Label += std::string("/") + kPrimerDiffsField + PrimerDiffs;
   if (!Made.empty()) Label += std::string("/") + kMadeField + Made;
   return Label;
 }

@@ -70,6 +70,11 @@ double GetAbValueFromLabel(const std::string &Label);
 // The text of a species label's "made=" field (after field 0), "" when
 // there is none: --prepare --fake_models and --variants write it.
 std::string GetMadeFromLabel(const std::string &Label);
+// The text of a species label's "primer_diffs=" field, "F,R": the
+// substitutions of the forward and reverse primer sites of an amplicon
+// --prepare --primers cut with --primer_maxdiffs; "" when there is none
+// (written only when a site differs).
+std::string GetPrimerDiffsFromLabel(const std::string &Label);
 
 // ---- Writing ------------------------------------------------------------
 
@@ -87,10 +92,13 @@ std::string FormatChimeraLabelSuffix(unsigned N, unsigned TopSpecies,
 std::string FormatSpeciesLabel(unsigned Id, float Ab, const std::string &Name);
 // A species as --prepare writes it: "sp%u/ab=" AbText "/name=" Name, the
 // abundance already formatted by the caller; a species --prepare made
-// (a fake model or a variant) ends in "/made=" Made, what it was made from.
+// (a fake model or a variant) ends in "/made=" Made, what it was made from;
+// an amplicon whose primer sites differ from the primers has
+// "/primer_diffs=" PrimerDiffs after its name.
 std::string FormatPreparedLabel(unsigned Id, const std::string &AbText,
                                 const std::string &Name,
-                                const std::string &Made = "");
+                                const std::string &Made = "",
+                                const std::string &PrimerDiffs = "");
 // Text made fit for a "name=" field: '/' separates label fields, so each
 // one becomes '_'.
 std::string NameFieldText(const std::string &Text);

@@ -158,6 +158,23 @@ std::vector<std::string> SpeciesNames(const SeqDB &Refs,
   return Names;
 }
 
+// The species whose primer sites differ carry their substitutions to the
+// PCR, which amplifies them less.
+static void NotePrimerDiffs(const AmplifiedReferences &Amplified,
+                            const std::vector<unsigned> &Kept,
+                            std::vector<PreparedSpecies> &Species) {
+  std::vector<unsigned> RefOfAmplicon(Amplified.Amplicons.GetSeqCount(), 0);
+  for (unsigned Ref = 0; Ref < Amplified.AmpliconOfRef.size(); ++Ref)
+    if (Amplified.AmpliconOfRef[Ref] < RefOfAmplicon.size())
+      RefOfAmplicon[Amplified.AmpliconOfRef[Ref]] = Ref;
+  for (unsigned i = 0; i < Kept.size(); ++i) {
+    const Product &P = Amplified.Calls[RefOfAmplicon[Kept[i]]].Chosen;
+    if (P.ForwardDiffs + P.ReverseDiffs == 0) continue;
+    Species[i].PrimerDiffs =
+        std::to_string(P.ForwardDiffs) + "," + std::to_string(P.ReverseDiffs);
+  }
+}
+
 // --primers: every reference is cut to its amplicon first, and the
 // amplicons are what is made distinct, sampled and written.
 void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
@@ -174,8 +191,8 @@ void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
   // them.
   const std::vector<MadeSpecies> Made = MakeMadeSpecies(
       Settings.Made, Amplicons, Kept, Abs, SpeciesNames(Amplicons, Kept));
-  const std::vector<PreparedSpecies> Species =
-      MakeSpecies(Amplicons, Kept, Abs, Made);
+  std::vector<PreparedSpecies> Species = MakeSpecies(Amplicons, Kept, Abs, Made);
+  NotePrimerDiffs(Amplified, Kept, Species);
   const std::vector<AmpliconMapRow> Rows =
       MakeAmpliconMapRows(Amplified, First, Species);
   WriteOutputs(Settings, Refs, Amplicons, Species, &Rows);

@@ -18,7 +18,8 @@ std::string NumberOrDot(bool Known, unsigned n) {
 }  // namespace
 
 std::string PreparedLabel(unsigned SpeciesIndex, const PreparedSpecies &S) {
-  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name, S.Made);
+  return FormatPreparedLabel(SpeciesIndex, S.AbText, S.Name, S.Made,
+                             S.PrimerDiffs);
 }
 
 void WritePreparedFasta(const std::string &FileName, const SeqDB &Refs,

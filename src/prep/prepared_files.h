@@ -18,6 +18,9 @@ struct PreparedSpecies {
   // reference: its made= field and its letters.
   std::string Made;
   std::string MadeSeq;
+  // An amplicon whose primer sites differ: "F,R" substitutions (the
+  // primer_diffs= field); empty otherwise.
+  std::string PrimerDiffs;
 };
 
 // "sp<i>/ab=<AbText>/name=<Name>" for species i, and "/made=<Made>" for a

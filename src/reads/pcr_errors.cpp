@@ -18,6 +18,8 @@ struct Amplification {
   double rate;
   unsigned cycles;
   ReadRandom &random;
+  const std::vector<double> *spectrum;
+  double spectrum_most = 0;  // the largest row sum of the spectrum
   uint64_t error_free_reads = 0;
   std::vector<PcrVariant> variants;
   // Where each change list is in `variants`: the copies of one molecule
@@ -34,10 +36,53 @@ char CurrentLetter(std::string_view record,
   return record[position];
 }
 
+int BaseIndex(char letter) {
+  switch (letter) {
+    case 'A': case 'a': return 0;
+    case 'C': case 'c': return 1;
+    case 'G': case 'g': return 2;
+    case 'T': case 't': return 3;
+    default: return -1;
+  }
+}
+
+// The chance per base and copy of a candidate error: the rate, or with a
+// spectrum the highest letter's rate, which AddErrors then thins.
+double CandidateRate(const Amplification &amp) {
+  return amp.spectrum != nullptr ? amp.rate * amp.spectrum_most : amp.rate;
+}
+
+// Errors by the spectrum: each candidate kept with its letter's share of
+// the highest letter's rate (thinning keeps every letter at its own rate),
+// then the new letter by the letter's row.
+void AddSpectrumErrors(Amplification &amp, uint64_t count,
+                       std::vector<std::pair<uint32_t, char>> &changes) {
+  const std::vector<double> &spectrum = *amp.spectrum;
+  for (uint64_t e = 0; e < count; ++e) {
+    const uint32_t position = uint32_t(
+        (uint64_t(amp.random.Next32()) * amp.record.size()) >> 32);
+    const char current = CurrentLetter(amp.record, changes, position);
+    const int from = BaseIndex(current);
+    const double keep = amp.random.NextDouble() * amp.spectrum_most;
+    if (from < 0) continue;
+    double row = 0;
+    for (int to = 0; to < 4; ++to) row += spectrum[4 * from + to];
+    if (keep >= row) continue;
+    double pick = amp.random.NextDouble() * row;
+    int to = 0;
+    while (to < 3 && pick >= spectrum[4 * from + to]) pick -= spectrum[4 * from + to++];
+    changes.emplace_back(position, kBases[to]);
+  }
+}
+
 // `count` substitutions at uniform positions, each to a letter other than
-// the one there.
+// the one there (with a spectrum: `count` candidates, AddSpectrumErrors).
 void AddErrors(Amplification &amp, uint64_t count,
                std::vector<std::pair<uint32_t, char>> &changes) {
+  if (amp.spectrum != nullptr) {
+    AddSpectrumErrors(amp, count, changes);
+    return;
+  }
   for (uint64_t e = 0; e < count; ++e) {
     const uint32_t position = uint32_t(
         (uint64_t(amp.random.Next32()) * amp.record.size()) >> 32);
@@ -79,7 +124,8 @@ void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
     // cycle. Most reads are alone after a few cycles.
     const uint64_t copies = Binomial(amp.cycles - cycle, 0.5, amp.random);
     std::vector<std::pair<uint32_t, char>> copied = changes;
-    AddErrors(amp, Binomial(copies * length, amp.rate, amp.random), copied);
+    AddErrors(amp, Binomial(copies * length, CandidateRate(amp), amp.random),
+              copied);
     Record(amp, 1, copied);
     return;
   }
@@ -87,7 +133,7 @@ void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
   Descend(amp, cycle + 1, stay, changes);
   if (stay == reads) return;
   std::vector<std::pair<uint32_t, char>> copied = changes;
-  AddErrors(amp, Binomial(length, amp.rate, amp.random), copied);
+  AddErrors(amp, Binomial(length, CandidateRate(amp), amp.random), copied);
   Descend(amp, cycle + 1, reads - stay, copied);
 }
 
@@ -95,8 +141,15 @@ void Descend(Amplification &amp, unsigned cycle, uint64_t reads,
 
 std::vector<PcrVariant> PcrVariants(std::string_view record, uint64_t reads,
                                     double rate, unsigned cycles,
-                                    ReadRandom &random) {
-  Amplification amp{record, rate, cycles, random, 0, {}, {}};
+                                    ReadRandom &random,
+                                    const std::vector<double> *spectrum) {
+  Amplification amp{record, rate, cycles, random, spectrum, 0, 0, {}, {}};
+  if (spectrum != nullptr)
+    for (int from = 0; from < 4; ++from) {
+      double row = 0;
+      for (int to = 0; to < 4; ++to) row += (*spectrum)[4 * from + to];
+      amp.spectrum_most = std::max(amp.spectrum_most, row);
+    }
   if (!record.empty()) {
     // Sequential binomials share the reads evenly among the molecules.
     uint64_t left = reads;

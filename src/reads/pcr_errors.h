@@ -34,9 +34,15 @@ struct PcrVariant {
 // variant, when it has reads, comes first; the counts add up to `reads`.
 // A read's molecule thus carries on average rate x length x cycles / 2
 // errors.
+//
+// With a `spectrum` (16 values, row: the letter A C G T, column: the letter
+// it becomes), a base of letter X becomes Y with chance rate x
+// spectrum[4X + Y] per copy instead: a polymerase's measured spectrum.
+// Without one the draws are as above.
 std::vector<PcrVariant> PcrVariants(std::string_view record, uint64_t reads,
                                     double rate, unsigned cycles,
-                                    ReadRandom &random);
+                                    ReadRandom &random,
+                                    const std::vector<double> *spectrum = nullptr);
 
 // `record` with the variant's changes applied; `subs` gets the number of
 // positions whose letter differs from the record's.

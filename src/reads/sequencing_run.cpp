@@ -47,7 +47,9 @@ std::vector<MoleculeGroup> MoleculeGroups(
     }
     for (PcrVariant &variant :
          PcrVariants(letters[i], records[i].reads, settings.pcr_rate,
-                     settings.pcr_cycles, pcr_random))
+                     settings.pcr_cycles, pcr_random,
+                     settings.pcr_spectrum.empty() ? nullptr
+                                                   : &settings.pcr_spectrum))
       groups.push_back({i, std::move(variant)});
   }
   return groups;

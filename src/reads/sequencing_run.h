@@ -27,6 +27,9 @@ struct SequencingSettings {
   std::string readtruth;  // empty: none; ".gz": gzip-compressed
   double pcr_rate = 0.0;  // per base per cycle; 0: none
   unsigned pcr_cycles = option_default::pcr_cycles;
+  // A polymerase's spectrum (reads::PcrVariants); empty: any of the three
+  // other letters alike.
+  std::vector<double> pcr_spectrum;
   uint32_t randseed = 0;
   bool background = false;  // compress on threads beside the reads
 };

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "io/output_stream.h"
+#include "report/build_commit.h"
 #include "report/svg_chart.h"
 #include "util/files.h"
-#include "util/revision.h"
 
 namespace report {
 
@@ -52,12 +52,20 @@ svg .chimera { fill: #ee7733; }
 
 }  // namespace
 
+std::string VersionLine() {
+  const std::string commit = kBuildCommit;
+  return "mivra v1.0 (" +
+         HtmlEscape(commit == "exported" ? "exported, no git commit"
+                                         : "commit " + commit) +
+         ")";
+}
+
 std::string HtmlPage(const std::string &title, const std::string &body) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<title>" + HtmlEscape(title) + "</title>\n<style>" + kStyle +
          "</style>\n</head>\n<body>\n<h1>" + HtmlEscape(title) + "</h1>\n<p "
-         "class=\"note-text\">mivra v1.0." + HtmlEscape(kRevisionText) +
-         "</p>\n" + body + "</body>\n</html>\n";
+         "class=\"note-text\" id=\"version\">" + VersionLine() + "</p>\n" + body +
+         "</body>\n</html>\n";
 }
 
 std::string SummaryTable(const std::string &id, const SummaryRows &rows) {

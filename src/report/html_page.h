@@ -9,6 +9,10 @@
 
 namespace report {
 
+// "mivra v1.0 (commit <git describe>)", or "(exported, no git commit)"
+// when built outside git: the pages' version line.
+std::string VersionLine();
+
 // The whole page around `body`.
 std::string HtmlPage(const std::string &title, const std::string &body);
 

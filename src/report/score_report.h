@@ -1,17 +1,17 @@
-// The HTML report of --score: sensitivity and precision by top-identity bin
-// and by segment count, each bar with the counts behind it, and the whole
-// score table.
+// The HTML report of --score: sensitivity by top-identity bin, by skew bin
+// (the detectors' thresholds marked) and by model where the scores have it,
+// each with its interval; sensitivity and precision by segment count; the
+// species read by origin and reads, the false positives marked; what a read
+// pipeline lost; and the whole score table.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "score/score_table.h"
+#include "score/score_output.h"
 
 namespace report {
 
-// `heading` is the line --score prints above its table.
-std::string ScoreReportHtml(const std::vector<score::ScoreLine> &lines,
-                            const std::string &heading);
+std::string ScoreReportHtml(const score::FinishedScore &score);
 
 }  // namespace report

@@ -136,14 +136,29 @@ std::string BreakpointsFigure(const RunStats &stats) {
 
 std::string RankFigure(const RunStats &stats) {
   std::vector<RankPoint> points;
+  double total = 0;
   for (const CommunityMember &m : stats.community)
-    if (m.abundance > 0) points.push_back({m.chimera, m.abundance});
-  return RenderRankChart(
-      "fig-rank", "Rank abundance of the community",
+    if (m.abundance > 0) {
+      points.push_back({m.chimera, m.abundance});
+      total += m.abundance;
+    }
+  std::string caption =
       "Every record of --output by the abundance the run used (the truth "
       "table's sim_abundance), "
-      "most abundant first; species and chimeras marked apart.",
-      points);
+      "most abundant first; species and chimeras marked apart.";
+  // Reads are drawn in proportion to abundance: below total / depth a
+  // record expects less than one read.
+  std::optional<double> floor;
+  uint64_t depth = 0;
+  if (stats.reads)
+    for (uint64_t r : *stats.reads) depth += r;
+  if (depth > 0 && total > 0) {
+    floor = total / double(depth);
+    caption += " The dashed line is where the reads stop: below it a record "
+               "expects less than one of the run's " + std::to_string(depth) + " reads.";
+  }
+  return RenderRankChart("fig-rank", "Rank abundance of the community", caption,
+                         points, floor, "1 read expected");
 }
 
 }  // namespace

@@ -200,7 +200,9 @@ std::string RenderBarChart(const BarChart &chart) {
 
 std::string RenderRankChart(const std::string &id, const std::string &title,
                             const std::string &caption,
-                            std::vector<RankPoint> points) {
+                            std::vector<RankPoint> points,
+                            std::optional<double> floor,
+                            const std::string &floor_label) {
   // Largest first; ties keep the records' order.
   std::stable_sort(points.begin(), points.end(),
                    [](const RankPoint &a, const RankPoint &b) {
@@ -210,6 +212,10 @@ std::string RenderRankChart(const std::string &id, const std::string &title,
   if (!points.empty()) {
     lo = std::floor(std::log10(points.back().value));
     hi = std::ceil(std::log10(points.front().value));
+    if (floor && *floor > 0) {
+      lo = std::min(lo, std::floor(std::log10(*floor)));
+      hi = std::max(hi, std::ceil(std::log10(*floor)));
+    }
     if (hi <= lo) hi = lo + 1;
   }
   const auto y_of = [&](double v) {
@@ -227,6 +233,13 @@ std::string RenderRankChart(const std::string &id, const std::string &title,
     const double y = kTop + kPlotH - double(d) / (hi - lo) * kPlotH;
     svg += Line("grid", kLeft, y, kLeft + kPlotW, y);
     svg += Text("ytick", kLeft - 6, y + 4, "1e" + std::to_string(int(lo) + d));
+  }
+  if (floor && *floor > 0 && !points.empty()) {
+    const double y = y_of(*floor);
+    svg += "<line class=\"read-floor\" data-value=\"" + Sig(*floor) + "\" x1=\"" +
+           Num(kLeft) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(kLeft + kPlotW) +
+           "\" y2=\"" + Num(y) + "\" stroke=\"#D55E00\" stroke-dasharray=\"5 4\"/>\n";
+    svg += Text("note", kLeft + kPlotW - 150, y - 5, floor_label);
   }
   const double n = double(points.size());
   for (size_t i = 0; i < points.size(); ++i) {

@@ -51,9 +51,12 @@ struct RankPoint {
   double value = 0.0;  // > 0
 };
 
-// Values by rank (largest first) on a log axis, one marker per record.
+// Values by rank (largest first) on a log axis, one marker per record;
+// with `floor`, a dashed line at that value labelled `floor_label`.
 std::string RenderRankChart(const std::string &id, const std::string &title,
                             const std::string &caption,
-                            std::vector<RankPoint> points);
+                            std::vector<RankPoint> points,
+                            std::optional<double> floor = std::nullopt,
+                            const std::string &floor_label = "");
 
 }  // namespace report

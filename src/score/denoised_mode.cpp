@@ -162,10 +162,15 @@ int RunDenoisedScore(const ScoreSettings &settings,
   // Everything is known before anything is written.
   const std::string heading =
       DenoisedHeading(settings, calls, meaning, match, lines);
-  WriteScore(settings.scoreout_path,
-             {heading, FormatDenoisedText(lines), FormatDenoisedTsv(lines),
-              ScoreLinesOf(lines)},
-             on_scores);
+  FinishedScore finished{heading, FormatDenoisedText(lines),
+                         FormatDenoisedTsv(lines), ScoreLinesOf(lines), {},
+                         true, std::nullopt};
+  // The first line is "all": every record read.
+  const DenoisedLine &all = lines.front();
+  finished.loss = PipelineLoss{all.score.counts.tp,
+                               all.score.counts.fn + all.denoised.unsure_chimeras,
+                               all.denoised.lost_chimeras, all.denoised.lost_species};
+  WriteScore(settings.scoreout_path, finished, on_scores);
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "score/score_mode.h"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "score/sample_scores.h"
 #include "score/score_calls_options.h"
 #include "score/score_heading.h"
+#include "score/score_output.h"
 #include "score/score_table.h"
 #include "truth/truth_table.h"
 #include "util/log.h"
@@ -62,6 +65,25 @@ std::string SweepText(const std::vector<truth::TruthRow> &truth,
          FormatAlignedTable(table);
 }
 
+// The species scored, with their reads (else abundance) and verdict.
+std::vector<ReadSpecies> SpeciesRead(const std::vector<truth::TruthRow> &truth,
+                                     const std::vector<ScoredRecord> &scored,
+                                     UnsureCount unsure) {
+  std::vector<ReadSpecies> species;
+  for (const ScoredRecord &record : scored) {
+    const truth::TruthRow &row = truth[record.row];
+    if (row.kind != truth::TruthKind::kSpecies) continue;
+    double reads = row.reads ? double(*row.reads)
+                             : std::strtod((row.sim_abundance ? *row.sim_abundance
+                                                              : row.abundance).c_str(),
+                                           nullptr);
+    if (!(reads > 0)) continue;  // no read, nothing to place on a log axis
+    species.push_back({row.label, SpeciesOrigins()[SpeciesOriginIndex(row)], reads,
+                       CountedAs(record.verdict, unsure) == Verdict::kChimera});
+  }
+  return species;
+}
+
 }  // namespace
 
 int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
@@ -102,8 +124,12 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   std::string table_text = FormatScoreText(lines);
   if (!settings.sweep_folds.empty())
     table_text += SweepText(truth, match, settings);
-  WriteScore(settings.scoreout_path,
-             {heading, table_text, FormatScoreTsv(lines), lines}, on_scores);
+  FinishedScore finished{heading, table_text, FormatScoreTsv(lines),
+                         lines, {}, true, std::nullopt};
+  finished.species = SpeciesRead(truth, match.scored, options.unsure);
+  for (const ScoredRecord &record : match.scored)
+    if (!truth[record.row].reads) finished.species_reads = false;
+  WriteScore(settings.scoreout_path, finished, on_scores);
   return 0;
 }
 

@@ -16,7 +16,7 @@ void WriteScore(const std::string &scoreout_path, const FinishedScore &score,
     WriteStdioFile(f, score.tsv.data(), int(score.tsv.size()));
     io::CloseOutputFile(f);
   }
-  if (on_scores) on_scores(score.lines, score.heading);
+  if (on_scores) on_scores(score);
   fputs(text.c_str(), stdout);
   Log("%s", text.c_str());
   LogFinished();

@@ -78,6 +78,16 @@ MIVRA_FLOAT(mivra_chab, 0.0, kSimulation, kSim, kLogged, kPassedOn, "",
   "When not 0, every chimera gets this abundance instead of the product of its parents'.")
 MIVRA_UINT(threads, 0u, kSimulation, kEvery, kLoggedWhenGiven, kSetBySamples, "",
   "Worker threads that align candidates (0: one per core; at most the cores available). Output is identical for every count.")
+MIVRA_STR(pcr_model, "iterations", kSimulation, kSim, kLoggedWhenGiven, kPassedOn, "",
+  "How chimeras arise: iterations (default: the iterations above) or cycles (PCR cycle by cycle, docs/pcr.md).")
+MIVRA_FLOAT(pcr_templates, 100000.0, kSimulation, kSim, kLoggedWhenGiven, kPassedOn, "pcr_model",
+  "With --pcr_model cycles: template molecules in the tube, shared by the species' abundances (default 100000).")
+MIVRA_STR(polymerase, "taq", kSimulation, kSim, kLoggedWhenGiven, kPassedOn, "pcr_model",
+  "With --pcr_model cycles: taq (default), kapa_hifi, phusion or q5: point errors, their spectrum and template switching.")
+MIVRA_FLOAT(pcr_efficiency, 0.9, kSimulation, kSim, kLoggedWhenGiven, kPassedOn, "pcr_model",
+  "With --pcr_model cycles: chance a template is copied per cycle before the plateau (default 0.9).")
+MIVRA_FLOAT(pcr_elongation, 30.0, kSimulation, kSim, kLoggedWhenGiven, kPassedOn, "pcr_model",
+  "With --pcr_model cycles: elongation seconds per cycle; shorter leaves more strands short (default 30).")
 
 // Alignment options.
 MIVRA_TOGGLE(logmemgrows, false, kAlignment, kSim, kLogged, kPassedOn, "",
@@ -171,7 +181,7 @@ MIVRA_STR(readtruth, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fa
 MIVRA_FLOAT(pcr_errors, 0.0, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: PCR point errors per base per cycle, carried by every read of a molecule (default 5e-5 over 30 cycles unless --seq_profile none).")
 MIVRA_UINT(pcr_cycles, 25u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
-  "With --pcr_errors: PCR cycles (default 25).")
+  "PCR cycles: of --pcr_errors (default 25), or of --pcr_model cycles (default 30, as the reads' PCR errors without --pcr_errors).")
 MIVRA_FLAG(nominal_errors, "-", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: substitutions at exactly 10^(-Q/10) rather than at the profile's measured rates.")
 

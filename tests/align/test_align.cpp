@@ -219,6 +219,7 @@ TEST(KernelRegistry, ReferenceIsRegisteredAndSelected) {
   EXPECT_FALSE(SelectViterbiKernel("no-such-kernel"));
   EXPECT_TRUE(SelectViterbiKernel("reference"));
   EXPECT_STREQ(GetSelectedViterbiKernel().Name, "reference");
+  EXPECT_EQ(SelectedViterbiKernelReason(), "chosen by name in this program");
 }
 
 }  // namespace

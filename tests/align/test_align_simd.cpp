@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "align/align.h"
+#include "align/viterbi_diag.h"
 #include "align/viterbi_simd.h"
 #include "align_test_helpers.h"
 #include "support/test_files.h"
@@ -147,16 +148,20 @@ std::string AllByteValues() {
 TEST(VectorKernels, RegistryOrderAndAvailability) {
   unsigned Count = 0;
   const ViterbiKernel *Kernels = GetViterbiKernels(Count);
-  ASSERT_EQ(Count, 5u);
-  const char *Names[] = {"avx512diag", "avx512", "avx2", "sse41", "reference"};
-  for (unsigned k = 0; k < Count; ++k) EXPECT_STREQ(Kernels[k].Name, Names[k]);
-  EXPECT_EQ(Kernels[0].Available(), CpuHasAvx512bw());
-  EXPECT_EQ(Kernels[1].Available(), CpuHasAvx512bw());
-  EXPECT_EQ(Kernels[2].Available(), CpuHasAvx2());
-  EXPECT_EQ(Kernels[3].Available(), CpuHasSse41());
-  EXPECT_TRUE(Kernels[4].Available());
-  EXPECT_FALSE(Kernels[0].ReferenceBytes);
-  for (unsigned k = 1; k < Count; ++k) EXPECT_TRUE(Kernels[k].ReferenceBytes);
+  const struct {
+    const char *Name;
+    bool Available, ReferenceBytes;
+  } Expected[] = {
+      {"avx512diag", CpuHasAvx512bw(), false}, {"avx512", CpuHasAvx512bw(), true},
+      {"avx2diag", CpuHasAvx2(), false},       {"avx2", CpuHasAvx2(), true},
+      {"sse41", CpuHasSse41(), true},          {"reference", true, true},
+  };
+  ASSERT_EQ(Count, sizeof(Expected) / sizeof(Expected[0]));
+  for (unsigned k = 0; k < Count; ++k) {
+    EXPECT_STREQ(Kernels[k].Name, Expected[k].Name);
+    EXPECT_EQ(Kernels[k].Available(), Expected[k].Available) << Expected[k].Name;
+    EXPECT_EQ(Kernels[k].ReferenceBytes, Expected[k].ReferenceBytes) << Expected[k].Name;
+  }
   // A processor with AVX-512BW has the others too.
   EXPECT_TRUE(!CpuHasAvx512bw() || CpuHasAvx2());
   EXPECT_TRUE(!CpuHasAvx2() || CpuHasSse41());
@@ -175,7 +180,8 @@ TEST(VectorKernels, StartUpSelection) {
         const ViterbiKernel *Kernels = GetViterbiKernels(Count);
         unsigned Best = 0;
         while (!Kernels[Best].Available()) ++Best;
-        bool Ok = &GetSelectedViterbiKernel() == &Kernels[Best];
+        bool Ok = &GetSelectedViterbiKernel() == &Kernels[Best] &&
+                  SelectedViterbiKernelReason().rfind("the first in order", 0) == 0;
         SetUseReferencePathsForTest(true);  // too late: already chosen
         exit(Ok && &GetSelectedViterbiKernel() == &Kernels[Best] ? 0 : 2);
       },
@@ -186,6 +192,23 @@ TEST(VectorKernels, StartUpSelection) {
         exit(strcmp(GetSelectedViterbiKernel().Name, "reference") == 0 ? 0 : 2);
       },
       testing::ExitedWithCode(0), "");
+  // MIVRA_KERNEL forces a kernel; MIVRA_REFERENCE wins over it.
+  if (!CpuHasAvx2()) return;
+  for (bool Reference : {false, true}) {
+    EXPECT_EXIT(
+        {
+          SetUseReferencePathsForTest(Reference);
+          setenv("MIVRA_KERNEL", "avx2diag", 1);
+          const std::string Expected = Reference ? "reference" : "avx2diag";
+          const std::string Why = Reference ? "MIVRA_REFERENCE forces the reference"
+                                            : "forced by MIVRA_KERNEL=avx2diag";
+          exit(GetSelectedViterbiKernel().Name == Expected &&
+                       SelectedViterbiKernelReason() == Why
+                   ? 0
+                   : 2);
+        },
+        testing::ExitedWithCode(0), "");
+  }
 }
 
 TEST(VectorKernels, SeededRandomPairs) {
@@ -379,6 +402,69 @@ TEST(VectorKernels, OtherSubstitutionMatrices) {
       std::string A = Case.Letters + RandomSeq(Rng, Rng.Below(60), Case.Letters);
       std::string B = Mutate(Rng, A, Case.Letters) + Case.Letters;
       if (!AllKernelsAgree(A, B, AP, Case.Name)) return;
+    }
+  }
+}
+
+// What the anti-diagonal kernels' tables hold: words, (classes of A + 1) x
+// (classes of B + 1) <= 64; bytes, classes of A x classes of B <= 32 (one
+// shuffle up to 16), classes that score 0 throughout left out, and every
+// doubled score within a signed byte. A pair
+// that does not fit goes to the row kernel; each case runs every kernel.
+TEST(VectorKernels, AntiDiagonalTableLimits) {
+  AlnParams Base = DefaultParams();
+  OwnMatrix Graded([](unsigned x, unsigned y) { return (float(x) - float(y)) * 0.5f; });
+  OwnMatrix ByteEdge([](unsigned x, unsigned y) { return x == y ? 63.5f : -64.0f; });
+  OwnMatrix PastHigh([](unsigned x, unsigned y) { return x == y ? 64.0f : -64.0f; });
+  OwnMatrix PastLow([](unsigned x, unsigned y) { return x == y ? 63.5f : -64.5f; });
+  const struct {
+    const char *Name;
+    float **Mx;  // null: the default scores
+    std::string LettersA, LettersB;
+    bool Words, Bytes, TwoByteTables;
+  } Cases[] = {
+      {"ACGT", nullptr, "ACGT", "ACGT", true, true, false},
+      {"ACGTN and ambiguity codes: no entries", nullptr, "ACGTNRYKMSW", "ACGTNRYKMSW",
+       true, true, false},
+      {"only letters that score 0", nullptr, "NRY", "ACGTN", true, true, false},
+      {"lower case the same classes", nullptr, "ACGTacgt", "ACGTacgt", true, true, false},
+      {"4 x 4 classes", Graded.Rows(), "abcd", "abcd", true, true, false},
+      {"4 x 5 classes", Graded.Rows(), "abcd", "abcde", true, true, true},
+      {"4 x 8 classes", Graded.Rows(), "abcd", "abcdefgh", true, true, true},
+      {"3 x 11 classes", Graded.Rows(), "abc", "abcdefghijk", true, false, false},
+      {"5 x 7 classes", Graded.Rows(), "abcde", "abcdefg", true, false, false},
+      {"7 x 7 classes", Graded.Rows(), "abcdefg", "abcdefg", true, false, false},
+      {"7 x 8 classes", Graded.Rows(), "abcdefg", "abcdefgh", false, false, false},
+      {"scores 127 and -128 doubled", ByteEdge.Rows(), "AC", "AC", true, true, false},
+      {"score 128 doubled", PastHigh.Rows(), "AC", "AC", true, false, false},
+      {"score -129 doubled", PastLow.Rows(), "AC", "AC", true, false, false},
+  };
+  Lcg Rng(53);
+  for (const auto &Case : Cases) {
+    AlnParams AP = Base;
+    if (Case.Mx != nullptr) AP.SubstMx = Case.Mx;
+    const std::string &A = Case.LettersA, &B = Case.LettersB;
+    ViterbiDiagPlan Plan;
+    EXPECT_EQ(PlanViterbiDiag(DefaultAlignWorkspace(), A.data(), unsigned(A.size()),
+                              B.data(), unsigned(B.size()), AP, kDiagForm32,
+                              kDiagLanes * kDiagMaxVectors, Plan),
+              Case.Words)
+        << Case.Name;
+    EXPECT_EQ(PlanViterbiDiag(DefaultAlignWorkspace(), A.data(), unsigned(A.size()),
+                              B.data(), unsigned(B.size()), AP, kDiagForm16,
+                              kDiagLanes, Plan),
+              Case.Bytes)
+        << Case.Name;
+    if (Case.Bytes) {
+      EXPECT_EQ(Plan.TwoByteTables, Case.TwoByteTables) << Case.Name;
+    }
+    for (unsigned k = 0; k < 6; ++k) {
+      std::string SeqA = A + RandomSeq(Rng, Rng.Below(k == 0 ? 300 : 70), A);
+      std::string SeqB = B + RandomSeq(Rng, Rng.Below(k == 0 ? 300 : 70), B);
+      if (k % 2 == 1) SeqB = Mutate(Rng, SeqA, A) + B;
+      if (!AllKernelsAgree(SeqA, SeqB, AP, std::string(Case.Name) + " pair " +
+                                               std::to_string(k)))
+        return;
     }
   }
 }

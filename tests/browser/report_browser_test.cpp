@@ -178,11 +178,14 @@ TEST_F(ReportBrowserTest, ScoreReportShowsTheScoreTable) {
     for (const char *metric : {"sensitivity", "precision"})
       expected[scope][{metric, line.at("bin")}] = line.at(metric);
   }
-  ExpectFigure(r.dom, "fig-score-identity", expected["identity"],
-               2 * bins["identity"],
-               {"sensitivity", "precision", "90-95", "&gt;=99",
-                "sensitivity, precision (%)"},
-               true);
+  // Rates with their intervals, one series a figure.
+  const auto score_lines = plain_truth::Parse(ReadFile(dir_ + "/score.tsv"));
+  report_test::ExpectRateFigure(r.dom, "fig-score-identity", score_lines, "identity");
+  report_test::ExpectRateFigure(r.dom, "fig-score-skew", score_lines, "skew");
+  const std::string identity = Element(r.dom, "fig-score-identity", "</figure>");
+  for (const char *label : {"90-95", "&gt;=99", "sensitivity (%)"})
+    EXPECT_NE(identity.find(std::string(">") + label + "</text>"), std::string::npos) << label;
+  EXPECT_EQ(Count(Element(r.dom, "fig-score-skew", "</figure>"), "class=\"threshold\""), 3u);
   ExpectFigure(r.dom, "fig-score-segments", expected["segments"],
                2 * bins["segments"], {"1", "2", "segments (species: 1)"}, true);
   const std::string table = Element(r.dom, "score-table", "</table>");
@@ -214,6 +217,32 @@ TEST_F(ReportBrowserTest, ScoreReportShowsTheScoreTable) {
   std::getline(tsv, line);  // the header
   while (std::getline(tsv, line)) written.push_back(line);
   EXPECT_EQ(shown, written);
+}
+
+// The grid page (workflow/scripts/report.py) from a real small grid's table:
+// no console error, at most 8 series a panel, every rate its interval.
+TEST_F(ReportBrowserTest, GridPagePanelsInTheBrowser) {
+  const std::string command = "python3 '" MIVRA_SOURCE_DIR "/workflow/scripts/report.py' '"
+                              MIVRA_SOURCE_DIR "/tests/workflow/data/grid-small.tsv' '" +
+                              dir_ + "/grid.html'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const Rendered r = Render(dir_ + "/grid.html");
+  EXPECT_EQ(r.console, "");
+  const std::regex panel("<svg class=\"panel\"[\\s\\S]*?</svg>");
+  size_t panels = 0;
+  for (auto it = std::sregex_iterator(r.dom.begin(), r.dom.end(), panel);
+       it != std::sregex_iterator(); ++it) {
+    const std::string svg = (*it)[0];
+    ++panels;
+    EXPECT_LE(Count(svg, "<g class=\"series\""), 8u);
+    EXPECT_EQ(Count(svg, "<g class=\"series\""), std::stoul(Attribute(svg, "data-series-count")));
+    // Every point, solid or hollow, has its whisker.
+    EXPECT_EQ(Count(svg, "class=\"point"), Count(svg, "class=\"interval\""));
+    EXPECT_GT(Count(svg, "class=\"interval\""), 0u);
+  }
+  // Identity, skew and species panels of the fixture's four conditions.
+  EXPECT_EQ(panels, 12u);
+  EXPECT_NE(r.dom.find("<table class=\"rates\" data-scope=\"skew\">"), std::string::npos);
 }
 
 }  // namespace

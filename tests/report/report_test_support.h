@@ -3,6 +3,8 @@
 // counting), and the bars read back from a page.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -133,6 +135,50 @@ inline size_t Count(const std::string &text, const std::string &what) {
        at = text.find(what, at + 1))
     ++n;
   return n;
+}
+
+// A rate figure (report/rate_figure.h) against the score lines of one
+// scope: a point per bin with chimeras, its counts tp of tp + fn, a whisker
+// per point, hollow exactly when under 10; one series.
+inline void ExpectRateFigure(const std::string &page, const std::string &id,
+                             const std::vector<plain_truth::Row> &score_lines,
+                             const std::string &scope) {
+  SCOPED_TRACE(id);
+  const std::string figure = Element(page, id, "</figure>");
+  ASSERT_FALSE(figure.empty()) << "no figure " << id;
+  EXPECT_EQ(Attribute(figure, "data-series"), "1");  // at most eight
+  std::map<std::string, std::pair<std::string, std::string>> drawn;  // bin -> k, n
+  std::map<std::string, bool> hollow;
+  const std::regex point("<circle class=\"point( hollow)?\"[^>]*data-bin=\"([^\"]*)\" "
+                         "data-k=\"(\\d+)\" data-n=\"(\\d+)\"");
+  // A file escapes < and > in attributes; a browser's DOM dump does not.
+  const auto unescaped = [](std::string text) {
+    for (size_t at; (at = text.find("&lt;")) != std::string::npos;) text.replace(at, 4, "<");
+    for (size_t at; (at = text.find("&gt;")) != std::string::npos;) text.replace(at, 4, ">");
+    return text;
+  };
+  for (auto it = std::sregex_iterator(figure.begin(), figure.end(), point);
+       it != std::sregex_iterator(); ++it) {
+    drawn[unescaped((*it)[2])] = {(*it)[3], (*it)[4]};
+    hollow[unescaped((*it)[2])] = (*it)[1].matched;
+  }
+  const std::string plain = unescaped(figure);
+  size_t with_chimeras = 0;
+  for (const auto &line : score_lines) {
+    if (line.at("scope") != scope) continue;
+    const unsigned long tp = std::stoul(line.at("tp")), fn = std::stoul(line.at("fn"));
+    const std::string &bin = line.at("bin");
+    if (tp + fn == 0) {
+      EXPECT_EQ(drawn.count(bin), 0u) << "an empty bin drawn: " << bin;
+      continue;
+    }
+    ++with_chimeras;
+    EXPECT_EQ(drawn[bin], std::make_pair(std::to_string(tp), std::to_string(tp + fn))) << bin;
+    EXPECT_EQ(hollow[bin], tp + fn < 10) << bin;
+    EXPECT_EQ(Count(plain, "data-bin=\"" + bin + "\""), 2u) << "point and whisker " << bin;
+  }
+  EXPECT_EQ(drawn.size(), with_chimeras);
+  EXPECT_EQ(Count(figure, "class=\"interval\""), with_chimeras);
 }
 
 }  // namespace report_test

@@ -1,6 +1,7 @@
 // The fast paths (vector aligner, sorted word index, binary-search pick)
 // against the references, through the real binary: outputs, accepted
-// chimeras and logs must be byte-identical.
+// chimeras and logs must be byte-identical, with the kernel this machine
+// prefers and with the one a machine without AVX-512 takes (forced).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "align/viterbi_simd.h"
 #include "support/community_check.h"
 #include "support/test_files.h"
 
@@ -20,14 +22,18 @@ struct Outputs {
   int Status = -1;
 };
 
-Outputs RunWithPaths(bool Reference, const std::vector<std::string> &Options) {
+// Kernel: empty for the start-up choice, else forced through MIVRA_KERNEL.
+Outputs RunWithPaths(bool Reference, const std::vector<std::string> &Options,
+                     const std::string &Kernel = "") {
   setenv("MIVRA_REFERENCE", Reference ? "1" : "0", 1);
+  if (!Kernel.empty()) setenv("MIVRA_KERNEL", Kernel.c_str(), 1);
   const std::string dir = MakeTempDir();
   std::vector<std::string> args = {"--output", "out.fa", "--accout", "acc.fa",
                                    "--log", "run.log", "--quiet"};
   args.insert(args.end(), Options.begin(), Options.end());
   const RunResult r = RunMivra(args, dir);
   unsetenv("MIVRA_REFERENCE");
+  unsetenv("MIVRA_KERNEL");
   Outputs o;
   o.Status = r.status;
   o.Err = r.err;
@@ -54,6 +60,30 @@ TEST_P(FastVsReference, IdenticalFiles) {
   EXPECT_EQ(Fast.Acc, Ref.Acc);
   EXPECT_EQ(Fast.Log, Ref.Log);
   EXPECT_NE(Fast.Log.find("ChAbFactor"), std::string::npos) << Fast.Err;
+  if (!CpuHasAvx2()) return;
+  const Outputs Avx2 = RunWithPaths(false, GetParam().Args, "avx2diag");
+  ASSERT_EQ(Avx2.Status, Ref.Status) << Avx2.Err;
+  EXPECT_EQ(Avx2.Out, Ref.Out);
+  EXPECT_EQ(Avx2.Acc, Ref.Acc);
+  EXPECT_EQ(Avx2.Log, Ref.Log);
+}
+
+// A kernel forced by a name that is unknown: one line naming the variable,
+// status 1, no output begun.
+TEST(ForcedKernel, UnknownNameEndsTheRun) {
+  for (const char *Name : {"avx3diag", "REFERENCE", "avx2 "}) {
+    setenv("MIVRA_KERNEL", Name, 1);
+    const std::string dir = MakeTempDir();
+    const RunResult r = RunMivra({"--input", DataPath("species-12.fa"), "--output",
+                                  "out.fa", "--quiet"},
+                                 dir);
+    unsetenv("MIVRA_KERNEL");
+    EXPECT_EQ(r.status, 1) << Name;
+    EXPECT_NE(r.err.find(std::string("MIVRA_KERNEL=") + Name + ": no such kernel"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(FileExists(dir + "/out.fa")) << Name;
+  }
 }
 
 std::vector<std::string> Small(const char *Input, std::vector<std::string> More) {

@@ -265,9 +265,10 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Sequencing", "Real runs", "Samples", "Output"}));
-  // 32 of the simulation, 35 of the benchmark tools, 9 of the sequencer,
-  // 4 of the real runs, 7 of the samples
-  EXPECT_EQ(names.size(), 87u);
+  // 37 of the simulation (5 of them the cycle engine's), 35 of the
+  // benchmark tools, 9 of the sequencer, 4 of the real runs, 7 of the
+  // samples
+  EXPECT_EQ(names.size(), 92u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
