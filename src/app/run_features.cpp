@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model_options.h"
 #include "app/reads_options.h"
 #include "app/sequencing_feature.h"
 #include "io/output_stream.h"
@@ -153,7 +154,7 @@ void Finish(const RunFinish &finish, const SimTruth *truth,
     if (reads) reads::WriteDerepFasta(f, reads->derep.records);
     io::CloseOutputFile(f);
   }
-  if (truth != nullptr) WriteTruthTable(opt_truthout, rows);
+  if (truth != nullptr) WriteSimulationTruth(opt_truthout, rows);
   if (reads && WantsFastq()) WriteFastq(*read_db, reads->reads, labels.size());
 }
 
@@ -163,6 +164,12 @@ void CheckRunFeatureOptions() {
   CheckReadsOptions(ReadsRun::kOneRun);
   // Found now rather than after the whole simulation.
   if (!opt_truthout.empty()) CheckCanCreate(opt_truthout);
+  if (optgiven_model_fold) {
+    if (opt_truthout.empty())
+      Die("--model_fold in a simulation needs --truthout (the model columns "
+          "go there)");
+    ModelSettingsFromOptions();
+  }
   if (!opt_derepout.empty()) CheckCanCreate(opt_derepout);
   CheckSequencingOptions();
 }

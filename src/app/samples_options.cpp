@@ -54,6 +54,9 @@ void CheckSamplesOptions() {
         "abundances each sample is given");
   if (optgiven_report)
     Die("--report is not made for a --samples run yet: run it on one sample");
+  if (optgiven_model_fold)
+    Die("--model_fold adds no columns to a --samples run's truth table yet: "
+        "give it to --score, which searches the models from the table");
   const std::vector<std::string> names = SampleNamesFromOptions();
   CheckReadsOptions(ReadsRun::kSamples);
   CheckSamplesSequencingOptions(names,

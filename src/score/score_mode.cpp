@@ -7,6 +7,10 @@
 
 #include "score/calls.h"
 #include "score/match.h"
+#include "score/model_scores.h"
+#include "score/model_sweep.h"
+#include "io/output_stream.h"
+#include "util/files.h"
 #include "score/sample_scores.h"
 #include "score/score_calls_options.h"
 #include "score/score_heading.h"
@@ -31,6 +35,34 @@ MatchOptions MatchOptionsOf(const ScoreSettings &settings,
   options.unsure = settings.unsure;
   options.partial = settings.partial;
   return options;
+}
+
+// The lines by model after all others, and the findable share in the
+// line above the table.
+void AddModelScores(const std::vector<truth::TruthRow> &truth,
+                    const MatchResult &match, const ModelSettings &settings,
+                    std::vector<ScoreLine> &lines, std::string &heading) {
+  const std::vector<std::optional<RowModel>> models =
+      ScoredModels(truth, match, settings);
+  for (ScoreLine &line : ModelScoreLines(truth, match.scored, models))
+    lines.push_back(std::move(line));
+  heading += FindableClause(truth, match.scored, models, settings.fold);
+}
+
+// The sweep's table as printed after the score, written to --sweepout.
+std::string SweepText(const std::vector<truth::TruthRow> &truth,
+                      const MatchResult &match, const ScoreSettings &settings) {
+  const std::vector<std::vector<std::string>> table =
+      ModelSweepTable(truth, match, settings.sweep_folds);
+  if (!settings.sweepout_path.empty()) {
+    const std::string tsv = FormatTsvTable(table);
+    FILE *f = io::CreateOutputFile(settings.sweepout_path);
+    WriteStdioFile(f, tsv.data(), int(tsv.size()));
+    io::CloseOutputFile(f);
+  }
+  return "\nBy fold (--model_sweep): the chimeras a de novo detector could "
+         "find at each\n\n" +
+         FormatAlignedTable(table);
 }
 
 // The species scored, with their reads (else abundance) and verdict.
@@ -87,8 +119,12 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   facts.shape = calls.shape;
   facts.meaning = meaning;
   facts.unsure = settings.unsure;
-  const std::string heading = ScoreHeading(facts, match);
-  FinishedScore finished{heading, FormatScoreText(lines), FormatScoreTsv(lines),
+  std::string heading = ScoreHeading(facts, match);
+  if (settings.model) AddModelScores(truth, match, *settings.model, lines, heading);
+  std::string table_text = FormatScoreText(lines);
+  if (!settings.sweep_folds.empty())
+    table_text += SweepText(truth, match, settings);
+  FinishedScore finished{heading, table_text, FormatScoreTsv(lines),
                          lines, {}, true, std::nullopt};
   finished.species = SpeciesRead(truth, match.scored, options.unsure);
   for (const ScoredRecord &record : match.scored)

@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "score/detector_input.h"
 #include "score/match.h"
+#include "score/model_search.h"
 
 namespace score {
 
@@ -33,6 +35,10 @@ struct ScoreSettings {
   // --score_spurious_ok: score even when more than half of the sequences
   // match no record read (refused otherwise, as another run's truth).
   bool spurious_ok = false;
+  // --model_fold: the score split by model; unset: not asked.
+  std::optional<ModelSettings> model;
+  std::vector<double> sweep_folds;  // --model_sweep; empty: none
+  std::string sweepout_path;        // --sweepout; empty: none
 };
 
 // "apart", "chimera", "nonchimera": the values of --score_unsure.

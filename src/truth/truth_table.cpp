@@ -6,6 +6,7 @@
 #include "io/letters.h"
 #include "io/line_reader.h"
 #include "io/output_stream.h"
+#include "truth/model_columns.h"
 #include "truth/skew.h"
 #include "util/decimal.h"
 #include "util/files.h"
@@ -346,6 +347,8 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (any && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
     line.remove_prefix(kByteOrderMark.size());
+  // Model columns (--model_fold) come after all others; left aside.
+  const bool models = any && CutModelColumns(line);
   const std::string before_skew = std::string(kHeader) + kSimAbundanceHeader;
   if (any && line == HeaderText(TruthSamples::kColumn)) {
     layout.sample = true;
@@ -359,7 +362,8 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
         "line is not the truth table header)",
         source.c_str());
   }
-  const unsigned column_count = layout.Count();
+  const unsigned column_count =
+      layout.Count() + (models ? kModelColumnCount : 0);
   std::vector<TruthRow> rows;
   std::vector<std::string_view> fields;
   while (lines.Next(line)) {
@@ -372,6 +376,7 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
     if (fields.size() != column_count)
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
           lines.LineNumber(), unsigned(fields.size()), column_count);
+    if (models) fields.resize(fields.size() - kModelColumnCount);
     rows.push_back(
         RowParser(source, lines.LineNumber(), fields, letters, layout).Parse());
   }

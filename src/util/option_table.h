@@ -150,6 +150,12 @@ MIVRA_UINT(score_maxdiffs, 3u, kBenchmark, kScore, kLoggedWhenGiven, kPassedOn, 
   "With --score_denoised: differences (edit distance) within which a sequence no record has exactly matches the nearest record (default 3, at most 20).")
 MIVRA_FLAG(score_spurious_ok, "-", kBenchmark, kScore, kLoggedWhenGiven, kPassedOn, "",
   "With --score_denoised: score even when more than half of the sequences match no record read (refused otherwise: most likely another run's truth).")
+MIVRA_FLOAT(model_fold, 2.0, kBenchmark, kSim | kScore, kLoggedWhenGiven, kSetBySamples, "",
+  "With --truthout or --score: which sequences two others more abundant by this fold rebuild (model columns, score lines by model; default 2).")
+MIVRA_STR(model_sweep, "", kBenchmark, kScore, kLoggedWhenGiven, kPassedOn, "score",
+  "With --score: folds, e.g. 1,1.5,2,4,8: a table of sensitivity on the chimeras findable at each fold and precision with perfect fakes set aside.")
+MIVRA_STR(sweepout, "", kBenchmark, kScore, kLoggedWhenGiven, kPassedOn, "model_sweep",
+  "With --model_sweep: write its table as TSV.")
 MIVRA_FLAG(read_accepted, "-", kBenchmark, kSim, kLoggedWhenGiven, kPassedOn, "",
   "With --depth and --accout: the accepted chimeras are read too, with their abundances, as if they had joined the community.")
 MIVRA_FLOAT(fake_models, 0.0, kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, "",
