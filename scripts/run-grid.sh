@@ -17,7 +17,9 @@
 #    changing the iterations reruns every simulation but not the
 #    preparations, adding a sequencing profile runs only its reads, the
 #    pipeline and its scores, and adding a value of a new axis runs only its
-#    cells (so the old cells kept their folders).
+#    cells (so the old cells kept their folders); a tube of the cycle engine
+#    adds one cell per seed and primer pair, without --uchime_ref, and bad
+#    pcr entries are refused before a job runs.
 # Then one cell of the new axes in a grid of its own (axes/): V4 amplicons
 # with fake models, 3 samples, the accepted chimeras read; --uchime3_denovo
 # and --uchime_ref, and the vsearch pipeline on the three samples' reads. Its
@@ -25,6 +27,9 @@
 # axes: fake models among the species read, chimeras in the window's bins,
 # a score line per sample, a FASTQ pair per sample and every sample's reads
 # merged.
+# Then the iterations beside a tube of the cycle engine (pcr/), one cell of
+# each on whole references: grid.tsv must be its score files' rows, the
+# tube's cell run with the engine's options and its chimeras found.
 # MIVRA names the binary (default build/mivra). Exits 77 (skipped) when
 # snakemake or vsearch is missing: scripts/install-deps.sh test installs both.
 set -euo pipefail
@@ -85,7 +90,8 @@ awk -v s="$start" -v e="$end" 'BEGIN { printf "small grid: %.1f s wall\n", e - s
 # The gathered table against the score files, rebuilt here from the grid's
 # own loops: the columns of every table in the order first met, NA where a
 # table has none. Each line: the cell's values (primers hard seed divlo divhi
-# share depth samples read_accepted), profile, detector, score file.
+# share depth samples read_accepted), profile, detector, the PCR (model
+# cycles polymerase), score file.
 expect_table() { # grid_dir < lines
   python3 -c '
 import sys
@@ -99,7 +105,8 @@ for line in sys.stdin:
     columns += [name for name in header if name not in columns]
     rows += [(keys, dict(zip(header, row.split("\t")))) for row in lines[1:]]
 print("\t".join(["primers", "hard", "seed", "divlo", "divhi", "chimera_share", "depth",
-                 "samples", "read_accepted", "seq_profile", "detector"] + columns))
+                 "samples", "read_accepted", "seq_profile", "detector", "pcr_model",
+                 "pcr_cycles", "polymerase"] + columns))
 for keys, values in rows:
     print("\t".join(keys + [values.get(name, "NA") for name in columns]))
 ' "$1/cells"
@@ -108,6 +115,7 @@ for keys, values in rows:
 grid=$out/grid/grid.tsv
 [ -s "$out/grid/grid.html" ] || fail "no grid.html"
 expected=$out/expected.tsv
+iterations="iterations . ."
 scores=()
 for primers in none V4; do
   for seed in 1 2; do
@@ -115,10 +123,10 @@ for primers in none V4; do
       cell=$primers/seed$seed/div$window/share0.1/depth20000
       keys="$primers none $seed ${window%-*} ${window#*-} 0.1 20000 1 false"
       for detector in uchime_denovo uchime_ref; do
-        scores+=("$keys . $detector $cell/$detector/score.tsv")
+        scores+=("$keys . $detector $iterations $cell/$detector/score.tsv")
       done
       if [ "$primers" = V4 ]; then
-        scores+=("$keys miseq250 vsearch_pipeline $cell/reads-miseq250/vsearch_pipeline/score.tsv")
+        scores+=("$keys miseq250 vsearch_pipeline $iterations $cell/reads-miseq250/vsearch_pipeline/score.tsv")
       fi
     done
   done
@@ -155,6 +163,17 @@ write_config 99 4 miseq250 "read_accepted: [false, true]"
 expect_plan "read_accepted true added" "gather 1 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
 write_config 99 4 miseq250 "hard: [none, fakes]"
 expect_plan "hard fakes added" "gather 1 prepare_hard 2 report 1 score 16 score_reads 4 sequence 4 simulate 8 uchime_denovo 8 uchime_ref 8 vsearch_pipeline 4 "
+# A tube of the cycle engine runs once per seed and primer pair, whatever
+# the windows, and has no accepted chimeras for --uchime_ref.
+write_config 99 4 miseq250 "pcr: [{model: iterations}, {model: cycles, cycles: 20, polymerase: q5}]"
+expect_plan "cycles added" "gather 1 report 1 score 4 score_reads 2 sequence 2 simulate_cycles 4 uchime_denovo 4 vsearch_pipeline 2 "
+for entry in "{model: iterations, cycles: 30}" "{model: cycles, cycles: 0}" \
+    "{model: cycles, chimera_share: 0.1}" "{model: tube}"; do
+  write_config 99 4 miseq250 "pcr: [$entry]"
+  refused=$(smk -n --quiet 2>&1 || true)
+  [[ "$refused" == *"pcr: {"* ]] || fail "pcr entry $entry was not refused: $refused"
+done
+echo "bad pcr entries refused"
 # A preset is shell words on a command line: anything but options and plain
 # values is refused before a job runs.
 write_config 99 4 miseq250 "hard: [none, odd]
@@ -202,9 +221,9 @@ snakemake -s "$root/workflow/Snakefile" --directory "$axes" --configfile "$axes/
   { tail -30 "$axes/snakemake.log" >&2; fail "the new axes' grid failed (log: $axes/snakemake.log)"; }
 cell=V4-fakes/seed1/div80-97/share0.1/depth5000-samples3-readacc
 keys="V4 fakes 1 80 97 0.1 5000 3 true"
-printf '%s\n' "$keys . uchime3_denovo $cell/uchime3_denovo/score.tsv" \
-  "$keys . uchime_ref $cell/uchime_ref/score.tsv" \
-  "$keys miseq250 vsearch_pipeline $cell/reads-miseq250/vsearch_pipeline/score.tsv" |
+printf '%s\n' "$keys . uchime3_denovo $iterations $cell/uchime3_denovo/score.tsv" \
+  "$keys . uchime_ref $iterations $cell/uchime_ref/score.tsv" \
+  "$keys miseq250 vsearch_pipeline $iterations $cell/reads-miseq250/vsearch_pipeline/score.tsv" |
   expect_table "$axes/grid" > "$axes/expected.tsv" || fail "a score file of the new axes is missing"
 diff "$axes/expected.tsv" "$axes/grid/grid.tsv" > /dev/null ||
   fail "the new axes' grid.tsv differs from its score files ($axes/expected.tsv)"
@@ -248,4 +267,49 @@ assert {m.split(".")[0][1:] for m in merged if m} == {"S1", "S2", "S3"}
 assert int(counts["pairs"]) == 15000, counts
 PY
 echo "new axes (V4-fakes, 3 samples, accepted read): grid.tsv equal to its 3 score files, fake models, window bins, samples as expected"
+# The iterations beside a tube of the cycle engine, in a grid of its own:
+# the tube's cell runs through --uchime_denovo and the gathering, its window
+# and share placeholders in the path and "." in grid.tsv.
+tube=$out/pcr
+mkdir -p "$tube"
+cat > "$tube/config.yaml" <<YAML
+mivra: $mivra
+reference: data/species-100.fa
+outdir: grid
+prepare: {abmodel: lognormal, randseed: 1, sample: 0}
+primers: [none]
+same_references: false
+seeds: [1]
+windows:
+  - {divlo: 80, divhi: 97}
+chimera_shares: [0.1]
+depths: [5000]
+pcr: [{model: iterations}, {model: cycles, cycles: 20, polymerase: q5}]
+mivra_iters: 3
+mivra_nperiter: 64
+detectors: [uchime_denovo, uchime_ref]
+vsearch_threads: 1
+YAML
+rm -rf "$tube/grid" "$tube/.snakemake"
+snakemake -s "$root/workflow/Snakefile" --directory "$tube" --configfile "$tube/config.yaml" \
+  --cores 2 --quiet rules > "$tube/snakemake.log" 2>&1 ||
+  { tail -30 "$tube/snakemake.log" >&2; fail "the cycle engine's grid failed (log: $tube/snakemake.log)"; }
+cell=none/seed1/div80-97/share0.1/depth5000
+cycles_cell=none/seed1/div0-0/share0/depth5000-cycles20-q5
+printf '%s\n' "none none 1 80 97 0.1 5000 1 false . uchime_denovo $iterations $cell/uchime_denovo/score.tsv" \
+  "none none 1 80 97 0.1 5000 1 false . uchime_ref $iterations $cell/uchime_ref/score.tsv" \
+  "none none 1 . . . 5000 1 false . uchime_denovo cycles 20 q5 $cycles_cell/uchime_denovo/score.tsv" |
+  expect_table "$tube/grid" > "$tube/expected.tsv" || fail "a score file of the cycle engine's grid is missing"
+diff "$tube/expected.tsv" "$tube/grid/grid.tsv" > /dev/null ||
+  fail "the cycle engine's grid.tsv differs from its score files ($tube/expected.tsv)"
+grep -q -- "--pcr_model cycles --pcr_cycles 20 --polymerase q5 --randseed 1 --log" \
+  "$tube/grid/cells/$cycles_cell/simulate.log" || fail "the tube's cell did not run the cycle engine"
+python3 - "$tube/grid/grid.tsv" <<'PY' || fail "the tube's chimeras did not reach the detector"
+import csv, sys
+rows = [r for r in csv.DictReader(open(sys.argv[1]), delimiter="\t")
+        if r["pcr_model"] == "cycles" and r["scope"] == "all"]
+assert len(rows) == 1 and int(rows[0]["tp"]) > 0, rows
+PY
+grep -q "20 cycles q5" "$tube/grid/grid.html" || fail "the page has no panel of the tube"
+echo "cycle engine beside the iterations: grid.tsv equal to its 3 score files, the tube's cell through uchime_denovo"
 echo "PASS"

@@ -82,10 +82,12 @@ def render(rows):
 def expected_counts(rows):
     """(scope, panel title, series, bin) -> (k, n), pooled the plain way:
     sensitivity tp of tp + fn, species fp of fp + tn."""
+    rows = [dict(r, pcr="iterations" if r.get("pcr_model", "iterations") == "iterations"
+                 else f"cycles:{r['pcr_cycles']}:{r['polymerase']}") for r in rows]
     axes = [a for a in report.PANEL_AXES if len({r[a] for r in rows}) > 1]
     sums = defaultdict(lambda: [0, 0])
     for r in rows:
-        title = ", ".join(report.axis_label(a, r[a]) for a in axes) or "all cells"
+        title = ", ".join(l for l in (report.axis_label(a, r[a]) for a in axes) if l) or "all cells"
         name = r["detector"] + ("" if r["seq_profile"] == "." else " " + r["seq_profile"])
         if r["scope"] == "species":
             k, n = int(r["fp"]), int(r["fp"]) + int(r["tn"])
@@ -102,6 +104,12 @@ def with_detectors(rows, count):
     names: more series than a panel may hold."""
     base = [r for r in rows if r["detector"] == "uchime_denovo"]
     return [dict(r, detector=f"tool{i}") for i in range(count) for r in base]
+
+
+def as_tube(rows, cycles, polymerase):
+    """The fixture's lines as the cycle engine's cells: no window, no share."""
+    return [dict(r, pcr_model="cycles", pcr_cycles=str(cycles), polymerase=polymerase,
+                 divlo=".", divhi=".", chimera_share=".") for r in rows]
 
 
 class WilsonTest(unittest.TestCase):
@@ -151,13 +159,24 @@ class GridPageTest(unittest.TestCase):
                 self.assertTrue({f"tool{i}" for i in range(detectors)} <= drawn)
 
     def test_every_rate_has_its_interval_and_counts(self):
-        expected = expected_counts(self.rows)
+        # The fixture alone, and beside two tubes of the cycle engine, each
+        # a panel of its own.
+        with_tubes = self.rows + as_tube(self.rows, 30, "taq") + as_tube(self.rows, 25, "q5")
+        html, page = render(with_tubes)
+        self.assertEqual(len(page.panels), 3 * len(self.page.panels))
+        self.assertIn("25 cycles q5", html)
+        for rows, html, page in ((self.rows, self.html, self.page), (with_tubes, html, page)):
+            with self.subTest(rows=len(rows)):
+                self.check_rates(rows, html, page)
+
+    def check_rates(self, rows, html, page):
+        expected = expected_counts(rows)
         titles = {}
         for match in re.finditer(r'<svg class="panel" id="([^"]+)".*?font-weight="bold">([^<]+)<',
-                                 self.html, re.S):
+                                 html, re.S):
             titles[match.group(1)] = match.group(2).replace("&amp;", "&")
         points = 0
-        for panel in self.page.panels:
+        for panel in page.panels:
             scope = panel["id"].split("-")[0]
             for name, series in panel["series"].items():
                 whiskers = {i["data-bin"] for i in series["intervals"]}

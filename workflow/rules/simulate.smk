@@ -83,10 +83,6 @@ rule prepare_hard:
 # The simulation's own options, the same for the cell and for its reads.
 # The size goes in as a parameter, so that changing it reruns the jobs; so
 # do the samples' settings, which enter only the cells of several samples.
-SIM_OPTIONS = (
-    " --depth {wildcards.depth} --chimera_share {wildcards.share}"
-    " --mivra_divlo {wildcards.divlo} --mivra_divhi {wildcards.divhi}"
-    " --randseed {wildcards.seed} {params.size}{params.axes}")
 SIM_SIZE = f"--mivra_iters {config['mivra_iters']} --mivra_nperiter {config['mivra_nperiter']}"
 
 
@@ -103,6 +99,20 @@ def axis_options(wildcards):
     return options
 
 
+def simulation_options(wildcards):
+    """The iterations with the cell's window, share and size, or the cycle
+    engine's tube, which refuses those (its window and share in the path are
+    placeholders)."""
+    if wildcards.pcr:
+        cycles, polymerase = cycles_of(wildcards.pcr)
+        return (f"--depth {wildcards.depth} --pcr_model cycles --pcr_cycles {cycles}"
+                f" --polymerase {polymerase} --randseed {wildcards.seed}"
+                + axis_options(wildcards))
+    return (f"--depth {wildcards.depth} --chimera_share {wildcards.share}"
+            f" --mivra_divlo {wildcards.divlo} --mivra_divhi {wildcards.divhi}"
+            f" --randseed {wildcards.seed} {SIM_SIZE}" + axis_options(wildcards))
+
+
 rule simulate:
     input:
         species=SPECIES,
@@ -112,15 +122,38 @@ rule simulate:
         accepted=CELL + "/accepted.fa",
         truth=CELL + "/truth.tsv",
         derep=CELL + "/derep.fa",
+    wildcard_constraints:
+        # Only the empty text (an empty string would constrain nothing).
+        pcr=r"(?:)",
     params:
-        size=SIM_SIZE,
-        axes=axis_options,
+        options=simulation_options,
     log:
         CELL + "/simulate.log",
     shell:
         "{input.mivra} --input {input.species} --output {output.community}"
         " --accout {output.accepted} --truthout {output.truth}"
-        " --derepout {output.derep}" + SIM_OPTIONS +
+        " --derepout {output.derep} {params.options}"
+        " --log {log} > /dev/null 2>&1"
+
+
+# A cell of the cycle engine: no accepted chimeras to write.
+rule simulate_cycles:
+    input:
+        species=SPECIES,
+        mivra=MIVRA,
+    output:
+        community=CELL + "/community.fa",
+        truth=CELL + "/truth.tsv",
+        derep=CELL + "/derep.fa",
+    wildcard_constraints:
+        pcr=r"-cycles\d+-[a-z0-9_]+",
+    params:
+        options=simulation_options,
+    log:
+        CELL + "/simulate.log",
+    shell:
+        "{input.mivra} --input {input.species} --output {output.community}"
+        " --truthout {output.truth} --derepout {output.derep} {params.options}"
         " --log {log} > /dev/null 2>&1"
 
 
@@ -134,14 +167,24 @@ READ_LENGTH_OPTION = (
 )
 SEQUENCE = (
     "{input.mivra} --input {input.species} --output {params.dir}/community.tmp.fa"
-    " --accout {params.dir}/accepted.tmp.fa --truthout {params.dir}/truth.tmp.tsv"
-    + SIM_OPTIONS +
+    "{params.accout} --truthout {params.dir}/truth.tmp.tsv {params.options}"
     " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
     "{params.read_length} --readtruth {output.readtruth}"
     " --log {log} > /dev/null 2>&1"
     " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
-    " && rm {params.dir}/community.tmp.fa {params.dir}/accepted.tmp.fa"
+    " && rm {params.dir}/community.tmp.fa{params.accepted}"
     " {params.dir}/truth.tmp.tsv")
+
+
+def accepted_tmp(wildcards):
+    """The iterations' accepted chimeras of a reads run, thrown away with
+    the rest; a tube has none (and refuses --accout)."""
+    return "" if wildcards.pcr else f" {READS.format(**wildcards)}/accepted.tmp.fa"
+
+
+def accout_option(wildcards):
+    accepted = accepted_tmp(wildcards)
+    return " --accout" + accepted if accepted else ""
 
 
 rule sequence:
@@ -156,8 +199,9 @@ rule sequence:
     wildcard_constraints:
         samples="",
     params:
-        size=SIM_SIZE,
-        axes=axis_options,
+        options=simulation_options,
+        accout=accout_option,
+        accepted=accepted_tmp,
         dir=READS,
         read_length=READ_LENGTH_OPTION,
     log:
@@ -180,8 +224,9 @@ rule sequence_samples:
     wildcard_constraints:
         samples=r"-samples\d+",
     params:
-        size=SIM_SIZE,
-        axes=axis_options,
+        options=simulation_options,
+        accout=accout_option,
+        accepted=accepted_tmp,
         dir=READS,
         read_length=READ_LENGTH_OPTION,
     log:

@@ -5,7 +5,8 @@ no script).
     report.py grid.tsv grid.html
 
 Small multiples: one panel per data condition the grid varies (primer
-pair, hard preset, sample count, read_accepted, chimera share), the
+pair, hard preset, sample count, read_accepted, chimera share, PCR: the
+iterations or the cycle engine's cycles and polymerase), the
 detectors its series, each with the same colour and marker on every panel
 (a read pipeline is one series per sequencing profile). Panels of
 sensitivity by top-identity bin, by skew bin (the detectors' thresholds
@@ -30,7 +31,7 @@ SKEW_BINS = ["<1", "1-2", "2-4", "4-8", "8-16", ">=16"]
 ORIGINS = ["reference", "fake_model", "variant"]
 MODEL_BINS = ["exact", "one_off", "none"]
 # The axes that make a panel of their own when the grid has several values.
-PANEL_AXES = ["primers", "hard", "samples", "read_accepted", "chimera_share"]
+PANEL_AXES = ["primers", "hard", "samples", "read_accepted", "chimera_share", "pcr"]
 # The axes a cell has beyond its panel's: a loss bar is one cell.
 CELL_AXES = ["seed", "divlo", "divhi", "depth"]
 # Where de novo detectors draw the line on skew: vsearch --abskew of
@@ -42,6 +43,8 @@ LOSSES = ["lost_chimeras", "lost_species"]
 
 
 def axis_label(axis, value):
+    if value == ".":
+        return ""  # an axis that means nothing to the cell, as a tube's share
     if axis == "samples":
         return f"{value} sample" + ("s" if value != "1" else "")
     if axis == "read_accepted":
@@ -52,7 +55,18 @@ def axis_label(axis, value):
         return "no hard" if value == "none" else value
     if axis == "primers":
         return "whole genes" if value == "none" else value
+    if axis == "pcr" and value != "iterations":
+        cycles, polymerase = value.split(":")[1:]
+        return f"{cycles} cycles {polymerase}"
     return value
+
+
+def pcr_condition(row):
+    """The PCR of a row as one panel value: "iterations" (also a grid.tsv
+    of before the cycle engine) or "cycles:<N>:<polymerase>"."""
+    if row.get("pcr_model", "iterations") == "iterations":
+        return "iterations"
+    return f"cycles:{row['pcr_cycles']}:{row['polymerase']}"
 
 
 def series_name(row):
@@ -66,8 +80,10 @@ class Grid:
 
     def __init__(self, rows):
         self.rows = rows
-        self.panel_axes = [a for a in PANEL_AXES if len({r.get(a) for r in rows}) > 1]
         self.counts = defaultdict(lambda: defaultdict(int))
+        for row in rows:
+            row["pcr"] = pcr_condition(row)
+        self.panel_axes = [a for a in PANEL_AXES if len({r.get(a) for r in rows}) > 1]
         for row in rows:
             row["series"] = series_name(row)
             row["panel"] = self.panel_of(row)
@@ -114,7 +130,7 @@ def panel_order(panel):
 
 
 def panel_title(panel):
-    return ", ".join(axis_label(a, v) for a, v in panel) or "all cells"
+    return ", ".join(filter(None, (axis_label(a, v) for a, v in panel))) or "all cells"
 
 
 def chunks(names):
@@ -194,8 +210,10 @@ def all_table(grid):
 
 
 def cell_label(row, grid):
-    words = [axis_label(a, v) for a, v in row["panel"]]
-    words += [f"seed {row['seed']}", f"{row['divlo']}-{row['divhi']}%"]
+    words = [w for w in (axis_label(a, v) for a, v in row["panel"]) if w]
+    words += [f"seed {row['seed']}"]
+    if row["divlo"] != ".":
+        words += [f"{row['divlo']}-{row['divhi']}%"]
     if len({r["depth"] for r in grid.rows}) > 1:
         words.append(f"depth {row['depth']}")
     return ", ".join(words + [row["series"]])

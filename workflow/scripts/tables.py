@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Pools a grid.tsv over its seeds, windows, shares and depths and prints
 Markdown tables: the detectors on the dereplicated reads by primer pair, and
-the read pipelines by primer pair and sequencing profile.
+the read pipelines by primer pair and sequencing profile (a cycle engine's
+tube named beside its primer pair).
 
     tables.py grid.tsv [--bins | --scope identity|skew|species|sample
                         [--pool AXIS,...] [--where AXIS=VALUE ...]]
@@ -9,8 +10,8 @@ the read pipelines by primer pair and sequencing profile.
 Counts are summed over the pooled cells before dividing. With --bins, each
 detector's sensitivity by top-identity bin, with the chimeras in the bin.
 With --scope, one row per detector and value of each axis the grid varies
-(hard, samples, read_accepted; pooled over the others and over those named
-by --pool; only the rows --where keeps) and one column per bin of the
+(hard, samples, read_accepted, the PCR; pooled over the others and over
+those named by --pool; only the rows --where keeps) and one column per bin of the
 scope: sensitivity (chimeras in the bin; ? unsure calls), or for species
 the species flagged over those read, per origin.
 """
@@ -27,12 +28,21 @@ def ratio(num, den):
     return f"{num / den:.3f}" if den else ""
 
 
+def primers_and_pcr(row):
+    """The primer pair, and a cycle engine's tube beside it: the iterations
+    and a tube are never pooled together."""
+    primers = row.get("primers", "none")
+    if row.get("pcr_model", "iterations") == "iterations":
+        return primers
+    return f"{primers}, {row['pcr_cycles']} cycles {row['polymerase']}"
+
+
 def pooled(rows, scope, bin_name):
     sums = defaultdict(lambda: defaultdict(int))
     for row in rows:
         if row["scope"] != scope or row["bin"] != bin_name:
             continue
-        key = (row["detector"], row.get("primers", "none"), row.get("seq_profile", "."))
+        key = (row["detector"], primers_and_pcr(row), row.get("seq_profile", "."))
         for name in ["tp", "fp", "fn", "tn", "unsure"] + PIPELINE:
             value = row.get(name, "NA")
             if value != "NA":
@@ -86,7 +96,8 @@ def bins_table(rows):
         print(f"| {key[0]} | {key[1]} | {key[2]} | " + " | ".join(cells) + " |")
 
 
-AXES = ["primers", "hard", "samples", "read_accepted", "seq_profile"]
+AXES = ["primers", "hard", "samples", "read_accepted", "pcr_model", "pcr_cycles", "polymerase",
+        "seq_profile"]
 
 
 def scope_table(rows, scope, pool):

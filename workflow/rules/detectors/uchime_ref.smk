@@ -1,6 +1,6 @@
 # vsearch --uchime_ref: the accepted chimeras (those the window kept out of
 # the community) against the species they were made from.
-DETECTORS["uchime_ref"] = {"calls": "calls.tsv"}
+DETECTORS["uchime_ref"] = {"calls": "calls.tsv", "needs_accepted": True}
 
 
 rule uchime_ref:
