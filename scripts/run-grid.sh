@@ -64,11 +64,13 @@ smk() {
 
 # The jobs a dry run would start, as "rule count" lines (rule "all" left out).
 planned() {
-  smk -n --quiet rules 2>&1 | awk '
+  local log
+  log=$(smk -n --quiet rules 2>&1) || fail "the dry run failed: $(tail -8 <<< "$log")"
+  awk '
     $1 == "job" && $2 == "count" { table = 1; next }
     table && /^-/ { next }
     table && NF == 0 { table = 0 }
-    table && $1 != "all" && $1 != "total" { print $1, $2 }'
+    table && $1 != "all" && $1 != "total" { print $1, $2 }' <<< "$log"
 }
 
 # The jobs a change plans, against the ones it should: "what changed".
@@ -166,7 +168,7 @@ expect_plan "hard fakes added" "gather 1 prepare_hard 2 report 1 score 16 score_
 # A tube of the cycle engine runs once per seed and primer pair, whatever
 # the windows, and has no accepted chimeras for --uchime_ref.
 write_config 99 4 miseq250 "pcr: [{model: iterations}, {model: cycles, cycles: 20, polymerase: q5}]"
-expect_plan "cycles added" "gather 1 report 1 score 4 score_reads 2 sequence 2 simulate_cycles 4 uchime_denovo 4 vsearch_pipeline 2 "
+expect_plan "cycles added" "gather 1 report 1 score 4 score_reads 2 sequence_cycles 2 simulate_cycles 4 uchime_denovo 4 vsearch_pipeline 2 "
 for entry in "{model: iterations, cycles: 30}" "{model: cycles, cycles: 0}" \
     "{model: cycles, chimera_share: 0.1}" "{model: tube}"; do
   write_config 99 4 miseq250 "pcr: [$entry]"

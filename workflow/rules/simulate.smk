@@ -83,6 +83,10 @@ rule prepare_hard:
 # The simulation's own options, the same for the cell and for its reads.
 # The size goes in as a parameter, so that changing it reruns the jobs; so
 # do the samples' settings, which enter only the cells of several samples.
+SIM_OPTIONS = (
+    " --depth {wildcards.depth} --chimera_share {wildcards.share}"
+    " --mivra_divlo {wildcards.divlo} --mivra_divhi {wildcards.divhi}"
+    " --randseed {wildcards.seed} {params.size}{params.axes}")
 SIM_SIZE = f"--mivra_iters {config['mivra_iters']} --mivra_nperiter {config['mivra_nperiter']}"
 
 
@@ -99,18 +103,11 @@ def axis_options(wildcards):
     return options
 
 
-def simulation_options(wildcards):
-    """The iterations with the cell's window, share and size, or the cycle
-    engine's tube, which refuses those (its window and share in the path are
-    placeholders)."""
-    if wildcards.pcr:
-        cycles, polymerase = cycles_of(wildcards.pcr)
-        return (f"--depth {wildcards.depth} --pcr_model cycles --pcr_cycles {cycles}"
-                f" --polymerase {polymerase} --randseed {wildcards.seed}"
-                + axis_options(wildcards))
-    return (f"--depth {wildcards.depth} --chimera_share {wildcards.share}"
-            f" --mivra_divlo {wildcards.divlo} --mivra_divhi {wildcards.divhi}"
-            f" --randseed {wildcards.seed} {SIM_SIZE}" + axis_options(wildcards))
+# The iterations' rules match only cells without a tube; their commands are
+# those of before the cycle engine, so a grid run then has nothing to redo.
+# The empty text is written as a regex: a bare "" constrains nothing.
+EMPTY = r"(?:)"
+TUBE = r"-cycles\d+-[a-z0-9_]+"
 
 
 rule simulate:
@@ -123,20 +120,33 @@ rule simulate:
         truth=CELL + "/truth.tsv",
         derep=CELL + "/derep.fa",
     wildcard_constraints:
-        # Only the empty text (an empty string would constrain nothing).
-        pcr=r"(?:)",
+        pcr=EMPTY,
     params:
-        options=simulation_options,
+        size=SIM_SIZE,
+        axes=axis_options,
     log:
         CELL + "/simulate.log",
     shell:
         "{input.mivra} --input {input.species} --output {output.community}"
         " --accout {output.accepted} --truthout {output.truth}"
-        " --derepout {output.derep} {params.options}"
+        " --derepout {output.derep}" + SIM_OPTIONS +
         " --log {log} > /dev/null 2>&1"
 
 
-# A cell of the cycle engine: no accepted chimeras to write.
+# A tube of the cycle engine: its depth, seed and samples, and its cycles
+# and polymerase; it refuses the iterations' window, share and size,
+# --read_accepted and --accout (it has no accepted chimeras), so the
+# window and share of its path are placeholders never passed.
+TUBE_OPTIONS = (
+    " --depth {wildcards.depth} --pcr_model cycles {params.tube}"
+    " --randseed {wildcards.seed}{params.axes}")
+
+
+def tube_options(wildcards):
+    cycles, polymerase = cycles_of(wildcards.pcr)
+    return f"--pcr_cycles {cycles} --polymerase {polymerase}"
+
+
 rule simulate_cycles:
     input:
         species=SPECIES,
@@ -146,14 +156,15 @@ rule simulate_cycles:
         truth=CELL + "/truth.tsv",
         derep=CELL + "/derep.fa",
     wildcard_constraints:
-        pcr=r"-cycles\d+-[a-z0-9_]+",
+        pcr=TUBE,
     params:
-        options=simulation_options,
+        tube=tube_options,
+        axes=axis_options,
     log:
         CELL + "/simulate.log",
     shell:
         "{input.mivra} --input {input.species} --output {output.community}"
-        " --truthout {output.truth} --derepout {output.derep} {params.options}"
+        " --truthout {output.truth} --derepout {output.derep}" + TUBE_OPTIONS +
         " --log {log} > /dev/null 2>&1"
 
 
@@ -165,26 +176,24 @@ rule simulate_cycles:
 READ_LENGTH_OPTION = (
     f" --read_length {config['read_length']}" if config.get("read_length") else ""
 )
-SEQUENCE = (
-    "{input.mivra} --input {input.species} --output {params.dir}/community.tmp.fa"
-    "{params.accout} --truthout {params.dir}/truth.tmp.tsv {params.options}"
-    " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
-    "{params.read_length} --readtruth {output.readtruth}"
-    " --log {log} > /dev/null 2>&1"
-    " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
-    " && rm {params.dir}/community.tmp.fa{params.accepted}"
-    " {params.dir}/truth.tmp.tsv")
+def sequence_command(simulation, accepted):
+    """The reads run of a cell simulated with these options; the accepted
+    chimeras, which only the iterations have, are written and thrown away."""
+    accepted_tmp = " {params.dir}/accepted.tmp.fa" if accepted else ""
+    return (
+        "{input.mivra} --input {input.species} --output {params.dir}/community.tmp.fa"
+        + (" --accout" + accepted_tmp if accepted else "") +
+        " --truthout {params.dir}/truth.tmp.tsv" + simulation +
+        " --fastqout {params.dir}/fastq --seq_profile {wildcards.profile}"
+        "{params.read_length} --readtruth {output.readtruth}"
+        " --log {log} > /dev/null 2>&1"
+        " && cmp {params.dir}/truth.tmp.tsv {input.truth}"
+        " && rm {params.dir}/community.tmp.fa" + accepted_tmp +
+        " {params.dir}/truth.tmp.tsv")
 
 
-def accepted_tmp(wildcards):
-    """The iterations' accepted chimeras of a reads run, thrown away with
-    the rest; a tube has none (and refuses --accout)."""
-    return "" if wildcards.pcr else f" {READS.format(**wildcards)}/accepted.tmp.fa"
-
-
-def accout_option(wildcards):
-    accepted = accepted_tmp(wildcards)
-    return " --accout" + accepted if accepted else ""
+SEQUENCE = sequence_command(SIM_OPTIONS, accepted=True)
+SEQUENCE_TUBE = sequence_command(TUBE_OPTIONS, accepted=False)
 
 
 rule sequence:
@@ -197,11 +206,11 @@ rule sequence:
         r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
         readtruth=READS + "/readtruth.tsv.gz",
     wildcard_constraints:
-        samples="",
+        samples=EMPTY,
+        pcr=EMPTY,
     params:
-        options=simulation_options,
-        accout=accout_option,
-        accepted=accepted_tmp,
+        size=SIM_SIZE,
+        axes=axis_options,
         dir=READS,
         read_length=READ_LENGTH_OPTION,
     log:
@@ -223,13 +232,59 @@ rule sequence_samples:
         readtruth=READS + "/readtruth.tsv.gz",
     wildcard_constraints:
         samples=r"-samples\d+",
+        pcr=EMPTY,
     params:
-        options=simulation_options,
-        accout=accout_option,
-        accepted=accepted_tmp,
+        size=SIM_SIZE,
+        axes=axis_options,
         dir=READS,
         read_length=READ_LENGTH_OPTION,
     log:
         READS + "/sequence.log",
     shell:
         SEQUENCE
+
+
+# The reads of a tube's cell, of one sample and of several.
+rule sequence_cycles:
+    input:
+        species=SPECIES,
+        truth=CELL + "/truth.tsv",
+        mivra=MIVRA,
+    output:
+        r1=READS + "/fastq/mivra_S1_L001_R1_001.fastq.gz",
+        r2=READS + "/fastq/mivra_S1_L001_R2_001.fastq.gz",
+        readtruth=READS + "/readtruth.tsv.gz",
+    wildcard_constraints:
+        samples=EMPTY,
+        pcr=TUBE,
+    params:
+        tube=tube_options,
+        axes=axis_options,
+        dir=READS,
+        read_length=READ_LENGTH_OPTION,
+    log:
+        READS + "/sequence.log",
+    shell:
+        SEQUENCE_TUBE
+
+
+rule sequence_samples_cycles:
+    input:
+        species=SPECIES,
+        truth=CELL + "/truth.tsv",
+        mivra=MIVRA,
+    output:
+        fastq=directory(READS + "/fastq"),
+        readtruth=READS + "/readtruth.tsv.gz",
+    wildcard_constraints:
+        samples=r"-samples\d+",
+        pcr=TUBE,
+    params:
+        tube=tube_options,
+        axes=axis_options,
+        dir=READS,
+        read_length=READ_LENGTH_OPTION,
+    log:
+        READS + "/sequence.log",
+    shell:
+        SEQUENCE_TUBE
