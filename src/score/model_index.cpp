@@ -7,6 +7,8 @@
 // sorted on their letters from l on, so those that continue as needed
 // are a range found by binary search.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "score/model_runs.h"
@@ -61,6 +63,47 @@ class MaxTree {
   std::vector<double> tree_;
 };
 
+// Whether any value in a range of ranks is above a threshold, in one
+// look-up: the largest value over every power-of-two span.
+class RangeMax {
+ public:
+  explicit RangeMax(const std::vector<double> &values) {
+    levels_.push_back(values);
+    for (size_t span = 2; span <= values.size(); span *= 2) {
+      const std::vector<double> &half = levels_.back();
+      std::vector<double> level(values.size() - span + 1);
+      for (size_t i = 0; i < level.size(); ++i)
+        level[i] = std::max(half[i], half[i + span / 2]);
+      levels_.push_back(std::move(level));
+    }
+  }
+
+  // The largest value in [begin, end); end > begin.
+  double Max(size_t begin, size_t end) const {
+    size_t level = 0;
+    while (size_t(2) << level <= end - begin) ++level;
+    return std::max(levels_[level][begin], levels_[level][end - (size_t(1) << level)]);
+  }
+
+ private:
+  std::vector<std::vector<double>> levels_;
+};
+
+// Letters equal in both from `from` on, counted from 0: eight letters a
+// step, as the searches below compare long shared runs.
+size_t MatchedFrom(std::string_view a, std::string_view b, size_t from) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 class IndexedSide : public ModelSide {
  public:
   IndexedSide(std::vector<std::string_view> letters,
@@ -70,7 +113,9 @@ class IndexedSide : public ModelSide {
         min_distance_(min_distance),
         order_(letters_.size()),
         rank_(letters_.size()),
-        by_rank_(Ranked()) {
+        ranked_(Ranked()),
+        by_rank_(ranked_),
+        range_max_(ranked_) {
     BuildBlocks();
   }
 
@@ -95,7 +140,7 @@ class IndexedSide : public ModelSide {
       const long below_run = RunAt(s, below), above_run = RunAt(s, above);
       const bool take_below = below != SIZE_MAX && below_run >= above_run;
       const size_t rank = take_below ? below : above;
-      if (FarEnoughForOneOff(letters_[s], letters_[order_[rank]], min_distance_))
+      if (FarEnoughForOneOff(letters_[s], sorted_[rank], min_distance_))
         return {order_[rank], size_t(take_below ? below_run : above_run)};
       if (take_below)
         below = below == 0 ? SIZE_MAX : by_rank_.LastAbove(below - 1, threshold);
@@ -135,7 +180,7 @@ class IndexedSide : public ModelSide {
   long RunAt(size_t s, size_t rank) const {
     return rank == SIZE_MAX
                ? -1L
-               : long(CommonPrefix(letters_[s], letters_[order_[rank]]));
+               : long(CommonPrefix(letters_[s], sorted_[rank]));
   }
 
   std::vector<double> Ranked() {
@@ -144,8 +189,10 @@ class IndexedSide : public ModelSide {
       return letters_[a] < letters_[b];
     });
     std::vector<double> ranked(order_.size());
+    sorted_.resize(order_.size());
     for (size_t rank = 0; rank < order_.size(); ++rank) {
       rank_[order_[rank]] = rank;
+      sorted_[rank] = letters_[order_[rank]];
       ranked[rank] = abundance_[order_[rank]];
     }
     return ranked;
@@ -157,7 +204,7 @@ class IndexedSide : public ModelSide {
     const size_t n = letters_.size();
     lcp_.assign(n + 1, -1);
     for (size_t i = 1; i < n; ++i)
-      lcp_[i] = long(CommonPrefix(letters_[order_[i - 1]], letters_[order_[i]]));
+      lcp_[i] = long(CommonPrefix(sorted_[i - 1], sorted_[i]));
     previous_smaller_.assign(n + 1, 0);
     next_smaller_.assign(n + 1, n);
     std::vector<size_t> stack;
@@ -174,23 +221,35 @@ class IndexedSide : public ModelSide {
     }
   }
 
-  // The ranks in [begin, end), sorted on their letters from `offset` on,
-  // whose letters from `offset` start with `prefix`.
+  // The ranks in [begin, end), sharing their first `offset` letters and
+  // sorted on the letters from there, whose letters from `offset` start
+  // with `prefix`. The binary search skips the letters both bounds are
+  // known to share with `prefix`; the matches then run on while the next
+  // rank shares all those letters with the one before.
   std::pair<size_t, size_t> WithPrefix(size_t begin, size_t end, size_t offset,
                                        std::string_view prefix) const {
     const auto key = [&](size_t rank) {
-      return letters_[order_[rank]].substr(offset, prefix.size());
+      return sorted_[rank].substr(offset, prefix.size());
     };
-    size_t low = begin, high = end;
+    size_t low = begin, high = end, low_shared = 0, high_shared = 0;
     while (low < high) {
       const size_t middle = (low + high) / 2;
-      if (key(middle) < prefix) low = middle + 1; else high = middle;
+      const std::string_view at = key(middle);
+      const size_t shared =
+          MatchedFrom(at, prefix, std::min(low_shared, high_shared));
+      if (shared < prefix.size() &&
+          (shared == at.size() || at[shared] < prefix[shared])) {
+        low = middle + 1;
+        low_shared = shared;
+      } else {
+        high = middle;
+        high_shared = shared;
+      }
     }
-    size_t upper = low, top = end;
-    while (upper < top) {
-      const size_t middle = (upper + top) / 2;
-      if (key(middle) == prefix) upper = middle + 1; else top = middle;
-    }
+    if (low == end || MatchedFrom(key(low), prefix, 0) < prefix.size())
+      return {low, low};
+    size_t upper = low + 1;
+    while (upper < end && lcp_[upper] >= long(offset + prefix.size())) ++upper;
     return {low, upper};
   }
 
@@ -201,40 +260,48 @@ class IndexedSide : public ModelSide {
     if (common >= search.needed) return;  // no parent has that long a prefix
     if (!HasParent(begin, end, search.threshold)) return;
     const std::string_view sequence = letters_[search.s];
-    // The sequence's letter at `common` skipped.
-    const std::string_view after = sequence.substr(common + 1, search.needed - common - 1);
-    Consider(search, WithPrefix(begin, end, common, after));
+    const size_t needed = search.needed;
+    // With the sequence's letter at `common` skipped and nothing left to
+    // match, every parent of the block reaches the run.
+    if (needed == common + 1) {
+      Consider(search, {begin, end});
+      return;
+    }
     // A parent that ends at `common` sorts first; the others by their
     // letter there, then by the letters after it.
-    while (begin < end && letters_[order_[begin]].size() == common) ++begin;
+    while (begin < end && sorted_[begin].size() == common) ++begin;
+    const std::string_view after = sequence.substr(common + 1, needed - common - 1);
     while (begin < end) {
-      const char letter = letters_[order_[begin]][common];
+      const char letter = sorted_[begin][common];
       size_t group_end = begin + 1, top = end;
       while (group_end < top) {
         const size_t middle = (group_end + top) / 2;
-        if (letters_[order_[middle]][common] == letter) group_end = middle + 1;
+        if (sorted_[middle][common] == letter) group_end = middle + 1;
         else top = middle;
       }
-      // Substituted, or the parent's letter skipped.
       if (HasParent(begin, group_end, search.threshold)) {
+        // Substituted, or the parent's letter skipped.
         Consider(search, WithPrefix(begin, group_end, common + 1, after));
         Consider(search, WithPrefix(begin, group_end, common + 1,
-                                    sequence.substr(common, search.needed - common)));
+                                    sequence.substr(common, needed - common)));
+        // The sequence's letter skipped: the parent's letter there is the
+        // sequence's next one.
+        if (letter == sequence[common + 1])
+          Consider(search, WithPrefix(begin, group_end, common + 1,
+                                      after.substr(1)));
       }
       begin = group_end;
     }
   }
 
   bool HasParent(size_t begin, size_t end, double threshold) const {
-    const size_t first = by_rank_.FirstAbove(begin, threshold);
-    return first != SIZE_MAX && first < end;
+    return begin < end && range_max_.Max(begin, end) > threshold;
   }
 
   void Consider(Search &search, std::pair<size_t, size_t> ranks) const {
     const std::string_view sequence = letters_[search.s];
-    for (size_t rank = by_rank_.FirstAbove(ranks.first, search.threshold);
-         rank < ranks.second;
-         rank = by_rank_.FirstAbove(rank + 1, search.threshold)) {
+    for (size_t rank = ranks.first; rank < ranks.second; ++rank) {
+      if (!(ranked_[rank] > search.threshold)) continue;
       const size_t p = order_[rank];
       if (p == search.s) continue;
       if (search.found.parent != SIZE_MAX && p >= search.found.parent) continue;
@@ -249,7 +316,10 @@ class IndexedSide : public ModelSide {
   const std::vector<double> &abundance_;
   unsigned min_distance_;
   std::vector<size_t> order_, rank_;
+  std::vector<std::string_view> sorted_;  // the letters by rank
+  std::vector<double> ranked_;  // abundance by rank
   MaxTree by_rank_;
+  RangeMax range_max_;
   std::vector<long> lcp_;
   std::vector<size_t> previous_smaller_, next_smaller_;
 };
