@@ -41,7 +41,11 @@ std::vector<std::string> Reversed(const std::vector<std::string_view> &sequences
 bool FarEnoughForOneOff(std::string_view sequence, std::string_view parent,
                         unsigned min_distance) {
   if (min_distance == 0) return true;
-  return EditDistanceWithin(sequence, parent, min_distance - 1) >= min_distance;
+  // The band alone, on every path: both searches ask this of many pairs, and
+  // the plain all-pairs search with the plain distance under it took minutes
+  // on a few hundred sequences. The band is tested against the plain
+  // distance on its own (edit_distance_test).
+  return BandedEditDistance(sequence, parent, min_distance - 1) >= min_distance;
 }
 
 }  // namespace score
