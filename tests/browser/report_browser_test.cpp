@@ -228,11 +228,15 @@ TEST_F(ReportBrowserTest, GridPagePanelsInTheBrowser) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const Rendered r = Render(dir_ + "/grid.html");
   EXPECT_EQ(r.console, "");
-  const std::regex panel("<svg class=\"panel\"[\\s\\S]*?</svg>");
+  // Cut by plain search: a lazy regex over a whole page recurses once per
+  // letter in the standard library and overflows the stack under the
+  // sanitizers.
   size_t panels = 0;
-  for (auto it = std::sregex_iterator(r.dom.begin(), r.dom.end(), panel);
-       it != std::sregex_iterator(); ++it) {
-    const std::string svg = (*it)[0];
+  const std::string open = "<svg class=\"panel\"", close = "</svg>";
+  for (size_t at = r.dom.find(open); at != std::string::npos; at = r.dom.find(open, at + 1)) {
+    const size_t end = r.dom.find(close, at);
+    ASSERT_NE(end, std::string::npos) << "a panel without its end";
+    const std::string svg = r.dom.substr(at, end + close.size() - at);
     ++panels;
     EXPECT_LE(Count(svg, "<g class=\"series\""), 8u);
     EXPECT_EQ(Count(svg, "<g class=\"series\""), std::stoul(Attribute(svg, "data-series-count")));
