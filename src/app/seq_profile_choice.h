@@ -2,6 +2,7 @@
 // (made by --learn_profile), read once and kept for the run.
 #pragma once
 
+#include "pcr/pcr_settings.h"
 #include "reads/quality_model.h"
 #include "reads/seq_profile.h"
 
@@ -30,6 +31,6 @@ double PcrRate();
 unsigned PcrCycles();
 
 constexpr double kDefaultPcrRate = 5e-5;
-constexpr unsigned kDefaultPcrCycles = 30;
+constexpr unsigned kDefaultPcrCycles = pcr::kDefaultCycles;
 
 }  // namespace app

@@ -10,11 +10,15 @@
 
 namespace pcr {
 
+// The tube's cycles when --pcr_cycles is not given; the reads' own PCR
+// errors take the same count, so that one run means one PCR.
+constexpr unsigned kDefaultCycles = 30;
+
 struct PcrSettings {
   // Template molecules in the tube, shared among the species by their
   // abundances.
   double templates = option_default::pcr_templates;
-  unsigned cycles = 30;
+  unsigned cycles = kDefaultCycles;
   std::string polymerase = option_default::polymerase;
   // Chance that a template is copied in a cycle, before any bias and before
   // the plateau lowers it.
