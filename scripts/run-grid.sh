@@ -49,6 +49,16 @@ out=$(cd "$out" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Runs a small grid of its own from <dir>/config.yaml, from a clean folder;
+# on failure shows the log's end and fails naming <what>.
+run_small_grid() {
+  local dir=$1 what=$2
+  rm -rf "$dir/grid" "$dir/.snakemake"
+  snakemake -s "$root/workflow/Snakefile" --directory "$dir" --configfile "$dir/config.yaml" \
+    --cores 2 --quiet rules > "$dir/snakemake.log" 2>&1 ||
+    { tail -30 "$dir/snakemake.log" >&2; fail "$what failed (log: $dir/snakemake.log)"; }
+}
+
 # The small grid (scripts/small-grid-config.sh): windows, iterations and
 # profiles are parameters so the rerun checks can change one value at a time.
 . "$root/scripts/small-grid-config.sh"
@@ -217,10 +227,7 @@ pipeline_primers: [V4]
 score_maxdiffs: 3
 vsearch_threads: 1
 YAML
-rm -rf "$axes/grid" "$axes/.snakemake"
-snakemake -s "$root/workflow/Snakefile" --directory "$axes" --configfile "$axes/config.yaml" \
-  --cores 2 --quiet rules > "$axes/snakemake.log" 2>&1 ||
-  { tail -30 "$axes/snakemake.log" >&2; fail "the new axes' grid failed (log: $axes/snakemake.log)"; }
+run_small_grid "$axes" "the new axes' grid"
 cell=V4-fakes/seed1/div80-97/share0.1/depth5000-samples3-readacc
 keys="V4 fakes 1 80 97 0.1 5000 3 true"
 printf '%s\n' "$keys . uchime3_denovo $iterations $cell/uchime3_denovo/score.tsv" \
@@ -292,10 +299,7 @@ mivra_nperiter: 64
 detectors: [uchime_denovo, uchime_ref]
 vsearch_threads: 1
 YAML
-rm -rf "$tube/grid" "$tube/.snakemake"
-snakemake -s "$root/workflow/Snakefile" --directory "$tube" --configfile "$tube/config.yaml" \
-  --cores 2 --quiet rules > "$tube/snakemake.log" 2>&1 ||
-  { tail -30 "$tube/snakemake.log" >&2; fail "the cycle engine's grid failed (log: $tube/snakemake.log)"; }
+run_small_grid "$tube" "the cycle engine's grid"
 cell=none/seed1/div80-97/share0.1/depth5000
 cycles_cell=none/seed1/div0-0/share0/depth5000-cycles20-q5
 printf '%s\n' "none none 1 80 97 0.1 5000 1 false . uchime_denovo $iterations $cell/uchime_denovo/score.tsv" \
