@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named sets, when missing:
-#   scripts/install-deps.sh [build] [test] [fuzz]
+#   scripts/install-deps.sh [build] [test] [fuzz] [cross]
 # build: what compiling mivra and its tests needs; the demo installs only
 #        this set.
 # test:  the real programs the tests run mivra's output through; chromium
 #        too with MIVRA_BROWSER_TESTS=1, R with DADA2 with
 #        MIVRA_DADA2_TESTS=1.
 # fuzz:  clang and its libFuzzer runtime (scripts/fuzz.sh).
+# cross: the aarch64 cross compiler, qemu's user-mode emulator and the
+#        target's zlib, libdeflate and GoogleTest (Debian's arm64 packages,
+#        which need dpkg to know that architecture): they build and run the
+#        aligner's tests for ARM (scripts/test-aarch64.sh).
 # With no set named, build and test.
 set -euo pipefail
 
@@ -32,6 +36,8 @@ if [ "${MIVRA_DADA2_TESTS:-0}" = 1 ]; then
   lean_packages+=(r-bioc-dada2)
 fi
 fuzz_packages=(clang libclang-rt-14-dev)
+cross_packages=(g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64 libdeflate-dev:arm64
+  libgtest-dev:arm64)
 
 sets=("$@")
 if ((${#sets[@]} == 0)); then
@@ -43,8 +49,9 @@ for set in "${sets[@]}"; do
     build) packages+=("${build_packages[@]}") ;;
     test) packages+=("${test_packages[@]}" "${lean_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
+    cross) packages+=("${cross_packages[@]}") ;;
     *)
-      echo "install-deps.sh: unknown set '$set' (build, test or fuzz)" >&2
+      echo "install-deps.sh: unknown set '$set' (build, test, fuzz or cross)" >&2
       exit 1
       ;;
   esac
@@ -58,6 +65,10 @@ if ((${#missing[@]} > 0)); then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  if [[ " ${missing[*]}" == *:arm64* ]] &&
+    ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${sudo_cmd[@]}" dpkg --add-architecture arm64
+  fi
   "${sudo_cmd[@]}" apt-get update
   lean=()
   rest=()

@@ -18,7 +18,8 @@ namespace {
 bool AlwaysAvailable() { return true; }
 
 // Features of this processor, asked once. __builtin_cpu_supports also
-// checks that the operating system saves the wider registers.
+// checks that the operating system saves the wider registers. None of them
+// on 64-bit ARM, where NEON is always there.
 struct CpuFeatures {
   bool Sse41 = false;
   bool Avx2 = false;
@@ -27,26 +28,33 @@ struct CpuFeatures {
 
 const CpuFeatures &GetCpuFeatures() {
   static const CpuFeatures Features = [] {
-    __builtin_cpu_init();
     CpuFeatures F;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
     F.Sse41 = __builtin_cpu_supports("sse4.1");
     F.Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
     // The AVX-512 kernel is built with AVX-512 F, BW and VL, AVX2 and BMI2.
     F.Avx512bw = F.Avx2 && __builtin_cpu_supports("avx512f") &&
                  __builtin_cpu_supports("avx512bw") &&
                  __builtin_cpu_supports("avx512vl");
+#endif
     return F;
   }();
   return Features;
 }
 
-// In order of preference; the reference comes last and always runs.
+// In order of preference; the reference comes last and always runs. Only
+// the kernels of the processor built for are compiled.
 const ViterbiKernel kKernels[] = {
+#if defined(__aarch64__)
+    {"neondiag", ViterbiFastNeonDiag, AlwaysAvailable, false},
+#else
     {"avx512diag", ViterbiFastAvx512Diag, CpuHasAvx512bw, false},
     {"avx512", ViterbiFastAvx512, CpuHasAvx512bw, true},
     {"avx2diag", ViterbiFastAvx2Diag, CpuHasAvx2, false},
     {"avx2", ViterbiFastAvx2, CpuHasAvx2, true},
     {"sse41", ViterbiFastSse41, CpuHasSse41, true},
+#endif
     {kReferenceKernelName, ViterbiFast, AlwaysAvailable, true},
 };
 constexpr unsigned kKernelCount = sizeof(kKernels) / sizeof(kKernels[0]);

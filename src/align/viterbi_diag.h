@@ -128,3 +128,8 @@ float ViterbiFastAvx512Diag(AlignWorkspace &WS, const char *A, unsigned LA,
 float ViterbiFastAvx2Diag(AlignWorkspace &WS, const char *A, unsigned LA,
                           const char *B, unsigned LB, const AlnParams &AP,
                           PathData &PD);
+// The same on 64-bit ARM's NEON (16 lanes of the byte form in two 8-lane
+// vectors); pairs its plan declines go to ViterbiFast.
+float ViterbiFastNeonDiag(AlignWorkspace &WS, const char *A, unsigned LA,
+                          const char *B, unsigned LB, const AlnParams &AP,
+                          PathData &PD);

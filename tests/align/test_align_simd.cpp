@@ -152,9 +152,13 @@ TEST(VectorKernels, RegistryOrderAndAvailability) {
     const char *Name;
     bool Available, ReferenceBytes;
   } Expected[] = {
+#if defined(__aarch64__)
+      {"neondiag", true, false}, {"reference", true, true},
+#else
       {"avx512diag", CpuHasAvx512bw(), false}, {"avx512", CpuHasAvx512bw(), true},
       {"avx2diag", CpuHasAvx2(), false},       {"avx2", CpuHasAvx2(), true},
       {"sse41", CpuHasSse41(), true},          {"reference", true, true},
+#endif
   };
   ASSERT_EQ(Count, sizeof(Expected) / sizeof(Expected[0]));
   for (unsigned k = 0; k < Count; ++k) {
@@ -193,15 +197,20 @@ TEST(VectorKernels, StartUpSelection) {
       },
       testing::ExitedWithCode(0), "");
   // MIVRA_KERNEL forces a kernel; MIVRA_REFERENCE wins over it.
+#if defined(__aarch64__)
+  const std::string Forced = "neondiag";
+#else
   if (!CpuHasAvx2()) return;
+  const std::string Forced = "avx2diag";
+#endif
   for (bool Reference : {false, true}) {
     EXPECT_EXIT(
         {
           SetUseReferencePathsForTest(Reference);
-          setenv("MIVRA_KERNEL", "avx2diag", 1);
-          const std::string Expected = Reference ? "reference" : "avx2diag";
+          setenv("MIVRA_KERNEL", Forced.c_str(), 1);
+          const std::string Expected = Reference ? "reference" : Forced;
           const std::string Why = Reference ? "MIVRA_REFERENCE forces the reference"
-                                            : "forced by MIVRA_KERNEL=avx2diag";
+                                            : "forced by MIVRA_KERNEL=" + Forced;
           exit(GetSelectedViterbiKernel().Name == Expected &&
                        SelectedViterbiKernelReason() == Why
                    ? 0
