@@ -16,7 +16,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${MIVRA_TARGET_TRIPLET}/pkgconfig:/usr/share/pkgconfig)
+
+# Linked statically: under qemu 7.2 (Debian 12) a dynamically linked
+# program of that sysroot hangs in its first pthread_create, and mivra
+# scores on threads.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(ZLIB_USE_STATIC_LIBS ON)
+set(CMAKE_DISABLE_FIND_PACKAGE_PkgConfig ON)
+set(LIBDEFLATE_LIBRARY /usr/lib/${MIVRA_TARGET_TRIPLET}/libdeflate.a CACHE FILEPATH
+  "libdeflate of the target, static")
 
 # CTest and the test discovery run the target's programs through this.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/${MIVRA_TARGET_TRIPLET})

@@ -1,6 +1,6 @@
 // The anti-diagonal vector kernels of the global aligner (AVX-512BW: 32
-// lanes, AVX2: 16 lanes) and what they share with code built for the
-// baseline processor. The description below is of the 32-lane kernel; the
+// lanes, AVX2: 16 lanes, NEON: 16 lanes in two vectors of 8) and what they
+// share with code built for the baseline processor. The description below is of the 32-lane kernel; the
 // 16-lane one is the same with 16 for 32 and stripes of StripeRows rows.
 //
 // It runs the same integer programme as the row kernels (viterbi_simd.h:
