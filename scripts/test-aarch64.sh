@@ -19,4 +19,19 @@ cmake --build "$build" -j"$(nproc)" --target mivra test_align test_sim
 export MIVRA_TEST_TMP="$PWD/$build/test-tmp"
 mkdir -p "$MIVRA_TEST_TMP"
 "$build/test_align-emulated"
-"$build/test_sim-emulated" --gtest_filter='*Golden*:*FastVsReference*:*ForcedKernel*'
+# The whole runs take minutes under qemu: two halves side by side, each
+# printed when both are done.
+shards=2
+pids=()
+for ((shard = 0; shard < shards; ++shard)); do
+  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$build/test_sim-emulated" \
+    --gtest_filter='*Golden*:*FastVsReference*:*ForcedKernel*' \
+    >"$build/test_sim-shard$shard.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for ((shard = 0; shard < shards; ++shard)); do
+  wait "${pids[$shard]}" || status=1
+  cat "$build/test_sim-shard$shard.log"
+done
+exit $status
