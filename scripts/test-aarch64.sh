@@ -19,9 +19,9 @@ cmake --build "$build" -j"$(nproc)" --target mivra test_align test_sim
 export MIVRA_TEST_TMP="$PWD/$build/test-tmp"
 mkdir -p "$MIVRA_TEST_TMP"
 "$build/test_align-emulated"
-# The whole runs take minutes under qemu: two halves side by side, each
-# printed when both are done.
-shards=2
+# The whole runs take minutes under qemu: four parts side by side, so that
+# the slowest runs fall in different parts; each printed at the end.
+shards=4
 pids=()
 for ((shard = 0; shard < shards; ++shard)); do
   GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$build/test_sim-emulated" \

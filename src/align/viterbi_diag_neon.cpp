@@ -9,6 +9,8 @@
 // part of every 64-bit ARM processor: no flags and no run-time check.
 #include <arm_neon.h>
 
+#include <cstring>
+
 #include "align/viterbi_diag.h"
 #include "align/viterbi_simd.h"
 
@@ -28,9 +30,9 @@ struct Stripe {
   alignas(16) int16_t AIndex[V][kLanes];  // byte-table index of A[r - 1]
   alignas(16) int16_t IOpen[V][kLanes];   // I gap scores of row r
   alignas(16) int16_t IExt[V][kLanes];
-  // The stripe's first decision words, kinds in pairs, as 16-bit halves:
-  // vector v writes half v mod 2 of the word of block v / 2.
-  uint16_t *Bits[2];
+  // The stripe's first decision words, kinds in pairs: vectors 2 b and
+  // 2 b + 1 make the low and high halves of the word of block b.
+  uint32_t *Bits[2];
   int16_t *DOut, *BestOut;  // where the values of lane OutLane of the last
   unsigned OutLane;         // vector go, by column
   bool First;
@@ -53,7 +55,7 @@ void MakeStripe(const ViterbiDiagPlan &P, const char *A, unsigned Index,
     }
   }
   for (unsigned k = 0; k < 2; ++k)
-    S.Bits[k] = (uint16_t *)(P.Bits[k] + size_t(FirstRow / kBlockRows) * P.BlockSteps);
+    S.Bits[k] = P.Bits[k] + size_t(FirstRow / kBlockRows) * P.BlockSteps;
   S.First = Index == 0;
   if (Index + 1 == P.Stripes) {
     S.OutLane = (P.LA - 1) % kLanes;
@@ -80,6 +82,13 @@ inline uint16_t MaskHalf(uint16x8_t First, uint16x8_t Second) {
   const uint16x8_t Bits =
       vorrq_u16(vandq_u16(First, vld1q_u16(kLow)), vandq_u16(Second, vld1q_u16(kHigh)));
   return vaddvq_u16(Bits);
+}
+
+// Half High (bits 16-31 when 1) of the decision word at Word. Through
+// memcpy, as the traceback reads the words whole; this build is
+// little-endian, so the high half is the second pair of bytes.
+inline void StoreHalf(uint32_t *Word, unsigned High, uint16_t Half) {
+  memcpy((unsigned char *)Word + 2 * High, &Half, sizeof Half);
 }
 
 // Word Lane of X, for a lane chosen at run time.
@@ -146,14 +155,14 @@ void RunStripe(const ViterbiDiagPlan &P, const Stripe<V> &S) {
       const uint16x8_t IOpened = vcgeq_s16(IOpen, IExt);
       I[v] = vmaxq_s16(IOpen, IExt);
 
-      const long Half = 2 * (long(v / 2) * Stride + long(t)) + long(v % 2);
-      S.Bits[0][Half] = MaskHalf(FromD, FromI);
-      S.Bits[1][Half] = MaskHalf(DOpened, IOpened);
-      // A block's lone first vector (a stripe of an odd number of them)
-      // clears the half no vector writes, so that every word is defined.
+      const long Word = long(v / 2) * Stride + long(t);
+      StoreHalf(S.Bits[0] + Word, v % 2, MaskHalf(FromD, FromI));
+      StoreHalf(S.Bits[1] + Word, v % 2, MaskHalf(DOpened, IOpened));
+      // A lone last vector of a block clears the half no vector writes, so
+      // that every word is defined.
       if (V % 2 == 1 && v + 1 == V) {
-        S.Bits[0][Half + 1] = 0;
-        S.Bits[1][Half + 1] = 0;
+        StoreHalf(S.Bits[0] + Word, 1, 0);
+        StoreHalf(S.Bits[1] + Word, 1, 0);
       }
 
       if (v + 1 == V) {
