@@ -15,8 +15,9 @@
 # Q93 column and a curve to fit. The recipe then runs on that folder, and
 # mivra --score nochim.tsv --score_denoised seqtab.tsv scores it with exact
 # matches only. Fails unless every species and copy read at least 40 times
-# is an ASV with exactly its letters, and no ASV is more than 3 letters
-# from every record read. Exits 77 (skipped) only when R or DADA2 is
+# is an ASV with exactly its letters, no ASV is more than 3 letters from
+# every record read, and the score's variant line counts every copy that
+# became an ASV. Exits 77 (skipped) only when R or DADA2 is
 # missing. MIVRA names the binary (default build/mivra).
 set -euo pipefail
 
@@ -67,8 +68,14 @@ far <- sapply(asvs, function(a)
   min(adist(a, read$sequence, costs = list(ins = 1, del = 1, sub = 1))))
 if (any(far > 3)) fail(sum(far > 3), "ASVs more than 3 letters from every record read")
 score <- read.delim(file.path(work, "score.tsv"), colClasses = "character")
-if (!any(score$scope == "species" & score$bin == "variant"))
-  fail("no species variant line in the score")
+# Every copy that reached the detector is scored as a variant species,
+# never as a chimera.
+line <- score[score$scope == "species" & score$bin == "variant", ]
+scored <- sum(as.integer(unlist(line[c("tp", "fp", "fn", "tn", "unsure")])))
+reached <- sum(read$kind == "species" & read$made_from != "NA" &
+               as.integer(read$reads) > 0 & read$sequence %in% asvs)
+if (nrow(line) != 1 || scored != reached)
+  fail("the score's variant line counts", scored, "copies, but", reached, "reached DADA2")
 cat(nrow(abundant), "species and copies read 40 times or more, all exact ASVs;",
     length(asvs), "ASVs\n")
 cat("PASS\n")
