@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ std::vector<std::string> Split(const std::string &text, char by) {
 }
 
 std::vector<std::string> SamplesRun(const std::string &dir, const std::string &truth) {
-  return {"--input", DataPath("species-100.fa"), "--output", dir + "/c.fa",
+  return {"--input", DataPath("v4-200.fa"), "--output", dir + "/c.fa",
           "--truthout", dir + "/" + truth, "--derepout", dir + "/derep.fa",
           "--samples", "3", "--shared_pct", "60", "--depth", "8000",
           "--chimera_share", "0.2", "--mivra_iters", "2", "--mivra_nperiter",
@@ -192,6 +194,71 @@ TEST(SampleModels, PooledAndWithinEachSampleAsTheDereplicatedRecordsGiveThem) {
   EXPECT_GT(sample_kinds["exact"], 20u);
   EXPECT_GT(sample_kinds["none"], 10u);
   EXPECT_NE(pooled_kinds, sample_kinds);
+}
+
+// The fields of each line of a TSV file, the header left out.
+std::vector<std::vector<std::string>> TsvRows(const std::string &path) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string &line : Split(ReadFile(path), '\n'))
+    rows.push_back(Split(line, '\t'));
+  rows.erase(rows.begin());
+  return rows;
+}
+
+// vsearch's calls on the combined records, scored by model: each sample's
+// three lines follow the pooled ones, add up to its "sample" line, and
+// hold the sequences the truth's sample_model column gives that sample.
+TEST(SampleModels, EachSampleScoredByItsOwnModels) {
+  if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
+  const std::string dir = MakeTempDir();
+  std::vector<std::string> args = SamplesRun(dir, "truth.tsv");
+  args.insert(args.end(), {"--model_fold", "2"});
+  ASSERT_EQ(RunMivra(args).status, 0);
+  ASSERT_EQ(std::system(("vsearch --uchime_denovo " + dir + "/derep.fa --uchimeout " +
+                         dir + "/calls.tsv --quiet 2>/dev/null").c_str()),
+            0);
+  const std::vector<std::string> score = {"--score", dir + "/calls.tsv",
+                                          "--truth", dir + "/truth.tsv"};
+  std::vector<std::string> plain = score, split = score;
+  plain.insert(plain.end(), {"--scoreout", dir + "/plain.tsv"});
+  split.insert(split.end(), {"--scoreout", dir + "/split.tsv", "--model_fold", "2"});
+  ASSERT_EQ(RunMivra(plain).status, 0);
+  const RunResult run = RunMivra(split);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::vector<std::string>> before = TsvRows(dir + "/plain.tsv");
+  const std::vector<std::vector<std::string>> after = TsvRows(dir + "/split.tsv");
+  const size_t samples = 3, pooled_model_lines = 3;
+  ASSERT_EQ(after.size(), before.size() + pooled_model_lines + samples * 3);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+  // The sequences of each sample, by their model there.
+  std::map<std::string, std::map<std::string, std::set<std::string>>> truth_units;
+  for (const std::vector<std::string> &row : TsvRows(dir + "/truth.tsv"))
+    if (row[15] != "NA") truth_units[row[23]][row[27]].insert(row[16]);
+  auto count = [](const std::vector<std::string> &line, size_t column) {
+    return std::stoul(line[column]);
+  };
+  const std::vector<std::string> kinds = {"exact", "one_off", "none"};
+  for (size_t k = 0; k < samples; ++k) {
+    const std::vector<std::string> &sample_line = before[before.size() - samples + k];
+    ASSERT_EQ(sample_line[0], "sample");
+    unsigned long sums[5] = {0, 0, 0, 0, 0};
+    for (size_t m = 0; m < kinds.size(); ++m) {
+      const std::vector<std::string> &line =
+          after[before.size() + pooled_model_lines + k * 3 + m];
+      EXPECT_EQ(line[0], "sample_model");
+      EXPECT_EQ(line[1], sample_line[1] + ":" + kinds[m]);
+      unsigned long units = 0;
+      for (size_t column = 2; column < 7; ++column) {
+        sums[column - 2] += count(line, column);
+        units += count(line, column);
+      }
+      EXPECT_EQ(units, truth_units[sample_line[1]][kinds[m]].size()) << line[1];
+    }
+    for (size_t column = 2; column < 7; ++column)
+      EXPECT_EQ(sums[column - 2], count(sample_line, column)) << sample_line[1];
+  }
+  EXPECT_GT(truth_units["S1"]["exact"].size(), 5u);
+  EXPECT_GT(truth_units["S1"]["none"].size(), 5u);
 }
 
 TEST(SampleModels, WithoutTruthStopsWithOneLine) {
