@@ -4,6 +4,7 @@
 
 #include "score/calls.h"
 #include "score/denoised_match.h"
+#include "score/denoised_models.h"
 #include "score/denoised_samples.h"
 #include "score/denoised_tally.h"
 #include "score/detector_input.h"
@@ -160,8 +161,14 @@ int RunDenoisedScore(const ScoreSettings &settings,
     lines.push_back(std::move(line));
 
   // Everything is known before anything is written.
-  const std::string heading =
-      DenoisedHeading(settings, calls, meaning, match, lines);
+  std::string heading = DenoisedHeading(settings, calls, meaning, match, lines);
+  if (settings.model) {
+    const std::vector<ModelKind> models =
+        DenoisedSequenceModels(match, denoised, *settings.model, denoised_path);
+    for (DenoisedLine &line : TallyDenoisedModels(truth, match, models))
+      lines.push_back(std::move(line));
+    heading += DenoisedFindableClause(truth, match, models, settings.model->fold);
+  }
   FinishedScore finished{heading, FormatDenoisedText(lines),
                          FormatDenoisedTsv(lines), ScoreLinesOf(lines), {},
                          true, std::nullopt};
