@@ -97,9 +97,6 @@ score::ScoreSettings ScoreSettingsFromOptions() {
   settings.spurious_ok = opt_score_spurious_ok;
   if (optgiven_model_fold) settings.model = ModelSettingsFromOptions();
   if (optgiven_model_sweep) {
-    if (DenoisedScoreRequested())
-      Die("--model_sweep goes with --score on the records a detector read, "
-          "not with --score_denoised");
     if (!score::ParseFolds(opt_model_sweep, settings.sweep_folds))
       Die("--model_sweep must be folds of at least 1, each once, separated "
           "by commas (1,1.5,2,4), not '%s'",

@@ -58,22 +58,6 @@ std::vector<std::optional<RowModel>> SampleModels(
   return DetectorModels(truth, match.input, *settings.model, ModelScope::kPerSample);
 }
 
-// The sweep's table as printed after the score, written to --sweepout.
-std::string SweepText(const std::vector<truth::TruthRow> &truth,
-                      const MatchResult &match, const ScoreSettings &settings) {
-  const std::vector<std::vector<std::string>> table =
-      ModelSweepTable(truth, match, settings.sweep_folds);
-  if (!settings.sweepout_path.empty()) {
-    const std::string tsv = FormatTsvTable(table);
-    FILE *f = io::CreateOutputFile(settings.sweepout_path);
-    WriteStdioFile(f, tsv.data(), int(tsv.size()));
-    io::CloseOutputFile(f);
-  }
-  return "\nBy fold (--model_sweep): the chimeras a de novo detector could "
-         "find at each\n\n" +
-         FormatAlignedTable(table);
-}
-
 // The species scored, with their reads (else abundance) and verdict.
 std::vector<ReadSpecies> SpeciesRead(const std::vector<truth::TruthRow> &truth,
                                      const std::vector<ScoredRecord> &scored,
@@ -139,7 +123,8 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   for (ScoreLine &line : sample_model_lines) lines.push_back(std::move(line));
   std::string table_text = FormatScoreText(lines);
   if (!settings.sweep_folds.empty())
-    table_text += SweepText(truth, match, settings);
+    table_text += SweepOutput(ModelSweepTable(truth, match, settings.sweep_folds),
+                              settings.sweepout_path);
   FinishedScore finished{heading, table_text, FormatScoreTsv(lines),
                          lines, {}, true, std::nullopt};
   finished.species = SpeciesRead(truth, match.scored, options.unsure);

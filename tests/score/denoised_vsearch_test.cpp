@@ -334,6 +334,21 @@ TEST(DenoisedScore, ByTheModelOfTheSequencesTheDetectorRead) {
     }
     EXPECT_NE(run.out.find(" chimeras findable de novo at fold 2 ("), std::string::npos)
         << run.out;
+    // The sweep's line at fold 2: the findable chimeras' tp and fn are
+    // those of the exact and one_off lines.
+    std::vector<std::string> sweep = score;
+    sweep.insert(sweep.end(), {"s.tsv", "--model_sweep", "16,2", "--sweepout", "sweep.tsv"});
+    ASSERT_EQ(RunMivra(sweep, dir).status, 0);
+    const std::vector<std::string> rows =
+        plain_truth::SplitOn(ReadFile(dir + "/sweep.tsv"), '\n');
+    ASSERT_GE(rows.size(), 3u);
+    const std::vector<std::string> at2 = plain_truth::SplitOn(rows[2], '\t');
+    const std::vector<std::string> exact = plain_truth::SplitOn(lines[0], '\t'),
+                                   one_off = plain_truth::SplitOn(lines[1], '\t');
+    EXPECT_EQ(at2[0], "2");
+    EXPECT_EQ(at2[4], std::to_string(std::stoul(exact[2]) + std::stoul(one_off[2])));
+    EXPECT_EQ(at2[5], std::to_string(std::stoul(exact[4]) + std::stoul(one_off[4])));
+    EXPECT_LE(std::stoul(plain_truth::SplitOn(rows[1], '\t')[2]), std::stoul(at2[2]));
   }
   std::string unsized;
   for (const FastaRecord &record : denoised)
