@@ -124,7 +124,9 @@ TEST(QualityModel, BuiltinMiseqIsWellFormed) {
       EXPECT_LE(mate.insertion_rate + mate.deletion_rate, 2e-5);
     }
   }
-  EXPECT_EQ(reads::BuiltinQualityModel("novaseq150"), nullptr);
+  const QualityModel &novaseq = *reads::BuiltinQualityModel("novaseq150");
+  EXPECT_TRUE(novaseq.binned);
+  EXPECT_EQ(novaseq.cycles, 150u);
 }
 
 }  // namespace
