@@ -51,15 +51,21 @@ constexpr int kFirstTop = 34;
 constexpr unsigned kWindow = 10;
 
 // True error rates measured where the mates of a real MiSeq 2x250 V4 run
-// overlap (docs/reads.md): about what they claim at the lowest qualities,
-// optimistic in the middle, a top quality better than it claims. Between
-// the points the rate is interpolated on a log scale; below the first it
-// keeps the first's ratio to 10^(-Q/10).
+// overlap (docs/reads.md), per mate. R2's: about what they claim at the
+// lowest qualities, optimistic in the middle, a top quality better than it
+// claims. R1's (--learn_profile on DADA2's samples 1 and 2, their geometric
+// mean, smoothed): about what they claim up to Q31, better than they claim
+// above. Between the points the rate is interpolated on a log scale; below
+// the first it keeps the first's ratio to 10^(-Q/10), above the last the
+// last's.
 struct CalibrationPoint {
   int quality;
   double rate;
 };
-constexpr CalibrationPoint kMiseqCalibration[] = {
+constexpr CalibrationPoint kMiseqCalibrationR1[] = {
+    {7, 0.22},     {11, 0.10},     {15, 0.034},    {20, 0.008},
+    {25, 0.0029}, {30, 0.00087}, {35, 0.00025}, {38, 1.4e-5}};
+constexpr CalibrationPoint kMiseqCalibrationR2[] = {
     {7, 0.2}, {11, 0.1}, {15, 0.04}, {20, 0.025}, {30, 0.0031}, {35, 0.0012},
     {38, 1.6e-5}};
 
@@ -77,9 +83,8 @@ constexpr double kMiseqSubstitution[4][4] = {
 // the real run's overlaps; docs/reads.md).
 constexpr double kMiseqIndelRate = 1e-5;
 
-double CalibratedRate(int q) {
-  const CalibrationPoint *p = kMiseqCalibration;
-  const size_t n = sizeof kMiseqCalibration / sizeof *kMiseqCalibration;
+template <size_t n>
+double CalibratedRate(const CalibrationPoint (&p)[n], int q) {
   if (q <= p[0].quality) {
     const double rate = NominalErrorRate(q) * p[0].rate / NominalErrorRate(p[0].quality);
     return std::min(rate, 0.75);
@@ -131,7 +136,9 @@ void FillMate(const Shape &shape, const ClusterClasses &classes, int m,
       }
     }
   }
-  for (int q = 0; q < kQualityLevels; ++q) out.error_rate[q] = CalibratedRate(q);
+  for (int q = 0; q < kQualityLevels; ++q)
+    out.error_rate[q] = m == 0 ? CalibratedRate(kMiseqCalibrationR1, q)
+                               : CalibratedRate(kMiseqCalibrationR2, q);
   for (int a = 0; a < 4; ++a)
     for (int b = 0; b < 4; ++b) out.substitution[a][b] = kMiseqSubstitution[a][b];
   out.insertion_rate = kMiseqIndelRate / 2;

@@ -169,31 +169,34 @@ TEST(FastqRun, SubstitutionRateMatchesTheWrittenQuality) {
     if (c.rates == Rates::kNominalOption) more.push_back("--nominal_errors");
     const std::string dir = RunInTempDir(RunArgs(c.depth, more));
     const WrittenRun run = LoadRun(dir);
-    std::vector<QualityCount> counts(42);
+    // Per mate: a profile's measured rates are a mate's own.
+    std::vector<QualityCount> counts[2] = {std::vector<QualityCount>(42),
+                                           std::vector<QualityCount>(42)};
     for (size_t i = 0; i < run.r1.size(); ++i) {
       const plain_truth::Row &row = run.truth[i];
       const std::string &record = run.record.at(row.at("key"));
       CountMate(record + kAdapter1, run.r1[i], row.at("r1_subs"),
-                row.at("r1_indels"), counts);
+                row.at("r1_indels"), counts[0]);
       CountMate(ReverseComplement(record) + kAdapter2, run.r2[i],
-                row.at("r2_subs"), row.at("r2_indels"), counts);
+                row.at("r2_subs"), row.at("r2_indels"), counts[1]);
     }
     long total = 0;
-    printf("%s: Q bases subs observed expected\n", c.profile);
-    for (int q = 0; q < 42; ++q) {
-      const QualityCount &n = counts[q];
-      total += n.bases;
-      if (n.bases == 0) continue;
-      const double p = c.rates == Rates::kMeasured
-                           ? reads::BuiltinQualityModel(c.profile)->mate[0].error_rate[q]
-                           : std::pow(10.0, -q / 10.0);
-      const double expected = n.bases * p;
-      printf("%s\t%d\t%ld\t%ld\t%.3g\t%.3g\n", c.profile, q, n.bases, n.subs,
-             double(n.subs) / n.bases, p);
-      EXPECT_NEAR(double(n.subs), expected,
-                  5 * std::sqrt(expected * (1 - p)) + 1.0)
-          << "Q" << q << " over " << n.bases << " bases";
-    }
+    printf("%s: mate Q bases subs observed expected\n", c.profile);
+    for (int m = 0; m < 2; ++m)
+      for (int q = 0; q < 42; ++q) {
+        const QualityCount &n = counts[m][q];
+        total += n.bases;
+        if (n.bases == 0) continue;
+        const double p = c.rates == Rates::kMeasured
+                             ? reads::BuiltinQualityModel(c.profile)->mate[m].error_rate[q]
+                             : std::pow(10.0, -q / 10.0);
+        const double expected = n.bases * p;
+        printf("%s\tR%d\t%d\t%ld\t%ld\t%.3g\t%.3g\n", c.profile, m + 1, q, n.bases,
+               n.subs, double(n.subs) / n.bases, p);
+        EXPECT_NEAR(double(n.subs), expected,
+                    5 * std::sqrt(expected * (1 - p)) + 1.0)
+            << "R" << m + 1 << " Q" << q << " over " << n.bases << " bases";
+      }
     fflush(stdout);  // before the next run forks
     EXPECT_GT(total, 1000000);
   }
