@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,29 @@ TEST(LongReads, NanoporeIdentityAndOverstatedQualities) {
   EXPECT_LT(stated_mean, 0.75 * (1 - mean));
   // In runs, deletions: 80% of the indels there. Outside: substitutions.
   EXPECT_GT(t.deletions, t.insertions);
+}
+
+// vsearch's quality filter (maxEE 1, qualities up to 93 as for real HiFi
+// reads) keeps as large a share of our HiFi reads as of samPB's, within 4
+// sd of the two binomial shares.
+TEST(LongReads, VsearchFiltersHifiReadsAsRealOnes) {
+  if (!testing_support::HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
+  if (!testing_support::FileExists(kSamPB)) GTEST_SKIP() << "no " << kSamPB;
+  const std::string dir = MakeTempDir();
+  const auto run = RunMivra(LongRunArgs("hifi", 2000, {"--pcr_errors", "0"}), dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto kept_share = [&](const std::string &fastq, double reads) {
+    const std::string command = "cd '" + dir + "' && vsearch --quiet --threads 1 "
+                                "--fastq_filter '" + fastq + "' --fastq_qmax 93 "
+                                "--fastq_maxee 1 --fastaout kept.fa 2>/dev/null";
+    EXPECT_EQ(system(command.c_str()), 0) << command;
+    return double(ParseFasta(ReadFile(dir + "/kept.fa")).size()) / reads;
+  };
+  const double ours = kept_share(kLongR1, 2000);
+  const double real = kept_share(kSamPB, 500);
+  const double sd = std::sqrt(real * (1 - real) * (1.0 / 500 + 1.0 / 2000));
+  EXPECT_NEAR(ours, real, 4 * sd);
+  EXPECT_LT(real, 0.99);  // the filter does bite on real reads
 }
 
 // The same seed gives the same bytes at one thread and at two.
