@@ -18,7 +18,11 @@
 #    of each file (each file is several gzip members: all are read) and
 #    passes 50 to 95% of them (a real 2x250 V4 run keeps about two thirds
 #    there, docs/reads.md); with matchIDs it keeps exactly the same
-#    pairs, so R1 and R2 headers pair up as Illumina's do.
+#    pairs, so R1 and R2 headers pair up as Illumina's do;
+#  - derepFastq on each filtered R1 finds 36 to 49% of the reads to be
+#    singletons (a real 2x250 V4 run: 36%; these reads with their default
+#    PCR errors: about 42%, 31% without them and 51% with R2's error rates
+#    on R1 too; 1,800 reads spread that share by about 1.2 points).
 # The CTest test dada2_fastq runs it; it exits 77 (skipped) only when R or
 # DADA2 is missing. MIVRA names the binary (default build/mivra).
 set -euo pipefail
@@ -70,6 +74,13 @@ if (any(plain[, "reads.in"] != pairs))
        "pairs, not", pairs, "a sample")
 if (any(plain[, "reads.out"] < 0.5 * pairs | plain[, "reads.out"] > 0.95 * pairs))
   fail("filterAndTrim passed only", paste(plain[, "reads.out"], collapse = ", "))
+for (f in file.path(work, "filtered", paste0(sample.names, "_F_filt.fastq.gz"))) {
+  uniques <- derepFastq(f)$uniques
+  share <- sum(uniques == 1) / sum(uniques)
+  cat(basename(f), "singleton share", round(share, 3), "\n")
+  if (share < 0.36 || share > 0.49)
+    fail("a singleton share of", round(share, 3), "in", basename(f))
+}
 matched <- filter("matched", TRUE)
 if (!identical(unname(matched[, "reads.out"]), unname(plain[, "reads.out"])))
   fail("matchIDs kept", paste(matched[, "reads.out"], collapse = ", "),

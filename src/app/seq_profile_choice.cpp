@@ -97,7 +97,7 @@ void CheckSeqProfileOption() {
   }
   if (optgiven_run_quality) {
     RunQualityScale();
-    if (NamesFile() || reads::BuiltinQualityModel(opt_seq_profile) == nullptr)
+    if (NamesFile() || !reads::ScalesWithRunQuality(opt_seq_profile))
       Die("--run_quality needs --seq_profile miseq250 or miseq300, not %s",
           opt_seq_profile.c_str());
   }

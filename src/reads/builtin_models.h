@@ -1,6 +1,7 @@
-// The built-in MiSeq profiles on the read model of quality_model.h, each
-// made of a handful of numbers fitted to what a real MiSeq run measures
-// (docs/reads.md, "The built-in profiles").
+// The built-in profiles on the read model of quality_model.h, each made of
+// a handful of numbers: MiSeq's fitted to what a real MiSeq run measures,
+// NovaSeq's binned as the instrument writes them (docs/reads.md, "The
+// built-in profiles").
 #pragma once
 
 #include <string>
@@ -9,9 +10,16 @@
 
 namespace reads {
 
-// The model of built-in profile `name` ("miseq250", "miseq300"), or null
-// for a profile still drawn from its quality curve.
+// The model of built-in profile `name` ("miseq250", "miseq300",
+// "novaseq150"), or null for a profile still drawn from its quality curve.
 const QualityModel *BuiltinQualityModel(const std::string &name);
+
+// NovaSeq 2x150: qualities binned to kBins, each bin's error rate the one
+// its value claims.
+QualityModel NovaseqModel();
+
+// Whether --run_quality moves the built-in profile `name` (the MiSeq ones).
+bool ScalesWithRunQuality(const std::string &name);
 
 // A run better or worse than the profile: `scale` multiplies every class's
 // share of low qualities (1: the profile as fitted; 0.5: a run with half

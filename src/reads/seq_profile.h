@@ -45,8 +45,11 @@ struct SeqProfile {
 constexpr int kMinQuality = 2;
 constexpr int kMaxQuality = 41;
 
-// The four quality values a binned (NovaSeq-style) profile writes.
-constexpr int kBins[4] = {2, 12, 23, 37};
+// The four quality values a binned profile writes: those of NovaSeq 6000
+// runs' FASTQ files, '#', ',', ':' and 'F' (Q2 for a base not called, then
+// Q11, Q25 and Q37), the binned Q-table of the instrument's real-time
+// analysis (RTA3).
+constexpr int kBins[4] = {2, 11, 25, 37};
 
 // The profile of that name ("miseq250", "miseq300", "novaseq150"), or null.
 // "none" is not a profile: it means error-free reads (see IsErrorFree).

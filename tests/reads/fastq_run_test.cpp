@@ -42,15 +42,20 @@ std::string RunInTempDir(const std::vector<std::string> &args) {
 }
 
 // Names, headers, order and qualities as a sequencer writes them, for each
-// profile; binned profiles write the four bins only.
+// profile. NovaSeq writes its bins only (Q2 only for an N), each of them,
+// and as many bases at the top bin as its model gives (docs/reads.md:
+// 93.3% of R1's called bases, 88.9% of R2's; a read's bases move together,
+// so the spread is that of 3,000 reads' shares, 0.1 point: 2 points is 20
+// standard deviations).
 TEST(FastqRun, FilesAndHeadersAsASequencerWritesThem) {
   const struct {
     const char *profile, *length, *instrument;
-    std::set<char> only;  // empty: any quality 2..41
+    std::set<char> only;  // of called bases; empty: any quality 2..41
+    double top_share[2];  // of called bases at 'F', R1 and R2; 0: not checked
   } cases[] = {
-      {"miseq250", "250", "M00001", {}},
-      {"novaseq150", "150", "A00001", {'#', '-', '8', 'F'}},
-      {"none", "250", "M00001", {'J'}},
+      {"miseq250", "250", "M00001", {}, {0, 0}},
+      {"novaseq150", "150", "A00001", {',', ':', 'F'}, {0.933, 0.889}},
+      {"none", "250", "M00001", {'J'}, {0, 0}},
   };
   const std::regex id("[AM]0000[0-9]:1:[0-9A-Z-]+:1:(1|2)1(0[1-9]|1[0-9]):[0-9]+:[0-9]+");
   for (const auto &c : cases) {
@@ -65,6 +70,8 @@ TEST(FastqRun, FilesAndHeadersAsASequencerWritesThem) {
                       kR2Name).c_str()),
               0);
     std::set<std::string> ids;
+    std::set<char> seen;
+    long called[2] = {0, 0}, top[2] = {0, 0};
     for (size_t i = 0; i < run.r1.size(); ++i) {
       const FastqRecord &r1 = run.r1[i], &r2 = run.r2[i];
       ASSERT_TRUE(std::regex_match(r1.id, id)) << r1.id;
@@ -75,7 +82,8 @@ TEST(FastqRun, FilesAndHeadersAsASequencerWritesThem) {
       EXPECT_EQ(run.truth[i].at("read"), r1.id);
       EXPECT_TRUE(ids.insert(r1.id).second) << "unique " << r1.id;
       ASSERT_TRUE(run.record.count(run.truth[i].at("key")));
-      for (const FastqRecord *r : {&r1, &r2}) {
+      for (int m = 0; m < 2; ++m) {
+        const FastqRecord *r = m == 0 ? &r1 : &r2;
         ASSERT_EQ(r->letters.size(), std::stoul(c.length));
         ASSERT_EQ(r->qualities.size(), r->letters.size());
         for (size_t k = 0; k < r->qualities.size(); ++k) {
@@ -84,10 +92,24 @@ TEST(FastqRun, FilesAndHeadersAsASequencerWritesThem) {
           // A letter the record does not call (IUPAC codes) is an N at Q2.
           if (r->letters[k] == 'N') {
             ASSERT_EQ(q, '#');
-          } else if (!c.only.empty()) {
+            continue;
+          }
+          if (!c.only.empty()) {
             ASSERT_TRUE(c.only.count(q)) << q;
           }
+          seen.insert(q);
+          ++called[m];
+          top[m] += q == 'F';
         }
+      }
+    }
+    if (!c.only.empty()) {
+      EXPECT_EQ(seen, c.only);
+    }
+    for (int m = 0; m < 2; ++m) {
+      if (c.top_share[m] > 0) {
+        EXPECT_NEAR(double(top[m]) / double(called[m]), c.top_share[m], 0.02)
+            << "R" << m + 1;
       }
     }
   }
@@ -126,51 +148,55 @@ void CountMate(const std::string &tmpl, const FastqRecord &read,
 
 // The observed substitution rate of the bases written at each quality lies
 // within five binomial standard deviations of the rate the profile gives
-// it: 10^(-Q/10) with --nominal_errors (and for novaseq150), else the
-// profile's measured rate. Over more than a million bases per profile,
-// without PCR errors (they are not the sequencer's); the table is printed
-// for the docs.
+// it: 10^(-Q/10) with --nominal_errors, the profile's measured rate
+// without, and for novaseq150 without the option 10^(-Q/10) of each bin,
+// the rate its binning is calibrated to. Over more than a million bases per
+// profile, without PCR errors (they are not the sequencer's); the table is
+// printed for the docs.
 TEST(FastqRun, SubstitutionRateMatchesTheWrittenQuality) {
+  enum class Rates { kNominalOption, kMeasured, kBinsClaim };
   const struct {
     const char *profile, *length;
     unsigned depth;
-    bool nominal;
-  } cases[] = {{"miseq250", "250", 2200, true},
-               {"miseq300", "300", 2000, false},
-               {"novaseq150", "150", 3500, true}};
+    Rates rates;
+  } cases[] = {{"miseq250", "250", 2200, Rates::kNominalOption},
+               {"miseq300", "300", 2000, Rates::kMeasured},
+               {"novaseq150", "150", 3500, Rates::kBinsClaim}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.profile);
     std::vector<std::string> more = {"--seq_profile", c.profile, "--read_length",
                                      c.length, "--pcr_errors", "0"};
-    if (c.nominal && reads::BuiltinQualityModel(c.profile) != nullptr)
-      more.push_back("--nominal_errors");
+    if (c.rates == Rates::kNominalOption) more.push_back("--nominal_errors");
     const std::string dir = RunInTempDir(RunArgs(c.depth, more));
     const WrittenRun run = LoadRun(dir);
-    std::vector<QualityCount> counts(42);
+    // Per mate: a profile's measured rates are a mate's own.
+    std::vector<QualityCount> counts[2] = {std::vector<QualityCount>(42),
+                                           std::vector<QualityCount>(42)};
     for (size_t i = 0; i < run.r1.size(); ++i) {
       const plain_truth::Row &row = run.truth[i];
       const std::string &record = run.record.at(row.at("key"));
       CountMate(record + kAdapter1, run.r1[i], row.at("r1_subs"),
-                row.at("r1_indels"), counts);
+                row.at("r1_indels"), counts[0]);
       CountMate(ReverseComplement(record) + kAdapter2, run.r2[i],
-                row.at("r2_subs"), row.at("r2_indels"), counts);
+                row.at("r2_subs"), row.at("r2_indels"), counts[1]);
     }
     long total = 0;
-    printf("%s: Q bases subs observed expected\n", c.profile);
-    for (int q = 0; q < 42; ++q) {
-      const QualityCount &n = counts[q];
-      total += n.bases;
-      if (n.bases == 0) continue;
-      const double p = c.nominal ? std::pow(10.0, -q / 10.0)
-                                 : reads::BuiltinQualityModel(c.profile)
-                                       ->mate[0].error_rate[q];
-      const double expected = n.bases * p;
-      printf("%s\t%d\t%ld\t%ld\t%.3g\t%.3g\n", c.profile, q, n.bases, n.subs,
-             double(n.subs) / n.bases, p);
-      EXPECT_NEAR(double(n.subs), expected,
-                  5 * std::sqrt(expected * (1 - p)) + 1.0)
-          << "Q" << q << " over " << n.bases << " bases";
-    }
+    printf("%s: mate Q bases subs observed expected\n", c.profile);
+    for (int m = 0; m < 2; ++m)
+      for (int q = 0; q < 42; ++q) {
+        const QualityCount &n = counts[m][q];
+        total += n.bases;
+        if (n.bases == 0) continue;
+        const double p = c.rates == Rates::kMeasured
+                             ? reads::BuiltinQualityModel(c.profile)->mate[m].error_rate[q]
+                             : std::pow(10.0, -q / 10.0);
+        const double expected = n.bases * p;
+        printf("%s\tR%d\t%d\t%ld\t%ld\t%.3g\t%.3g\n", c.profile, m + 1, q, n.bases,
+               n.subs, double(n.subs) / n.bases, p);
+        EXPECT_NEAR(double(n.subs), expected,
+                    5 * std::sqrt(expected * (1 - p)) + 1.0)
+            << "R" << m + 1 << " Q" << q << " over " << n.bases << " bases";
+      }
     fflush(stdout);  // before the next run forks
     EXPECT_GT(total, 1000000);
   }

@@ -104,27 +104,39 @@ TEST(QualityModel, ChainFollowsItsTransitionTables) {
 }
 
 // The built-in MiSeq tables: every row a distribution, the first cycles
-// capped below the top, the error rates optimistic in the middle and
-// pessimistic at the top, as measured on the real run.
+// capped below the top, the error rates as measured on the real run: R2's
+// optimistic in the middle, R1's about right there, both pessimistic at
+// the top.
 TEST(QualityModel, BuiltinMiseqIsWellFormed) {
   for (const char *name : {"miseq250", "miseq300"}) {
     SCOPED_TRACE(name);
     const QualityModel &model = *reads::BuiltinQualityModel(name);
     EXPECT_EQ(model.cycles, std::string(name) == "miseq250" ? 250u : 300u);
-    for (const reads::MateModel &mate : model.mate) {
+    for (int m = 0; m < 2; ++m) {
+      const reads::MateModel &mate = model.mate[m];
       for (const reads::QualityRow &row : mate.start) {
         double sum = 0;
         for (int q = 0; q < kQualityLevels; ++q) sum += row[q];
         EXPECT_NEAR(sum, 1.0, 1e-9);
         for (int q = 35; q < kQualityLevels; ++q) EXPECT_EQ(row[q], 0.0) << q;
       }
-      EXPECT_GT(mate.error_rate[20], 2 * reads::NominalErrorRate(20));
-      EXPECT_GT(mate.error_rate[30], 2 * reads::NominalErrorRate(30));
+      // R1 within a factor 1.5 of the claim at Q20 and Q30, R2 over twice it.
+      for (int q : {20, 30}) {
+        const double ratio = mate.error_rate[q] / reads::NominalErrorRate(q);
+        if (m == 0) {
+          EXPECT_GT(ratio, 1 / 1.5) << q;
+          EXPECT_LT(ratio, 1.5) << q;
+        } else {
+          EXPECT_GT(ratio, 2.0) << q;
+        }
+      }
       EXPECT_LT(mate.error_rate[38], reads::NominalErrorRate(38) / 5);
       EXPECT_LE(mate.insertion_rate + mate.deletion_rate, 2e-5);
     }
   }
-  EXPECT_EQ(reads::BuiltinQualityModel("novaseq150"), nullptr);
+  const QualityModel &novaseq = *reads::BuiltinQualityModel("novaseq150");
+  EXPECT_TRUE(novaseq.binned);
+  EXPECT_EQ(novaseq.cycles, 150u);
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ const BadCase kBadCases[] = {
      {"--input", testing_support::DataPath("v4-200.fa"), "--output", "out.fa",
       "--depth", "9", "--fastqout", "fq", "--run_quality", "10.5"},
      "--run_quality must be good, typical, poor or a number from 0 to 10, not '10.5'"},
-    {"RunQualityOfACurveProfile",
+    {"RunQualityOfNovaseq",
      {"--input", testing_support::DataPath("v4-200.fa"), "--output", "out.fa",
       "--depth", "9", "--fastqout", "fq", "--seq_profile", "novaseq150",
       "--run_quality", "good"},

@@ -50,8 +50,8 @@ TEST(SeqProfile, NamesAndTheErrorFreeProfile) {
 TEST(SeqProfile, BinningTakesTheNearestBin) {
   const struct {
     int quality, bin;
-  } cases[] = {{2, 2},   {6, 2},   {7, 12},  {12, 12}, {17, 12}, {18, 23},
-               {29, 23}, {30, 37}, {37, 37}, {41, 37}};
+  } cases[] = {{2, 2},   {6, 2},   {7, 11},  {11, 11}, {17, 11}, {18, 25},
+               {30, 25}, {31, 37}, {37, 37}, {41, 37}};
   for (const auto &c : cases) EXPECT_EQ(BinQuality(c.quality), c.bin) << c.quality;
 }
 
