@@ -9,11 +9,14 @@
 # kept) and gives each genome 2 to 4 copies; one run reads 600 molecules
 # with PCR errors. Each R1 read is cut where it runs into the adapter, all
 # on the forward strand (a consensus takes its centroid's strand, and the
-# score matches sequences as given), and the pipeline clusters them at 98%. Fails unless the copies of a genome
-# (a few letters apart) fall into fewer clusters than there are species and
-# copies, every consensus is within 3 letters of a record read, and the
-# score of its uchime_denovo calls has its lines. Exits 77 (skipped) when
-# vsearch is missing. MIVRA names the binary (default build/mivra).
+# score matches sequences as given), and the pipeline clusters them at
+# 98%. Fails unless the copies of a genome (a few letters apart) fall into
+# fewer clusters than there are species and copies, every consensus is
+# within 3 letters of a record read, and the score of its uchime_denovo
+# calls has its lines. Then 300 Nanopore reads (--seq_profile ont) of the
+# same mock, either strand, clustered at 95% with and without --orient on
+# the species first: fails unless some consensus reads 3' to 5' without it
+# and none with it. Exits 77 (skipped) when vsearch is missing. MIVRA names the binary (default build/mivra).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,4 +58,29 @@ inexact=$(awk -F'\t' '$1 == "all" { for (i = 1; i <= NF; i++) if (h[i] == "spuri
                       NR == 1 { for (i = 1; i <= NF; i++) h[i] = $i }' "$work/score.tsv")
 [ "$inexact" = 0 ] || fail "$inexact consensus sequences more than 3 letters from every record read"
 grep -q $'^species\tvariant\t' "$work/score.tsv" || fail "no species variant line in the score"
-echo "$clusters clusters of $species species and copies; PASS"
+echo "$clusters clusters of $species species and copies"
+
+# Nanopore reads (--seq_profile ont) come in either orientation. Clustered
+# as they come, some consensus sequences read 3' to 5'; turned first to the
+# species' strand (REFS), none does. Each consensus's strand is the one on
+# which vsearch finds its nearest species.
+"$mivra" --input "$work/mock.fa" --output "$work/ont-community.fa" \
+  --truthout "$work/ont-truth.tsv" --depth 300 --fastqout "$work/ont-fq" --seq_profile ont \
+  --chimera_share 0.1 --mivra_iters 2 --mivra_nperiter 10 --randseed 1 --quiet
+for refs in "" "$work/mock.fa"; do
+  out=$work/ont${refs:+-oriented}
+  "$root/workflow/scripts/vsearch_ont.sh" "$work"/ont-fq/*_R1_001.fastq.gz "$out" 0.95 1 $refs
+  vsearch --quiet --usearch_global "$out/denoised.fa" --db "$work/mock.fa" --id 0.9 \
+    --strand both --userfields query+qstrand --userout "$out/strands.tsv"
+  minus=$(awk -F'\t' '$2 == "-"' "$out/strands.tsv" | wc -l)
+  total=$(grep -c '^>' "$out/denoised.fa")
+  if [ -z "$refs" ]; then
+    [ "$minus" -gt 0 ] || fail "no consensus of unoriented reads read 3' to 5' (of $total)"
+  else
+    [ "$minus" = 0 ] || fail "$minus of $total consensus sequences read 3' to 5' after --orient"
+    oriented=$(awk -F'\t' '$1 == "oriented" { print $3 }' "$out/counts.tsv")
+    [ "$oriented" -ge 297 ] || fail "--orient kept only $oriented of 300 reads"
+  fi
+  echo "${refs:+oriented: }$minus of $total consensus sequences 3' to 5'"
+done
+echo PASS

@@ -64,13 +64,37 @@ const reads::QualityModel *ScaledBuiltinModel(const reads::SeqProfile &profile) 
 
 bool NamesFile() {
   return reads::FindSeqProfile(opt_seq_profile) == nullptr &&
+         reads::FindLongReadProfile(opt_seq_profile) == nullptr &&
          opt_seq_profile != reads::kErrorFreeProfile &&
          reads::LooksLikeProfileFile(opt_seq_profile);
 }
 
 }  // namespace
 
+const reads::LongReadProfile *ChosenLongReadProfile() {
+  return reads::FindLongReadProfile(opt_seq_profile);
+}
+
+void RefusePairOptionsWithLongReads() {
+  if (ChosenLongReadProfile() == nullptr) return;
+  const char *refused = optgiven_paired         ? "--[no]paired"
+                        : optgiven_read_length  ? "--read_length"
+                        : optgiven_nominal_errors ? "--nominal_errors"
+                        : optgiven_run_quality  ? "--run_quality"
+                                                : nullptr;
+  if (refused != nullptr)
+    Die("%s cannot go with --seq_profile %s: long reads are single-end "
+        "reads of whole molecules",
+        refused, opt_seq_profile.c_str());
+}
+
+bool WritesPairs() { return opt_paired && ChosenLongReadProfile() == nullptr; }
+
 void CheckSeqProfileOption() {
+  if (ChosenLongReadProfile() != nullptr) {
+    RefusePairOptionsWithLongReads();
+    return;
+  }
   if (optgiven_run_quality) {
     RunQualityScale();
     if (NamesFile() || !reads::ScalesWithRunQuality(opt_seq_profile))
@@ -83,8 +107,9 @@ void CheckSeqProfileOption() {
   }
   if (opt_seq_profile != reads::kErrorFreeProfile &&
       reads::FindSeqProfile(opt_seq_profile) == nullptr)
-    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
-        reads::SeqProfileNames().c_str());
+    Die("--seq_profile %s is not a profile: use %s; %s for long reads",
+        opt_seq_profile.c_str(), reads::SeqProfileNames().c_str(),
+        reads::LongReadProfileNames().c_str());
 }
 
 ReadProfile ChosenReadProfile() {
@@ -112,7 +137,9 @@ double PcrRate() {
   if (WantsCycleEngine())
     return pcr::FindPolymerase(opt_polymerase)->error_rate;
   if (optgiven_pcr_errors) return opt_pcr_errors;
-  return ChosenReadProfile().profile != nullptr ? kDefaultPcrRate : 0.0;
+  return ChosenReadProfile().profile != nullptr || ChosenLongReadProfile() != nullptr
+             ? kDefaultPcrRate
+             : 0.0;
 }
 
 unsigned PcrCycles() {

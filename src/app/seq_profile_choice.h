@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pcr/pcr_settings.h"
+#include "reads/long_read_profile.h"
 #include "reads/quality_model.h"
 #include "reads/seq_profile.h"
 
@@ -18,6 +19,16 @@ struct ReadProfile {
 void CheckSeqProfileOption();
 
 ReadProfile ChosenReadProfile();
+
+// The long-read profile --seq_profile names (hifi, ont), or null.
+const reads::LongReadProfile *ChosenLongReadProfile();
+
+// Long reads are single-end reads of whole molecules: the options that
+// shape short reads' pairs and cycles are refused with them, in one line.
+void RefusePairOptionsWithLongReads();
+
+// R1 and R2 are written: --paired, and a short-read profile.
+bool WritesPairs();
 
 // A profile reads as many cycles as its instrument (a profile file: as its
 // run) unless --read_length says otherwise; error-free reads keep the

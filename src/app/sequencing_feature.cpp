@@ -86,7 +86,7 @@ void CheckFastqFolder(const std::string &dir) {
 // The FASTQ files' names are made, not given: no file option may name one.
 void CheckFastqNamesFree(const std::string &sample_name) {
   const std::vector<FileRole> written = WrittenFileRoles();
-  for (int mate = 1; mate <= (opt_paired ? 2 : 1); ++mate) {
+  for (int mate = 1; mate <= (WritesPairs() ? 2 : 1); ++mate) {
     const std::string path =
         reads::FastqPath(opt_fastqout, sample_name, mate);
     for (const FileRole &role : written)
@@ -115,7 +115,7 @@ void CheckNoForeignFastq(const std::vector<std::string> &sample_names,
   std::set<std::string> ours;
   for (size_t k = 0; k < sample_names.size(); ++k)
     for (const std::string &path :
-         reads::FastqFiles(opt_fastqout, sample_names[k], opt_paired,
+         reads::FastqFiles(opt_fastqout, sample_names[k], WritesPairs(),
                            several_samples ? unsigned(k + 1) : 1))
       ours.insert(fs::path(path).filename().string());
   std::vector<std::string> foreign;
@@ -184,7 +184,7 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
 // pipeline makes nothing of them: said when that is most of the records read.
 void WarnUnmergedPairs(const std::vector<reads::SequencedRecord> &records,
                        unsigned read_length) {
-  if (!opt_paired) return;
+  if (!WritesPairs()) return;
   const uint64_t both = 2 * uint64_t(read_length);
   const uint64_t span = both > kMergeOverlap ? both - kMergeOverlap : 0;
   unsigned read = 0, longer = 0;
@@ -229,6 +229,10 @@ void CheckSamplesSequencingOptions(const std::vector<std::string> &names,
     Die("--sample_name cannot go with --samples: each sample's FASTQ files "
         "are named by its name in --sample_names");
   if (!reads) Die("--fastqout needs --depth or --sample_depths");
+  if (ChosenLongReadProfile() != nullptr)
+    Die("--seq_profile %s cannot go with --samples: give each sample its "
+        "own run",
+        opt_seq_profile.c_str());
   CheckFastqFor(names, true);
 }
 
@@ -248,10 +252,11 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
   const ReadProfile chosen = ChosenReadProfile();
   settings.profile = chosen.profile;
   settings.model = chosen.model;
+  settings.long_profile = ChosenLongReadProfile();
   settings.nominal_errors = opt_nominal_errors;
   settings.read_length = ChosenReadLength();
   WarnUnmergedPairs(records, settings.read_length);
-  settings.paired = opt_paired;
+  settings.paired = WritesPairs();
   settings.fastq_dir = opt_fastqout;
   settings.sample_name = opt_sample_name;
   settings.readtruth = opt_readtruth;

@@ -47,6 +47,15 @@ std::string ReadId(const SeqProfile *profile, uint64_t index) {
   return id;
 }
 
+std::string LongReadId(const LongReadProfile &profile, uint64_t index) {
+  char id[128];
+  if (profile.movie[0] != '\0')
+    snprintf(id, sizeof id, "%s/%" PRIu64 "/ccs", profile.movie, index + 1);
+  else
+    snprintf(id, sizeof id, "00000000-0000-4000-8000-%012" PRIx64, index + 1);
+  return id;
+}
+
 std::string ReadComment(int mate) {
   return std::to_string(mate) + ":N:0:1";
 }

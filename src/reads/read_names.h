@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "reads/long_read_profile.h"
 #include "reads/seq_profile.h"
 
 namespace reads {
@@ -33,6 +34,11 @@ constexpr unsigned kFirstCoordinate = 1000;
 // tiles 1101..1119 then 2101..2119, each holding kClustersPerTile reads,
 // then the next lane.
 std::string ReadId(const SeqProfile *profile, uint64_t index);
+
+// The id of long read `index` (0-based): "<movie>/<index + 1>/ccs" for a
+// profile with a movie name, else a UUID-shaped id whose last 12 hex digits
+// are index + 1.
+std::string LongReadId(const LongReadProfile &profile, uint64_t index);
 
 // The comment after the id: "<mate>:N:0:1" (not filtered, no control bits,
 // sample number 1).

@@ -5,6 +5,8 @@
 
 #include "io/letters.h"
 #include "io/block_writer.h"
+#include "reads/fastq_letters.h"
+#include "reads/long_read_simulator.h"
 #include "reads/pcr_errors.h"
 #include "reads/read_names.h"
 #include "reads/read_order.h"
@@ -68,6 +70,8 @@ class RunWriter {
             settings.model, settings.nominal_errors),
         letters_(settings.read_length, 'N'),
         qualities_(settings.read_length, 'I') {
+    if (settings.long_profile != nullptr)
+      long_ = std::make_unique<LongReadSimulator>(*settings.long_profile);
     if (settings.profile != nullptr && settings.model != nullptr)
       classes_ = std::make_unique<ClassPicker>(*settings.model);
     for (const SequencedRecord &record : records)
@@ -82,7 +86,8 @@ class RunWriter {
     if (!settings.readtruth.empty()) {
       truth_ = std::make_unique<BlockWriter>(
           settings.readtruth, CompressionForName(settings.readtruth), false);
-      truth_->text() += ReadTruthHeaderLine();
+      truth_->text() +=
+          long_ ? LongReadTruthHeaderLine() : ReadTruthHeaderLine();
     }
   }
 
@@ -102,7 +107,10 @@ class RunWriter {
         ApplyVariant(letters, group.variant, molecule, pcr_subs);
         letters = molecule;
       }
-      WritePair(index, group.record, letters, pcr_subs);
+      if (long_)
+        WriteLongRead(index, group.record, letters, pcr_subs);
+      else
+        WritePair(index, group.record, letters, pcr_subs);
     }
     fastq_[0]->Finish();
     if (fastq_[1]) fastq_[1]->Finish();
@@ -159,6 +167,41 @@ class RunWriter {
     truth_->RecordDone();
   }
 
+  // The whole molecule, reverse-complemented for half the reads (one draw).
+  void WriteLongRead(uint64_t index, size_t record, std::string_view molecule,
+                     unsigned pcr_subs) {
+    const bool reverse = (random_.Next32() >> 31) != 0;
+    if (reverse) {
+      oriented_.assign(molecule.rbegin(), molecule.rend());
+      for (char &c : oriented_) c = Complement(c);
+      molecule = oriented_;
+    }
+    const LongReadErrors errors =
+        long_->Read(molecule, random_, letters_, qualities_);
+    const std::string id = LongReadId(*settings_.long_profile, index);
+    const char strand = reverse ? '-' : '+';
+    BlockWriter &out = *fastq_[0];
+    std::string &text = out.text();
+    text += '@';
+    text += id;
+    text += " strand=";
+    text += strand;
+    text += '\n';
+    text += letters_;
+    text += "\n+\n";
+    text += qualities_;
+    text += '\n';
+    out.RecordDone();
+    if (!truth_) return;
+    std::string &line = truth_->text();
+    line += id + '\t' + records_[record].key + '\t' +
+            std::to_string(errors.substitutions) + '\t' +
+            std::to_string(errors.indels()) + '\t' + kNotApplicable + '\t' +
+            kNotApplicable + '\t' + std::to_string(pcr_subs) + "\t0\t" +
+            strand + '\n';
+    truth_->RecordDone();
+  }
+
   const std::vector<SequencedRecord> &records_;
   const SequencingSettings &settings_;
   std::vector<std::string> upper_;
@@ -166,6 +209,8 @@ class RunWriter {
   MateSimulator r1_;
   MateSimulator r2_;
   std::unique_ptr<ClassPicker> classes_;  // with a model
+  std::unique_ptr<LongReadSimulator> long_;  // long reads
+  std::string oriented_;
   std::unique_ptr<BlockWriter> fastq_[2];
   std::unique_ptr<BlockWriter> truth_;
   std::string template_;
@@ -180,9 +225,14 @@ const char *ReadTruthHeaderLine() {
          "adapter\n";
 }
 
+const char *LongReadTruthHeaderLine() {
+  return "read\tkey\tr1_subs\tr1_indels\tr2_subs\tr2_indels\tpcr_subs\t"
+         "adapter\tstrand\n";
+}
+
 void WriteSequencingRun(const std::vector<SequencedRecord> &records,
                         const SequencingSettings &settings) {
-  asserta(settings.read_length > 0);
+  asserta(settings.read_length > 0 || settings.long_profile != nullptr);
   RunWriter writer(records, settings);
   writer.Run();
 }

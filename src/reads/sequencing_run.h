@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reads/long_read_profile.h"
 #include "reads/quality_model.h"
 #include "reads/seq_profile.h"
 #include "util/option_defaults.h"
@@ -16,6 +17,9 @@ namespace reads {
 
 struct SequencingSettings {
   const SeqProfile *profile = nullptr;  // null: error-free reads
+  // Long reads: each read is a whole molecule, single-end, in a random
+  // orientation; `profile`, `model` and the read length are then unused.
+  const LongReadProfile *long_profile = nullptr;
   // With a profile: the model its reads are drawn from (the profile then
   // only names the instrument); null: the profile's quality curve.
   const QualityModel *model = nullptr;
@@ -42,8 +46,10 @@ struct SequencedRecord {
   std::string key;
 };
 
-// The read truth's header line, with its line end.
+// The read truth's header line, with its line end. Long reads add a
+// column, the strand read.
 const char *ReadTruthHeaderLine();
+const char *LongReadTruthHeaderLine();
 
 // Writes every read of `records` in random order, one pair at a time, so
 // that memory follows the number of records and never the number of reads.

@@ -175,7 +175,7 @@ MIVRA_STR(fastqout, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "",
 MIVRA_STR(sample_name, "mivra", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fastqout",
   "With --fastqout: the sample name of the FASTQ files (letters, digits, '-' and '.').")
 MIVRA_STR(seq_profile, "miseq250", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
-  "With --fastqout: errors of miseq250 (default), miseq300, novaseq150, none (error-free) or a profile file (--learn_profile).")
+  "With --fastqout: errors of miseq250 (default), miseq300, novaseq150, none (error-free) or a profile file (--learn_profile); hifi or ont: single-end long reads of whole molecules.")
 MIVRA_STR(run_quality, "typical", kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --seq_profile miseq250 or miseq300: the run's quality, good (DADA2's tutorial run), typical (default), poor, or a scale of the low-quality tail (0 to 10; typical is 1).")
 MIVRA_UINT(read_length, 250u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",

@@ -173,7 +173,7 @@ const BadCase kBadCases[] = {
     {"UnknownProfile",
      {"--depth", "9", "--fastqout", "fq", "--seq_profile", "hiseq"},
      "--seq_profile hiseq is not a profile: use miseq250, miseq300, "
-     "novaseq150 or none"},
+     "novaseq150 or none; hifi or ont for long reads"},
     {"FastqoutIsAFile",
      {"--depth", "9", "--fastqout", "afile"},
      "--fastqout names a file, not a folder: afile"},
@@ -206,6 +206,19 @@ const BadCase kBadCases[] = {
       "fq/mivra_S1_L001_R2_001.fastq.gz"},
      "--readtruth names the R2 file of --fastqout "
      "(fq/mivra_S1_L001_R2_001.fastq.gz)"},
+    // Long reads are single-end reads of whole molecules.
+    {"LongReadsPaired",
+     {"--depth", "9", "--fastqout", "fq", "--seq_profile", "hifi", "--paired"},
+     "--[no]paired cannot go with --seq_profile hifi: long reads are "
+     "single-end reads of whole molecules"},
+    {"LongReadsReadLength",
+     {"--depth", "9", "--fastqout", "fq", "--seq_profile", "ont", "--read_length", "300"},
+     "--read_length cannot go with --seq_profile ont: long reads are "
+     "single-end reads of whole molecules"},
+    {"LongReadsNominalErrors",
+     {"--depth", "9", "--fastqout", "fq", "--seq_profile", "hifi", "--nominal_errors"},
+     "--nominal_errors cannot go with --seq_profile hifi: long reads are "
+     "single-end reads of whole molecules"},
     // Not even root can make a folder there.
     {"FastqoutUnmakeable",
      {"--depth", "9", "--fastqout", "/proc/mivra-fq/deep"},

@@ -2,14 +2,22 @@
 # files of a folder: removePrimers, filterAndTrim, learnErrors with
 # PacBioErrfun, dada, makeSequenceTable, isBimeraDenovo.
 #
-#   Rscript --vanilla dada2_pacbio.R FASTQ_DIR OUT_DIR [THREADS [FOLD [FWD REV]]]
+#   Rscript --vanilla dada2_pacbio.R FASTQ_DIR OUT_DIR [THREADS [FOLD [SITES [FWD REV]]]]
 #
 # Every *.fastq.gz file of FASTQ_DIR is one sample, named as DADA2's
 # tutorials name it: the file name up to its first "_". FWD and REV are the
 # primers the reads start and end with (default 27F AGRGTTYGATYMTGGCTCAG
 # and 1492R RGYTACCTTGTTACGACTT, as the PacBio recipe gives them; IUPAC
-# codes allowed); removePrimers orients each read on them, trims them and
-# drops a read that lacks either. The other settings are the recipe's:
+# codes allowed); removePrimers orients each read on them and drops a read
+# that lacks either. SITES says what becomes of the two primer sites:
+# "trim" (the default, the recipe's) cuts them off; "keep" leaves them on
+# the oriented reads, so that every sequence out of the pipeline has the
+# letters of a record of mivra's truth (amplicons prepared with their
+# primer sites, as reads of a real product carry them) and --score can
+# match it exactly. Every simulated read of a record carries the record's
+# own letters there, errors aside, so keeping them adds letters that tell
+# no two records of a genome apart that the rest does not. The other
+# settings are the recipe's:
 # filterAndTrim(minQ = 3, minLen = 1000, maxLen = 1600, maxN = 0, maxEE = 2),
 # learnErrors(errorEstimationFunction = PacBioErrfun, BAND_SIZE = 32),
 # dada(BAND_SIZE = 32), isBimeraDenovo(minFoldParentOverAbundance = FOLD)
@@ -26,14 +34,16 @@
 # With no read past the filter the tables and FASTA files are empty.
 suppressPackageStartupMessages(library(dada2))
 args <- commandArgs(trailingOnly = TRUE)
-if (length(args) < 2 || length(args) > 6 || length(args) == 5)
-  stop("usage: dada2_pacbio.R FASTQ_DIR OUT_DIR [THREADS [FOLD [FWD REV]]]")
+if (length(args) < 2 || length(args) > 7 || length(args) == 6)
+  stop("usage: dada2_pacbio.R FASTQ_DIR OUT_DIR [THREADS [FOLD [SITES [FWD REV]]]]")
 fastq_dir <- args[1]
 out_dir <- args[2]
 threads <- if (length(args) >= 3) as.integer(args[3]) else 1L
 fold <- if (length(args) >= 4) as.numeric(args[4]) else 3.5
-primer_fwd <- if (length(args) == 6) args[5] else "AGRGTTYGATYMTGGCTCAG"
-primer_rev <- if (length(args) == 6) args[6] else "RGYTACCTTGTTACGACTT"
+sites <- if (length(args) >= 5) args[5] else "trim"
+primer_fwd <- if (length(args) == 7) args[6] else "AGRGTTYGATYMTGGCTCAG"
+primer_rev <- if (length(args) == 7) args[7] else "RGYTACCTTGTTACGACTT"
+if (!(sites %in% c("trim", "keep"))) stop("SITES must be trim or keep, not ", sites)
 if (is.na(fold) || fold <= 0) stop("FOLD must be a number above 0, not ", args[4])
 multithread <- if (threads > 1) threads else FALSE
 set.seed(1)  # learnErrors draws its sample of reads at random
@@ -50,6 +60,7 @@ filts <- file.path(out_dir, "filtered", paste0(samples, ".fastq.gz"))
 names(filts) <- samples
 prim <- removePrimers(fns, nops, primer.fwd = primer_fwd,
                       primer.rev = dada2:::rc(primer_rev), orient = TRUE,
+                      trim.fwd = sites == "trim", trim.rev = sites == "trim",
                       verbose = FALSE)
 filtered <- filterAndTrim(nops, filts, minQ = 3, minLen = 1000, maxLen = 1600,
                           maxN = 0, rm.phix = FALSE, maxEE = 2,

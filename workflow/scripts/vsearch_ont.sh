@@ -5,14 +5,21 @@
 # cluster's consensus, then look for chimeras de novo among the consensus
 # sequences.
 #
-#   vsearch_ont.sh READS.fastq.gz OUT_DIR [IDENTITY [THREADS]]
+#   vsearch_ont.sh READS.fastq.gz OUT_DIR [IDENTITY [THREADS [REFS.fa]]]
 #
 # IDENTITY is --cluster_size's --id (default 0.98; Nanopore pipelines use
 # 0.97 to 0.99). Reads come in either orientation: every step compares both
-# strands, and a consensus takes its centroid's orientation.
+# strands, and a consensus takes its centroid's orientation, so without
+# REFS some consensus sequences come out reverse complemented. With REFS
+# (16S sequences written 5' to 3', a reference database or the mock's
+# species) the reads are first turned to the references' strand with
+# --orient, as Nanopore users do, and a read it cannot orient is dropped;
+# every consensus then reads 5' to 3'.
 # Writes into OUT_DIR:
 #   filtered.fa   --fastq_filter, 1,000 to 1,800 letters (a full-length
 #                 16S amplicon; qualities up to 93, as long reads have them)
+#   oriented.fa   with REFS, the filtered reads --orient turned (or kept)
+#                 forward
 #   derep.fa      --derep_fulllength --sizeout
 #   denoised.fa   --cluster_size --consout, relabelled OTU<i> with the
 #                 cluster's reads as ;size=: the sequences the chimera
@@ -23,18 +30,24 @@
 # Score with: mivra --score calls.tsv --score_denoised denoised.fa --truth ...
 set -euo pipefail
 
-[ $# -ge 2 ] && [ $# -le 4 ] || {
-  echo "usage: $0 READS.fastq.gz OUT_DIR [IDENTITY [THREADS]]" >&2; exit 1; }
+[ $# -ge 2 ] && [ $# -le 5 ] || {
+  echo "usage: $0 READS.fastq.gz OUT_DIR [IDENTITY [THREADS [REFS.fa]]]" >&2; exit 1; }
 reads=$1
 out=$2
 identity=${3:-0.98}
 threads=${4:-1}
+refs=${5:-}
 mkdir -p "$out"
 vs() { vsearch --quiet "$@"; }
 
 vs --fastq_filter "$reads" --fastq_qmax 93 --fastq_minlen 1000 --fastq_maxlen 1800 \
   --fastaout "$out/filtered.fa"
-vs --derep_fulllength "$out/filtered.fa" --strand both --sizeout \
+input=$out/filtered.fa
+if [ -n "$refs" ]; then
+  vs --orient "$input" --db "$refs" --threads "$threads" --fastaout "$out/oriented.fa"
+  input=$out/oriented.fa
+fi
+vs --derep_fulllength "$input" --strand both --sizeout \
   --output "$out/derep.fa"
 vs --cluster_size "$out/derep.fa" --id "$identity" --strand both --sizein \
   --sizeout --threads "$threads" --consout "$out/consensus.fa"
@@ -57,6 +70,7 @@ total=$(($(gzip -dc "$reads" | wc -l) / 4))
   printf 'step\tsequences\treads\n'
   printf 'reads\t%d\t%d\n' "$total" "$total"
   count filtered "$out/filtered.fa"
+  [ -z "$refs" ] || count oriented "$out/oriented.fa"
   count dereplicated "$out/derep.fa"
   count clustered "$out/denoised.fa"
   count kept "$out/kept.fa"
