@@ -10,6 +10,29 @@
 
 namespace app {
 
+namespace {
+
+// The rows' models among the sequences their detector reads by default,
+// over every sample or within each.
+std::vector<truth::ModelColumns> ModelColumnsOf(
+    const std::vector<truth::TruthRow> &rows, score::ModelScope scope) {
+  // Searched on the letters as the table writes them, upper case, as
+  // --score reads them back: a run keeps its species' letter case.
+  std::vector<truth::TruthRow> upper = rows;
+  for (truth::TruthRow &row : upper)
+    for (char &letter : row.sequence) letter = char(toupper(letter));
+  const std::vector<std::optional<score::RowModel>> models =
+      score::DetectorModels(upper, score::DefaultDetectorInput(upper),
+                            ModelSettingsFromOptions(), scope);
+  std::vector<truth::ModelColumns> columns;
+  columns.reserve(rows.size());
+  for (const std::optional<score::RowModel> &model : models)
+    columns.push_back(score::FormatRowModel(rows, model));
+  return columns;
+}
+
+}  // namespace
+
 score::ModelSettings ModelSettingsFromOptions() {
   if (!(std::isfinite(opt_model_fold) && opt_model_fold >= 1.0))
     Die("--model_fold must be a number of at least 1, not %g", opt_model_fold);
@@ -24,20 +47,15 @@ void WriteSimulationTruth(const std::string &path,
     truth::WriteTruthTable(path, rows);
     return;
   }
-  // Searched on the letters as the table writes them, upper case, as
-  // --score reads them back: a run keeps its species' letter case.
-  std::vector<truth::TruthRow> upper = rows;
-  for (truth::TruthRow &row : upper)
-    for (char &letter : row.sequence) letter = char(toupper(letter));
-  const std::vector<std::optional<score::RowModel>> models =
-      score::DetectorModels(upper, score::DefaultDetectorInput(upper),
-                            ModelSettingsFromOptions(),
-                            score::ModelScope::kPooled);
-  std::vector<truth::ModelColumns> columns;
-  columns.reserve(rows.size());
-  for (const std::optional<score::RowModel> &model : models)
-    columns.push_back(score::FormatRowModel(rows, model));
-  truth::WriteTruthTableWithModels(path, rows, columns);
+  truth::WriteTruthTableWithModels(
+      path, rows, ModelColumnsOf(rows, score::ModelScope::kPooled));
+}
+
+void WriteSamplesTruth(const std::string &path,
+                       const std::vector<truth::TruthRow> &rows) {
+  truth::WriteSamplesTruthTableWithModels(
+      path, rows, ModelColumnsOf(rows, score::ModelScope::kPooled),
+      ModelColumnsOf(rows, score::ModelScope::kPerSample));
 }
 
 }  // namespace app

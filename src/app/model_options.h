@@ -19,4 +19,11 @@ score::ModelSettings ModelSettingsFromOptions();
 void WriteSimulationTruth(const std::string &path,
                           const std::vector<truth::TruthRow> &rows);
 
+// A --samples run's combined truth table with the model columns: each
+// row's model over all samples' sequences pooled (the abundances summed,
+// as --score sees them), then within the row's own sample, as a detector
+// run on each sample alone sees it.
+void WriteSamplesTruth(const std::string &path,
+                       const std::vector<truth::TruthRow> &rows);
+
 }  // namespace app

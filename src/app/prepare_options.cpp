@@ -84,6 +84,23 @@ bool ParseWhole(const std::string &Text, unsigned &Value) {
   return true;
 }
 
+// --copies: the most copies a genome may carry (real genomes carry up to
+// about 15; past this the integer ratios mean nothing).
+constexpr unsigned kMostCopies = 100;
+
+// --copies A-B (or A): copies per genome, 1 <= A <= B.
+void ParseCopies(CopySettings &S) {
+  const std::string &Text = opt_copies;
+  const size_t Dash = Text.find('-');
+  const bool Ok = Dash == std::string::npos
+                      ? ParseWhole(Text, S.CopyLo) && ParseWhole(Text, S.CopyHi)
+                      : ParseWhole(Text.substr(0, Dash), S.CopyLo) &&
+                            ParseWhole(Text.substr(Dash + 1), S.CopyHi);
+  if (!Ok || S.CopyLo < 1 || S.CopyLo > S.CopyHi || S.CopyHi > kMostCopies)
+    Die("--copies must be A-B (or A) with 1 <= A <= B <= %u, not '%s'",
+        kMostCopies, Text.c_str());
+}
+
 void ParseDiffs(MadeSettings &S) {
   const std::string &Text = opt_variant_diffs;
   const size_t Dash = Text.find('-');
@@ -111,9 +128,17 @@ MadeSettings MadeSettingsFromOptions() {
   if ((optgiven_mivra_divlo || optgiven_mivra_divhi) && !optgiven_fake_models)
     Die("--mivra_divlo and --mivra_divhi go with --prepare only as the "
         "identity window of --fake_models");
-  if ((optgiven_variant_diffs || optgiven_variant_ratio) && !optgiven_variants)
+  if (optgiven_variant_ratio && !optgiven_variants)
+    Die("--variant_diffs and --variant_ratio need --variants");
+  if (optgiven_variant_diffs && !optgiven_variants && !optgiven_copies)
     Die("--variant_diffs and --variant_ratio need --variants");
   ParseDiffs(S);
+  if (optgiven_copies) {
+    S.Copies.Given = true;
+    ParseCopies(S.Copies);
+    S.Copies.DiffLo = S.DiffLo;
+    S.Copies.DiffHi = S.DiffHi;
+  }
   S.Ratio = opt_variant_ratio;
   if (!(S.Ratio > 0.0)) Die("--variant_ratio must be above 0, not %g", S.Ratio);
   S.Window.Given = optgiven_mivra_divlo || optgiven_mivra_divhi;

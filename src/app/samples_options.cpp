@@ -6,6 +6,7 @@
 #include "align/mx.h"
 #include "app/command_options.h"
 #include "app/core_params.h"
+#include "app/model_options.h"
 #include "app/reads_options.h"
 #include "app/sequencing_feature.h"
 #include "reads/read_names.h"
@@ -54,9 +55,12 @@ void CheckSamplesOptions() {
         "abundances each sample is given");
   if (optgiven_report)
     Die("--report is not made for a --samples run yet: run it on one sample");
-  if (optgiven_model_fold)
-    Die("--model_fold adds no columns to a --samples run's truth table yet: "
-        "give it to --score, which searches the models from the table");
+  if (optgiven_model_fold) {
+    if (opt_truthout.empty())
+      Die("--model_fold in a simulation needs --truthout (the model columns "
+          "go there)");
+    ModelSettingsFromOptions();
+  }
   const std::vector<std::string> names = SampleNamesFromOptions();
   CheckReadsOptions(ReadsRun::kSamples);
   CheckSamplesSequencingOptions(names,
@@ -122,6 +126,7 @@ samples::SamplesSettings SamplesSettingsFromOptions() {
   settings.readtruth = opt_readtruth;
   settings.paired = opt_paired;
   settings.profile = reads::FindSeqProfile(opt_seq_profile);
+  if (optgiven_model_fold) settings.truth_writer = WriteSamplesTruth;
   for (const std::string &name : GivenOptionNames()) {
     if (OptionSetBySamples(name)) continue;
     if (!OptionBelongsTo(name, Command::kSimulate)) continue;

@@ -95,17 +95,8 @@ score::ScoreSettings ScoreSettingsFromOptions() {
   if (DenoisedScoreRequested()) settings.denoised_path = opt_score_denoised;
   settings.max_diffs = opt_score_maxdiffs;
   settings.spurious_ok = opt_score_spurious_ok;
-  if (optgiven_model_fold) {
-    if (DenoisedScoreRequested())
-      Die("--model_fold splits the score of the records a detector read; "
-          "with --score_denoised it read a pipeline's sequences: give one of "
-          "the two");
-    settings.model = ModelSettingsFromOptions();
-  }
+  if (optgiven_model_fold) settings.model = ModelSettingsFromOptions();
   if (optgiven_model_sweep) {
-    if (DenoisedScoreRequested())
-      Die("--model_sweep goes with --score on the records a detector read, "
-          "not with --score_denoised");
     if (!score::ParseFolds(opt_model_sweep, settings.sweep_folds))
       Die("--model_sweep must be folds of at least 1, each once, separated "
           "by commas (1,1.5,2,4), not '%s'",

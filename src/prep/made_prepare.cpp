@@ -24,7 +24,7 @@ unsigned ShareOf(double Share, size_t Count) {
 std::vector<MadeSpecies> MakeMadeSpecies(const MadeSettings &Settings,
                                          const SeqDB &Refs,
                                          const std::vector<unsigned> &Kept,
-                                         const std::vector<double> &Abs,
+                                         std::vector<double> &Abs,
                                          const std::vector<std::string> &Names) {
   if (!Settings.Any()) return {};
   MadeFrom From;
@@ -37,6 +37,15 @@ std::vector<MadeSpecies> MakeMadeSpecies(const MadeSettings &Settings,
   std::vector<MadeSpecies> Strains = MakeVariants(
       From, Names, Variants, Settings.DiffLo, Settings.DiffHi, Settings.Ratio);
   Made.insert(Made.end(), Strains.begin(), Strains.end());
+  if (Settings.Copies.Given) {
+    std::vector<unsigned> OwnCopies;
+    std::vector<MadeSpecies> Copies =
+        MakeCopyVariants(From, Names, Settings.Copies, OwnCopies);
+    for (size_t i = 0; i < Abs.size(); ++i) Abs[i] *= OwnCopies[i];
+    Log("Prepare: %u differing 16S copies made (--copies %u-%u)\n",
+        unsigned(Copies.size()), Settings.Copies.CopyLo, Settings.Copies.CopyHi);
+    Made.insert(Made.end(), Copies.begin(), Copies.end());
+  }
   // A variant a few letters from its species could still be another
   // species' letters; such a set would hold one sequence twice.
   std::unordered_set<std::string> Seen;

@@ -1,9 +1,10 @@
-// --fake_models and --variants in --prepare: the made species added after
-// the prepared references.
+// --fake_models, --variants and --copies in --prepare: the made species
+// added after the prepared references.
 #pragma once
 
 #include <vector>
 
+#include "prep/copy_variants.h"
 #include "prep/made_species.h"
 #include "prep/prepared_files.h"
 #include "seq/seqdb.h"
@@ -16,14 +17,18 @@ struct MadeSettings {
   unsigned DiffLo = 1, DiffHi = 2;
   double Ratio = 1;
   FakeWindow Window;
-  bool Any() const { return FakeShare > 0 || VariantShare > 0; }
+  CopySettings Copies;
+  bool Any() const { return FakeShare > 0 || VariantShare > 0 || Copies.Given; }
 };
 
-// The fake models, then the variants, of the kept references (Abs their
-// abundances before scaling, Names their name= fields), drawn after
-// everything else --prepare draws; nothing without the options.
+// The fake models, then the variants, then the differing copies of the
+// kept references (Abs their abundances before scaling, Names their name=
+// fields), drawn after everything else --prepare draws; nothing without
+// the options. With --copies, each reference's abundance in Abs is then
+// multiplied by the copies of its own sequence (fakes and variants drew
+// theirs from the abundances as they were).
 std::vector<MadeSpecies> MakeMadeSpecies(const MadeSettings &Settings,
                                          const SeqDB &Refs,
                                          const std::vector<unsigned> &Kept,
-                                         const std::vector<double> &Abs,
+                                         std::vector<double> &Abs,
                                          const std::vector<std::string> &Names);

@@ -150,6 +150,20 @@ bool IsBase(char c) {
 
 }  // namespace
 
+std::string Substituted(const std::string &Seq, unsigned d, unsigned Species) {
+  std::vector<unsigned> Bases;
+  for (unsigned i = 0; i < Seq.size(); ++i)
+    if (IsBase(Seq[i])) Bases.push_back(i);
+  if (d > Bases.size())
+    Die("Variant of sp%u: %u substitutions drawn, but it has %u A, C, G "
+        "or T letters",
+        Species, d, unsigned(Bases.size()));
+  std::string Letters = Seq;
+  for (unsigned Position : DrawDistinct(Bases, d))
+    Letters[Position] = Substitute(Letters[Position]);
+  return Letters;
+}
+
 std::vector<MadeSpecies> MakeVariants(const MadeFrom &From,
                                       const std::vector<std::string> &Names,
                                       unsigned Count, unsigned Lo, unsigned Hi,
@@ -163,17 +177,8 @@ std::vector<MadeSpecies> MakeVariants(const MadeFrom &From,
   for (unsigned j = 0; j < Count; ++j) {
     const unsigned S = Sources[j];
     const unsigned d = Lo + Random32() % (Hi - Lo + 1);
-    std::vector<unsigned> Bases;
-    for (unsigned i = 0; i < From.Seqs[S].size(); ++i)
-      if (IsBase(From.Seqs[S][i])) Bases.push_back(i);
-    if (d > Bases.size())
-      Die("Variant of sp%u: %u substitutions drawn, but it has %u A, C, G "
-          "or T letters",
-          S, d, unsigned(Bases.size()));
     MadeSpecies V;
-    V.Seq = From.Seqs[S];
-    for (unsigned Position : DrawDistinct(Bases, d))
-      V.Seq[Position] = Substitute(V.Seq[Position]);
+    V.Seq = Substituted(From.Seqs[S], d, S);
     V.Name = Names[S] + "_v" + std::to_string(j);
     V.Made = "variant:sp" + std::to_string(S) + ":" + std::to_string(d);
     V.Abundance = Ratio * From.Abundances[S];

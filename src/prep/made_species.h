@@ -62,3 +62,7 @@ std::vector<MadeSpecies> MakeVariants(const MadeFrom &From,
                                       const std::vector<std::string> &Names,
                                       unsigned Count, unsigned Lo, unsigned Hi,
                                       double Ratio);
+
+// Seq with d distinct A/C/G/T positions substituted as MakeVariants draws
+// them (Species names it in the message when it has too few letters).
+std::string Substituted(const std::string &Seq, unsigned d, unsigned Species);

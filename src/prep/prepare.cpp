@@ -213,7 +213,7 @@ void PrepareAmplicons(const PrepareSettings &Settings, const SeqDB &Refs) {
   const std::vector<unsigned> Kept =
       DistinctAndSampled(Settings, Amplicons, First,
                          DistinctWording{true, Settings.ReferencesPath});
-  const std::vector<double> Abs = ModelAbundances(Settings, Amplicons, Kept);
+  std::vector<double> Abs = ModelAbundances(Settings, Amplicons, Kept);
   const std::vector<std::string> Iupac =
       ResolveKeptCodes(Settings, Amplicons, Kept);
   // Fake models and variants are made of the amplicons, as a detector reads
@@ -256,7 +256,7 @@ void RunPrepare(const PrepareSettings &Settings) {
   const std::vector<unsigned> Kept =
       DistinctAndSampled(Settings, Refs, FirstWithSameLetters(Refs),
                          DistinctWording{false, Settings.ReferencesPath});
-  const std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
+  std::vector<double> Abs = ModelAbundances(Settings, Refs, Kept);
   const std::vector<std::string> Iupac = ResolveKeptCodes(Settings, Refs, Kept);
   const std::vector<MadeSpecies> Made = MakeMadeSpecies(
       Settings.Made, Refs, Kept, Abs, SpeciesNames(Refs, Kept));

@@ -92,8 +92,9 @@ void AppendDerep(FILE *out, const std::string &path, const SampleNames &names,
   finish_record();
 }
 
-void AppendTruth(FILE *out, const std::string &path, const SampleNames &names,
-                 TruthOffsets &offsets) {
+std::vector<truth::TruthRow> CombinedTruthRows(const std::string &path,
+                                               const SampleNames &names,
+                                               TruthOffsets &offsets) {
   using truth::TruthRow;
   std::vector<TruthRow> rows = truth::ReadTruthTable(path);
   unsigned outputs = 0, accouts = 0;
@@ -111,10 +112,16 @@ void AppendTruth(FILE *out, const std::string &path, const SampleNames &names,
     if (row.derep) row.derep = names.Label(*row.derep) + kSampleField + names.Sample();
     row.label = names.Label(row.label);
     row.sample = names.Sample();
-    truth::WriteTruthRow(out, row, truth::TruthSamples::kColumn);
   }
   offsets.output += outputs;
   offsets.accout += accouts;
+  return rows;
+}
+
+void AppendTruth(FILE *out, const std::string &path, const SampleNames &names,
+                 TruthOffsets &offsets) {
+  for (const truth::TruthRow &row : CombinedTruthRows(path, names, offsets))
+    truth::WriteTruthRow(out, row, truth::TruthSamples::kColumn);
 }
 
 }  // namespace samples

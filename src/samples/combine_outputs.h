@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "samples/sample_labels.h"
 #include "samples/sample_tables.h"
+#include "truth/truth_table.h"
 
 namespace samples {
 
@@ -40,9 +42,15 @@ struct TruthOffsets {
   unsigned accout = 0;
 };
 
-// Appends the rows of the truth table at `path` to `out`: indexes moved by
-// `offsets` (then advanced past this sample's records), species renamed, the
-// derep label as the combined --derepout has it, and the sample column.
+// The rows of the truth table at `path` as the combined table has them:
+// indexes moved by `offsets` (then advanced past this sample's records),
+// species renamed, the derep label as the combined --derepout has it, and
+// the sample column.
+std::vector<truth::TruthRow> CombinedTruthRows(const std::string &path,
+                                               const SampleNames &names,
+                                               TruthOffsets &offsets);
+
+// Appends those rows to `out`.
 void AppendTruth(FILE *out, const std::string &path, const SampleNames &names,
                  TruthOffsets &offsets);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,8 +250,10 @@ void CombineSamples(const SamplesSettings &settings,
   FILE *output = create(settings.output);
   FILE *accout = create(settings.accout);
   FILE *derep = create(settings.derepout);
-  FILE *truth = create(settings.truthout);
+  const bool truth_whole = !settings.truthout.empty() && settings.truth_writer;
+  FILE *truth = truth_whole ? nullptr : create(settings.truthout);
   if (truth != nullptr) truth::WriteTruthHeader(truth, truth::TruthSamples::kColumn);
+  std::vector<truth::TruthRow> truth_rows;
   std::unique_ptr<CountTable> counts;
   if (!settings.countout.empty()) counts = std::make_unique<CountTable>(names);
   TruthOffsets offsets;
@@ -263,8 +266,14 @@ void CombineSamples(const SamplesSettings &settings,
     if (run.depth != 0 && settings.WantsSampleDerep())
       AppendDerep(derep, run.files.derep, renames, k, counts.get(), run.tally);
     if (truth != nullptr) AppendTruth(truth, run.files.truth, renames, offsets);
+    if (truth_whole) {
+      std::vector<truth::TruthRow> rows =
+          CombinedTruthRows(run.files.truth, renames, offsets);
+      std::move(rows.begin(), rows.end(), std::back_inserter(truth_rows));
+    }
   }
   for (FILE *f : {output, accout, derep, truth}) io::CloseOutputFile(f);
+  if (truth_whole) settings.truth_writer(settings.truthout, truth_rows);
   auto write_text = [](const std::string &file, const std::string &text) {
     FILE *f = io::CreateOutputFile(file);
     WriteStdioFile(f, text.data(), int(text.size()));

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "reads/seq_profile.h"
 #include "sim/sim_params.h"
+#include "truth/truth_table.h"
 #include "util/option_defaults.h"
 
 namespace samples {
@@ -37,6 +39,12 @@ struct SamplesSettings {
   // The words of every simulation option given that the samples do not
   // handle themselves, passed on to each sample's run.
   std::vector<std::string> passed_options;
+  // Writes the combined truth table from all its rows (the model columns
+  // of --model_fold need every sample's); unset: the rows are written as
+  // each sample's are combined.
+  std::function<void(const std::string &path,
+                     const std::vector<truth::TruthRow> &rows)>
+      truth_writer;
 
   bool WantsFastq() const { return !fastqout.empty(); }
   bool WantsReadTruth() const { return WantsFastq() && !readtruth.empty(); }

@@ -4,8 +4,10 @@
 
 #include "score/calls.h"
 #include "score/denoised_match.h"
+#include "score/denoised_models.h"
 #include "score/denoised_samples.h"
 #include "score/denoised_tally.h"
+#include "score/model_sweep.h"
 #include "score/detector_input.h"
 #include "score/score_calls_options.h"
 #include "score/score_heading.h"
@@ -160,9 +162,28 @@ int RunDenoisedScore(const ScoreSettings &settings,
     lines.push_back(std::move(line));
 
   // Everything is known before anything is written.
-  const std::string heading =
-      DenoisedHeading(settings, calls, meaning, match, lines);
-  FinishedScore finished{heading, FormatDenoisedText(lines),
+  std::string heading = DenoisedHeading(settings, calls, meaning, match, lines);
+  if (settings.model) {
+    const std::vector<ModelKind> models =
+        DenoisedSequenceModels(match, denoised, *settings.model, denoised_path);
+    for (DenoisedLine &line : TallyDenoisedModels(truth, match, models))
+      lines.push_back(std::move(line));
+    heading += DenoisedFindableClause(truth, match, models, settings.model->fold);
+  }
+  std::string table_text = FormatDenoisedText(lines);
+  if (!settings.sweep_folds.empty())
+    table_text += SweepOutput(
+        ModelSweepTableOf(settings.sweep_folds,
+                          [&](double fold) {
+                            ModelSettings at_fold;
+                            at_fold.fold = fold;
+                            return ScoreLinesOf(TallyDenoisedModels(
+                                truth, match,
+                                DenoisedSequenceModels(match, denoised, at_fold,
+                                                       denoised_path)));
+                          }),
+        settings.sweepout_path);
+  FinishedScore finished{heading, table_text,
                          FormatDenoisedTsv(lines), ScoreLinesOf(lines), {},
                          true, std::nullopt};
   // The first line is "all": every record read.

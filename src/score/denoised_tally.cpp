@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "score/match.h"
+#include "score/model_scores.h"
 #include "truth/skew.h"
 
 namespace score {
@@ -135,6 +136,61 @@ std::vector<DenoisedLine> TallyDenoised(const std::vector<truth::TruthRow> &trut
     }
   }
   return lines.Lines();
+}
+
+namespace {
+
+// The model each read row takes from the called sequence that speaks for
+// it; unset for a row none speaks for.
+std::vector<std::optional<RowModel>> RowModelsOfSpeakers(
+    size_t rows, const DenoisedMatch &match, const Speakers &speakers,
+    const std::vector<ModelKind> &sequence_models) {
+  std::vector<std::optional<RowModel>> models(rows);
+  for (size_t row : match.read_rows)
+    if (speakers.speaker[row] != kNoSequence)
+      models[row].emplace().kind = sequence_models[speakers.speaker[row]];
+  return models;
+}
+
+}  // namespace
+
+std::vector<DenoisedLine> TallyDenoisedModels(
+    const std::vector<truth::TruthRow> &truth, const DenoisedMatch &match,
+    const std::vector<ModelKind> &sequence_models) {
+  const Speakers speakers = FindSpeakers(truth.size(), match);
+  const std::vector<std::optional<RowModel>> models =
+      RowModelsOfSpeakers(truth.size(), match, speakers, sequence_models);
+  std::vector<DenoisedLine> lines;
+  for (size_t line = 0; line < kModelKinds; ++line)
+    lines.push_back({{"model", ModelLineName(line), {}}, {}});
+  for (size_t row : match.read_rows) {
+    const size_t speaker = speakers.speaker[row];
+    CountReadRecord(truth[row].kind, speakers.reached[row],
+                    speaker == kNoSequence
+                        ? std::nullopt
+                        : std::optional<Verdict>(match.sequences[speaker].verdict),
+                    lines[ModelLineOf(models[row])]);
+  }
+  for (size_t i = 0; i < match.sequences.size(); ++i) {
+    const DenoisedSequence &sequence = match.sequences[i];
+    if (sequence.match.Found() && sequence.match.diffs > 0)
+      ++lines[ModelLineOf(models[sequence.match.row])].denoised.inexact;
+  }
+  return lines;
+}
+
+std::string DenoisedFindableClause(const std::vector<truth::TruthRow> &truth,
+                                   const DenoisedMatch &match,
+                                   const std::vector<ModelKind> &sequence_models,
+                                   double fold) {
+  const Speakers speakers = FindSpeakers(truth.size(), match);
+  std::vector<ScoredRecord> reached;
+  for (size_t row : match.read_rows)
+    if (speakers.speaker[row] != kNoSequence)
+      reached.push_back({row, match.sequences[speakers.speaker[row]].verdict});
+  return FindableClause(
+      truth, reached,
+      RowModelsOfSpeakers(truth.size(), match, speakers, sequence_models), fold);
 }
 
 std::vector<ScoreLine> ScoreLinesOf(const std::vector<DenoisedLine> &lines) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "score/denoised_match.h"
+#include "score/model_search.h"
 #include "score/score_table.h"
 #include "truth/truth_table.h"
 
@@ -46,6 +47,21 @@ void CountReadRecord(truth::TruthKind kind, bool reached,
 // read record (a segment count only lost records have gets its line too).
 std::vector<DenoisedLine> TallyDenoised(const std::vector<truth::TruthRow> &truth,
                                         const DenoisedMatch &match);
+
+// With --model_fold: three lines, scope "model", bins "exact", "one_off",
+// "none": each read record by the model of the sequence that speaks for it
+// (`sequence_models`, one per sequence of `match`); a record that no called
+// sequence speaks for (lost before the detector) counts in "none".
+std::vector<DenoisedLine> TallyDenoisedModels(
+    const std::vector<truth::TruthRow> &truth, const DenoisedMatch &match,
+    const std::vector<ModelKind> &sequence_models);
+
+// For the line above the table, as FindableClause: the chimeras that
+// reached the detector and how many the sequences it read could rebuild.
+std::string DenoisedFindableClause(const std::vector<truth::TruthRow> &truth,
+                                   const DenoisedMatch &match,
+                                   const std::vector<ModelKind> &sequence_models,
+                                   double fold);
 
 // The score lines alone (the HTML report draws those).
 std::vector<ScoreLine> ScoreLinesOf(const std::vector<DenoisedLine> &lines);

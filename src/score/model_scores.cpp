@@ -10,22 +10,32 @@ std::vector<std::optional<RowModel>> ScoredModels(
   return DetectorModels(truth, match.input, settings, ModelScope::kPooled);
 }
 
+namespace {
+
+constexpr ModelKind kLineKinds[kModelKinds] = {
+    ModelKind::kExact, ModelKind::kOneOff, ModelKind::kNone};
+
+}  // namespace
+
+size_t ModelLineOf(const std::optional<RowModel> &model) {
+  const ModelKind kind = model ? model->kind : ModelKind::kNone;
+  return kind == ModelKind::kExact    ? 0
+         : kind == ModelKind::kOneOff ? 1
+                                      : 2;
+}
+
+const char *ModelLineName(size_t line) { return ModelKindName(kLineKinds[line]); }
+
 std::vector<ScoreLine> ModelScoreLines(
     const std::vector<truth::TruthRow> &truth,
     const std::vector<ScoredRecord> &scored,
     const std::vector<std::optional<RowModel>> &models) {
-  const ModelKind kinds[] = {ModelKind::kExact, ModelKind::kOneOff,
-                             ModelKind::kNone};
   std::vector<ScoreLine> lines;
-  for (ModelKind kind : kinds) lines.push_back({"model", ModelKindName(kind), {}});
-  for (const ScoredRecord &record : scored) {
-    const std::optional<RowModel> &model = models[record.row];
-    const ModelKind kind = model ? model->kind : ModelKind::kNone;
-    const size_t line = kind == ModelKind::kExact    ? 0
-                        : kind == ModelKind::kOneOff ? 1
-                                                     : 2;
-    lines[line].counts.Add(truth[record.row].kind, record.verdict);
-  }
+  for (size_t line = 0; line < kModelKinds; ++line)
+    lines.push_back({"model", ModelLineName(line), {}});
+  for (const ScoredRecord &record : scored)
+    lines[ModelLineOf(models[record.row])].counts.Add(truth[record.row].kind,
+                                                      record.verdict);
   return lines;
 }
 

@@ -21,6 +21,12 @@ std::vector<std::optional<RowModel>> ScoredModels(
     const std::vector<truth::TruthRow> &truth, const MatchResult &match,
     const ModelSettings &settings);
 
+// The model lines' order: exact, one_off, none (a row outside the
+// detector's input counts as none).
+constexpr size_t kModelKinds = 3;
+size_t ModelLineOf(const std::optional<RowModel> &model);
+const char *ModelLineName(size_t line);
+
 // Three lines, scope "model", bins "exact", "one_off", "none", in that
 // order: the scored sequences by the model of their letters.
 std::vector<ScoreLine> ModelScoreLines(

@@ -6,6 +6,8 @@
 
 #include "score/model_scores.h"
 #include "score/score_table.h"
+#include "io/output_stream.h"
+#include "util/files.h"
 #include "util/decimal.h"
 
 namespace score {
@@ -36,18 +38,15 @@ bool ParseFolds(const std::string &text, std::vector<double> &folds) {
   return !folds.empty();
 }
 
-std::vector<std::vector<std::string>> ModelSweepTable(
-    const std::vector<truth::TruthRow> &truth, const MatchResult &match,
-    const std::vector<double> &folds) {
+std::vector<std::vector<std::string>> ModelSweepTableOf(
+    const std::vector<double> &folds,
+    const std::function<std::vector<ScoreLine>(double fold)> &lines_at) {
   std::vector<std::vector<std::string>> table = {
       {"fold", "chimeras", "findable", "findable_share", "tp", "fn",
        "sensitivity_findable", "sensitivity", "fp", "fp_fake", "precision",
        "precision_no_fakes"}};
   for (double fold : folds) {
-    ModelSettings settings;
-    settings.fold = fold;
-    const std::vector<ScoreLine> lines = ModelScoreLines(
-        truth, match.scored, ScoredModels(truth, match, settings));
+    const std::vector<ScoreLine> lines = lines_at(fold);
     const ScoreCounts &exact = lines[0].counts, &one_off = lines[1].counts,
                       &none = lines[2].counts;
     const uint64_t tp = exact.tp + one_off.tp, fn = exact.fn + one_off.fn;
@@ -62,6 +61,29 @@ std::vector<std::vector<std::string>> ModelSweepTable(
                      ScoreRatio(all_tp, all_tp + fp - fake)});
   }
   return table;
+}
+
+std::vector<std::vector<std::string>> ModelSweepTable(
+    const std::vector<truth::TruthRow> &truth, const MatchResult &match,
+    const std::vector<double> &folds) {
+  return ModelSweepTableOf(folds, [&](double fold) {
+    ModelSettings settings;
+    settings.fold = fold;
+    return ModelScoreLines(truth, match.scored, ScoredModels(truth, match, settings));
+  });
+}
+
+std::string SweepOutput(const std::vector<std::vector<std::string>> &table,
+                        const std::string &sweepout_path) {
+  if (!sweepout_path.empty()) {
+    const std::string tsv = FormatTsvTable(table);
+    FILE *f = io::CreateOutputFile(sweepout_path);
+    WriteStdioFile(f, tsv.data(), int(tsv.size()));
+    io::CloseOutputFile(f);
+  }
+  return "\nBy fold (--model_sweep): the chimeras a de novo detector could "
+         "find at each\n\n" +
+         FormatAlignedTable(table);
 }
 
 }  // namespace score

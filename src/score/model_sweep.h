@@ -4,10 +4,12 @@
 // or an abundance skew on.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "score/match.h"
+#include "score/score_table.h"
 #include "truth/truth_table.h"
 
 namespace score {
@@ -24,5 +26,16 @@ bool ParseFolds(const std::string &text, std::vector<double> &folds);
 std::vector<std::vector<std::string>> ModelSweepTable(
     const std::vector<truth::TruthRow> &truth, const MatchResult &match,
     const std::vector<double> &folds);
+
+// The same table from the three model lines (exact, one_off, none; see
+// ModelScoreLines) `lines_at` gives at each fold.
+std::vector<std::vector<std::string>> ModelSweepTableOf(
+    const std::vector<double> &folds,
+    const std::function<std::vector<ScoreLine>(double fold)> &lines_at);
+
+// The table as printed after the score; written as TSV to `sweepout_path`
+// too unless it is empty.
+std::string SweepOutput(const std::vector<std::vector<std::string>> &table,
+                        const std::string &sweepout_path);
 
 }  // namespace score

@@ -21,6 +21,7 @@ constexpr size_t kEverySample = SIZE_MAX;
 struct SampleUnit {
   size_t group = 0;
   size_t sample = 0;
+  size_t row = 0;  // a truth row of the sequence in the sample
   std::optional<Verdict> verdict;
   bool present = false;  // a FASTA's record of it is there
 };
@@ -36,7 +37,7 @@ class SampleUnits {
       const size_t sample = IndexOf(samples, truth[row].sample);
       if (Find(group, sample) != nullptr) continue;
       units_of_group_[group].push_back(units_.size());
-      units_.push_back({group, sample, std::nullopt, false});
+      units_.push_back({group, sample, row, std::nullopt, false});
     }
   }
 
@@ -121,7 +122,8 @@ std::vector<ScoreLine> SampleScoreLines(const std::vector<truth::TruthRow> &trut
                                         const CallsFile &calls,
                                         const MatchResult &match,
                                         const MatchOptions &options,
-                                        const std::string &calls_source) {
+                                        const std::string &calls_source,
+                                        const SampleModelLines *by_model) {
   const std::vector<std::string> samples = SampleNamesOf(truth);
   if (samples.empty()) return {};
   const LetterGroups groups(truth, match.universe);
@@ -155,6 +157,7 @@ std::vector<ScoreLine> SampleScoreLines(const std::vector<truth::TruthRow> &trut
   for (const ScoredRecord &record : match.scored)
     pooled[groups.GroupOf(record.row)] = record.verdict;
   std::vector<ScoreCounts> counts(samples.size());
+  std::vector<ScoreCounts> model_counts(by_model ? samples.size() * kModelKinds : 0);
   for (SampleUnit &unit : units.All()) {
     std::optional<Verdict> verdict = unit.verdict;
     if (fasta)
@@ -162,12 +165,22 @@ std::vector<ScoreLine> SampleScoreLines(const std::vector<truth::TruthRow> &trut
     else if (!verdict)
       verdict = pooled[unit.group];
     if (!verdict) continue;  // a partial table's record left out
-    counts[unit.sample].Add(truth[groups.Representative(unit.group)].kind,
-                            *verdict);
+    const truth::TruthKind kind = truth[groups.Representative(unit.group)].kind;
+    counts[unit.sample].Add(kind, *verdict);
+    if (by_model)
+      model_counts[unit.sample * kModelKinds +
+                   ModelLineOf(by_model->models[unit.row])]
+          .Add(kind, *verdict);
   }
   std::vector<ScoreLine> lines;
   for (size_t k = 0; k < samples.size(); ++k)
     lines.push_back({"sample", samples[k], counts[k]});
+  if (by_model)
+    for (size_t k = 0; k < samples.size(); ++k)
+      for (size_t line = 0; line < kModelKinds; ++line)
+        by_model->lines->push_back({"sample_model",
+                                    samples[k] + ":" + ModelLineName(line),
+                                    model_counts[k * kModelKinds + line]});
   return lines;
 }
 

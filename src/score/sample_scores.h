@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "score/calls.h"
 #include "score/match.h"
+#include "score/model_scores.h"
 #include "score/score_table.h"
 #include "truth/truth_table.h"
 
@@ -48,10 +50,19 @@ bool ListSpeaksPerSample(const CallsFile &list,
 // there takes the detector's verdict on it over all samples. Dies when a
 // call names a sample the truth does not have, or one that did not read
 // its sequence.
+// With `by_model`, three lines per sample are added to its `lines` (scope
+// "sample_model", bins "<sample>:exact", ":one_off", ":none"): each
+// sample's sequences by their model within that sample.
+struct SampleModelLines {
+  // By truth row, within each row's sample (DetectorModels per sample).
+  const std::vector<std::optional<RowModel>> &models;
+  std::vector<ScoreLine> *lines;
+};
 std::vector<ScoreLine> SampleScoreLines(const std::vector<truth::TruthRow> &truth,
                                         const CallsFile &calls,
                                         const MatchResult &match,
                                         const MatchOptions &options,
-                                        const std::string &calls_source);
+                                        const std::string &calls_source,
+                                        const SampleModelLines *by_model = nullptr);
 
 }  // namespace score

@@ -49,20 +49,13 @@ void AddModelScores(const std::vector<truth::TruthRow> &truth,
   heading += FindableClause(truth, match.scored, models, settings.fold);
 }
 
-// The sweep's table as printed after the score, written to --sweepout.
-std::string SweepText(const std::vector<truth::TruthRow> &truth,
-                      const MatchResult &match, const ScoreSettings &settings) {
-  const std::vector<std::vector<std::string>> table =
-      ModelSweepTable(truth, match, settings.sweep_folds);
-  if (!settings.sweepout_path.empty()) {
-    const std::string tsv = FormatTsvTable(table);
-    FILE *f = io::CreateOutputFile(settings.sweepout_path);
-    WriteStdioFile(f, tsv.data(), int(tsv.size()));
-    io::CloseOutputFile(f);
-  }
-  return "\nBy fold (--model_sweep): the chimeras a de novo detector could "
-         "find at each\n\n" +
-         FormatAlignedTable(table);
+// With --model_fold and a --samples truth, the model of each row within
+// its sample; else none.
+std::vector<std::optional<RowModel>> SampleModels(
+    const std::vector<truth::TruthRow> &truth, const MatchResult &match,
+    const ScoreSettings &settings) {
+  if (!settings.model || SampleNamesOf(truth).empty()) return {};
+  return DetectorModels(truth, match.input, *settings.model, ModelScope::kPerSample);
 }
 
 // The species scored, with their reads (else abundance) and verdict.
@@ -105,9 +98,15 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   const MatchOptions options = MatchOptionsOf(settings, truth, meaning);
   const MatchResult match = MatchCalls(truth, calls, options, calls_path);
   std::vector<ScoreLine> lines = TallyScores(truth, match.scored);
-  // A --samples truth is scored over all samples (above) and per sample.
+  // A --samples truth is scored over all samples (above) and per sample;
+  // by model, each sample's lines come after the pooled ones.
+  std::vector<ScoreLine> sample_model_lines;
+  const std::vector<std::optional<RowModel>> sample_models =
+      SampleModels(truth, match, settings);
+  const SampleModelLines by_model{sample_models, &sample_model_lines};
   for (ScoreLine &line :
-       SampleScoreLines(truth, calls, match, options, calls_path))
+       SampleScoreLines(truth, calls, match, options, calls_path,
+                        sample_models.empty() ? nullptr : &by_model))
     lines.push_back(std::move(line));
 
   // Everything is known before anything is written, so a failure leaves no
@@ -121,9 +120,11 @@ int RunScore(const ScoreSettings &settings, const ScoreListener &on_scores) {
   facts.unsure = settings.unsure;
   std::string heading = ScoreHeading(facts, match);
   if (settings.model) AddModelScores(truth, match, *settings.model, lines, heading);
+  for (ScoreLine &line : sample_model_lines) lines.push_back(std::move(line));
   std::string table_text = FormatScoreText(lines);
   if (!settings.sweep_folds.empty())
-    table_text += SweepText(truth, match, settings);
+    table_text += SweepOutput(ModelSweepTable(truth, match, settings.sweep_folds),
+                              settings.sweepout_path);
   FinishedScore finished{heading, table_text, FormatScoreTsv(lines),
                          lines, {}, true, std::nullopt};
   finished.species = SpeciesRead(truth, match.scored, options.unsure);

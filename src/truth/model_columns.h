@@ -1,8 +1,9 @@
 // The model columns a simulation adds to its truth table when asked
 // (--model_fold): after every other column, so that a program reading
-// columns by position finds the others where they were. The reader
-// accepts a table with them and leaves them aside (--score searches the
-// models again, at the fold it is given).
+// columns by position finds the others where they were. A --samples run's
+// table has three more after them: the model within the row's own sample.
+// The reader accepts a table with them and leaves them aside (--score
+// searches the models again, at the fold it is given).
 #pragma once
 
 #include <string>
@@ -15,10 +16,13 @@ namespace truth {
 
 // "\tmodel\tmodel_parents\tmodel_join".
 extern const char *const kModelColumnsHeader;
+// "\tsample_model\tsample_model_parents\tsample_model_join".
+extern const char *const kSampleModelColumnsHeader;
 constexpr unsigned kModelColumnCount = 3;
 
-// Whether `header` ends with the model columns; if so they are cut off.
-bool CutModelColumns(std::string_view &header);
+// How many model columns `header` ends with (0, 3, or 6 with the sample
+// ones); they are cut off.
+unsigned CutModelColumns(std::string_view &header);
 
 // The three fields of a row's model.
 struct ModelColumns {
@@ -29,5 +33,13 @@ struct ModelColumns {
 void WriteTruthTableWithModels(const std::string &path,
                                const std::vector<TruthRow> &rows,
                                const std::vector<ModelColumns> &models);
+
+// A --samples run's table (its sample column) with the model over all
+// samples and the model within each row's sample, one entry of each per
+// row.
+void WriteSamplesTruthTableWithModels(
+    const std::string &path, const std::vector<TruthRow> &rows,
+    const std::vector<ModelColumns> &pooled,
+    const std::vector<ModelColumns> &within_sample);
 
 }  // namespace truth

@@ -348,7 +348,7 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
   if (any && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
     line.remove_prefix(kByteOrderMark.size());
   // Model columns (--model_fold) come after all others; left aside.
-  const bool models = any && CutModelColumns(line);
+  const unsigned model_columns = any ? CutModelColumns(line) : 0;
   const std::string before_skew = std::string(kHeader) + kSimAbundanceHeader;
   if (any && line == HeaderText(TruthSamples::kColumn)) {
     layout.sample = true;
@@ -363,7 +363,7 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
         source.c_str());
   }
   const unsigned column_count =
-      layout.Count() + (models ? kModelColumnCount : 0);
+      layout.Count() + model_columns;
   std::vector<TruthRow> rows;
   std::vector<std::string_view> fields;
   while (lines.Next(line)) {
@@ -376,7 +376,7 @@ std::vector<TruthRow> ReadTruthLines(io::LineReader &lines,
     if (fields.size() != column_count)
       Die("Truth table %s, line %u: %u columns, a row has %u", source.c_str(),
           lines.LineNumber(), unsigned(fields.size()), column_count);
-    if (models) fields.resize(fields.size() - kModelColumnCount);
+    fields.resize(fields.size() - model_columns);
     rows.push_back(
         RowParser(source, lines.LineNumber(), fields, letters, layout).Parse());
   }

@@ -166,6 +166,8 @@ MIVRA_STR(variant_diffs, "1-2", kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, 
   "With --variants: the substitutions of a variant, A-B, drawn uniformly (default 1-2).")
 MIVRA_FLOAT(variant_ratio, 1.0, kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, "",
   "With --variants: a variant's abundance over its species' (default 1).")
+MIVRA_STR(copies, "", kBenchmark, kPrep, kLoggedWhenGiven, kPassedOn, "",
+  "With --prepare: give each genome A-B 16S copies, some a few substitutions (--variant_diffs) from its own sequence, read in integer ratios.")
 
 // Sequencing options.
 MIVRA_STR(fastqout, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "",

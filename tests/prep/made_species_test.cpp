@@ -275,6 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "--variant_ratio must be above 0, not 0"},
         Refusal{"DiffsWithoutVariants", {"--variant_diffs", "1-3"},
                 "--variant_diffs and --variant_ratio need --variants"},
+        Refusal{"CopiesFromZero", {"--copies", "0-3"},
+                "--copies must be A-B (or A) with 1 <= A <= B <= 100, not '0-3'"},
+        Refusal{"CopiesBackwards", {"--copies", "5-2"}, "not '5-2'"},
+        Refusal{"CopiesPastMost", {"--copies", "2-101"}, "not '2-101'"},
+        Refusal{"CopiesNotNumbers", {"--copies", "four"}, "not 'four'"},
+        Refusal{"RatioWithCopiesOnly", {"--copies", "2-4", "--variant_ratio", "2"},
+                "--variant_diffs and --variant_ratio need --variants"},
         Refusal{"WindowWithoutFakes", {"--mivra_divlo", "80"},
                 "--mivra_divlo and --mivra_divhi go with --prepare only as the identity "
                 "window of --fake_models"},

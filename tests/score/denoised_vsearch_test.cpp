@@ -246,4 +246,122 @@ TEST(DenoisedScore, AnotherRunsTruthIsRefused) {
       << run.out;
 }
 
+// The sequences' sizes, summed over records with the same letters.
+std::map<std::string, double> SizesByLetters(const std::vector<FastaRecord> &records) {
+  std::map<std::string, double> sizes;
+  for (const FastaRecord &record : records) {
+    const size_t at = record.Label.find(";size=");
+    sizes[plain_truth::Upper(record.Seq)] += std::stod(record.Label.substr(at + 6));
+  }
+  return sizes;
+}
+
+// Whether two sequences more than twice as abundant rebuild `letters`:
+// the longest prefix one shares and the longest suffix another shares
+// cover it.
+bool ExactModel(const std::string &letters, const std::map<std::string, double> &sizes) {
+  size_t prefix = 0, suffix = 0;
+  for (const auto &[parent, size] : sizes) {
+    if (!(size > 2 * sizes.at(letters))) continue;
+    size_t p = 0, q = 0;
+    while (p < letters.size() && p < parent.size() && letters[p] == parent[p]) ++p;
+    while (q < letters.size() && q < parent.size() &&
+           letters[letters.size() - 1 - q] == parent[parent.size() - 1 - q])
+      ++q;
+    prefix = std::max(prefix, p);
+    suffix = std::max(suffix, q);
+  }
+  return prefix + suffix >= letters.size();
+}
+
+// --model_fold on the pipeline's sequences: three lines after the others,
+// which add up to the line "all" (spurious sequences stand for no record),
+// the exact one holding the records whose sequence the pipeline's more
+// abundant sequences rebuild, as counted here from the sizes of its FASTA;
+// a FASTA without sizes is refused.
+TEST(DenoisedScore, ByTheModelOfTheSequencesTheDetectorRead) {
+  if (!HaveVsearch()) GTEST_SKIP() << "vsearch is not installed";
+  std::string failure;
+  const std::string &dir = PipelineDir(failure);
+  ASSERT_FALSE(dir.empty()) << failure;
+  const std::vector<FastaRecord> denoised =
+      ParseFasta(ReadFile(dir + "/vs/denoised.fa"));
+  testing_support::WriteFile(dir + "/edited.fa", Edited(denoised));
+  std::set<std::string> read;
+  for (const plain_truth::Row &row : plain_truth::Parse(ReadFile(dir + "/truth.tsv")))
+    if (row.at("derep") != "NA") read.insert(row.at("sequence"));
+  for (const char *input : {"vs/denoised.fa", "edited.fa"}) {
+    SCOPED_TRACE(input);
+    const std::vector<std::string> score = {"--score", "vs/calls.tsv",
+                                            "--score_denoised", input, "--truth",
+                                            "truth.tsv", "--scoreout"};
+    std::vector<std::string> plain = score, split = score;
+    plain.push_back("plain.tsv");
+    split.insert(split.end(), {"split.tsv", "--model_fold", "2"});
+    ASSERT_EQ(RunMivra(plain, dir).status, 0);
+    const RunResult run = RunMivra(split, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string before = ReadFile(dir + "/plain.tsv");
+    const std::string after = ReadFile(dir + "/split.tsv");
+    ASSERT_EQ(after.compare(0, before.size(), before), 0);
+    const std::vector<std::string> lines =
+        plain_truth::SplitOn(after.substr(before.size()), '\n');
+    ASSERT_GE(lines.size(), 3u);
+    std::vector<unsigned long> sum(17, 0);
+    const char *kinds[] = {"exact", "one_off", "none"};
+    unsigned long exact_records = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      const std::vector<std::string> cells = plain_truth::SplitOn(lines[k], '\t');
+      ASSERT_EQ(cells.size(), 17u);
+      EXPECT_EQ(cells[0] + " " + cells[1], std::string("model ") + kinds[k]);
+      for (size_t c : {2, 3, 4, 5, 6, 10, 13, 14}) sum[c] += std::stoul(cells[c]);
+      if (k == 0)
+        for (size_t c = 2; c <= 6; ++c) exact_records += std::stoul(cells[c]);
+    }
+    const std::vector<std::string> all =
+        plain_truth::SplitOn(AllLineOf(before).substr(0, AllLineOf(before).size() - 1), '\t');
+    for (size_t c : {2, 3, 4, 5, 6, 10, 13, 14}) EXPECT_EQ(sum[c], std::stoul(all[c])) << c;
+    const std::map<std::string, double> sizes =
+        SizesByLetters(ParseFasta(ReadFile(dir + "/" + input)));
+    unsigned long exact_read = 0;
+    for (const auto &[letters, size] : sizes)
+      exact_read += read.count(letters) && ExactModel(letters, sizes);
+    // The edited sequences stand for records inexactly: counted on the
+    // pipeline's own only, where each record has its own sequence.
+    if (std::string(input) == "vs/denoised.fa") {
+      EXPECT_EQ(exact_records, exact_read);
+      EXPECT_GT(exact_read, 5u);
+    }
+    EXPECT_NE(run.out.find(" chimeras findable de novo at fold 2 ("), std::string::npos)
+        << run.out;
+    // The sweep's line at fold 2: the findable chimeras' tp and fn are
+    // those of the exact and one_off lines.
+    std::vector<std::string> sweep = score;
+    sweep.insert(sweep.end(), {"s.tsv", "--model_sweep", "16,2", "--sweepout", "sweep.tsv"});
+    ASSERT_EQ(RunMivra(sweep, dir).status, 0);
+    const std::vector<std::string> rows =
+        plain_truth::SplitOn(ReadFile(dir + "/sweep.tsv"), '\n');
+    ASSERT_GE(rows.size(), 3u);
+    const std::vector<std::string> at2 = plain_truth::SplitOn(rows[2], '\t');
+    const std::vector<std::string> exact = plain_truth::SplitOn(lines[0], '\t'),
+                                   one_off = plain_truth::SplitOn(lines[1], '\t');
+    EXPECT_EQ(at2[0], "2");
+    EXPECT_EQ(at2[4], std::to_string(std::stoul(exact[2]) + std::stoul(one_off[2])));
+    EXPECT_EQ(at2[5], std::to_string(std::stoul(exact[4]) + std::stoul(one_off[4])));
+    EXPECT_LE(std::stoul(plain_truth::SplitOn(rows[1], '\t')[2]), std::stoul(at2[2]));
+  }
+  std::string unsized;
+  for (const FastaRecord &record : denoised)
+    unsized += ">" + LabelKey(record.Label) + "\n" + record.Seq + "\n";
+  testing_support::WriteFile(dir + "/unsized.fa", unsized);
+  const RunResult run =
+      RunMivra({"--score", "vs/calls.tsv", "--score_denoised", "unsized.fa",
+                "--truth", "truth.tsv", "--model_fold", "2", "--scoreout", "u.tsv"},
+               dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("record 1 of unsized.fa"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("has no ;size=N"), std::string::npos) << run.err;
+  EXPECT_FALSE(testing_support::FileExists(dir + "/u.tsv"));
+}
+
 }  // namespace

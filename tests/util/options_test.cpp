@@ -265,10 +265,10 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Sequencing", "Real runs", "Samples", "Output"}));
-  // 37 of the simulation (5 of them the cycle engine's), 36 of the
+  // 37 of the simulation (5 of them the cycle engine's), 37 of the
   // benchmark tools, 10 of the sequencer, 4 of the real runs, 7 of the
   // samples
-  EXPECT_EQ(names.size(), 94u);
+  EXPECT_EQ(names.size(), 95u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
