@@ -171,6 +171,12 @@ void CheckFastqFor(const std::vector<std::string> &sample_names,
   if (!(opt_pcr_errors >= 0.0 && opt_pcr_errors < 1.0))
     Die("--pcr_errors must be at least 0 and below 1, not %g",
         opt_pcr_errors);
+  if (optgiven_concatemers) {
+    if (ChosenLongReadProfile() == nullptr)
+      Die("--concatemers needs --seq_profile hifi or ont");
+    if (!(opt_concatemers >= 0.0 && opt_concatemers < 1.0))
+      Die("--concatemers must be at least 0 and below 1, not %g", opt_concatemers);
+  }
   if (opt_pcr_cycles > kMaxPcrCycles)
     Die("--pcr_cycles must be at most %u, not %u", kMaxPcrCycles,
         opt_pcr_cycles);
@@ -253,6 +259,7 @@ void WriteFastq(const SeqDB &db, const std::vector<uint64_t> &reads,
   settings.profile = chosen.profile;
   settings.model = chosen.model;
   settings.long_profile = ChosenLongReadProfile();
+  settings.concatemer_share = opt_concatemers;
   settings.nominal_errors = opt_nominal_errors;
   settings.read_length = ChosenReadLength();
   WarnUnmergedPairs(records, settings.read_length);

@@ -1,5 +1,6 @@
 #include "reads/sequencing_run.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ using io::Compression;
 using io::CompressionForName;
 
 constexpr const char *kNotApplicable = "NA";
+// The ligation adapter's top strand, which nanopore head-to-head fusions
+// carry between their two molecules.
+constexpr const char *kNanoporeJoin = "TTTTTTTTCCTGTACTTCGTTCAGTTACGTATTGCT";
 
 // A group of reads that share one molecule: a record, or with PCR errors
 // one of its variants.
@@ -72,6 +76,8 @@ class RunWriter {
         qualities_(settings.read_length, 'I') {
     if (settings.long_profile != nullptr)
       long_ = std::make_unique<LongReadSimulator>(*settings.long_profile);
+    concatemers_ = long_ && settings.concatemer_share > 0.0;
+    concatemer_threshold_ = uint32_t(std::ldexp(settings.concatemer_share, 32));
     if (settings.profile != nullptr && settings.model != nullptr)
       classes_ = std::make_unique<ClassPicker>(*settings.model);
     for (const SequencedRecord &record : records)
@@ -86,8 +92,9 @@ class RunWriter {
     if (!settings.readtruth.empty()) {
       truth_ = std::make_unique<BlockWriter>(
           settings.readtruth, CompressionForName(settings.readtruth), false);
-      truth_->text() +=
-          long_ ? LongReadTruthHeaderLine() : ReadTruthHeaderLine();
+      truth_->text() += settings.concatemer_share > 0.0 ? ConcatemerTruthHeaderLine()
+                        : long_                          ? LongReadTruthHeaderLine()
+                                                         : ReadTruthHeaderLine();
     }
   }
 
@@ -107,10 +114,28 @@ class RunWriter {
         ApplyVariant(letters, group.variant, molecule, pcr_subs);
         letters = molecule;
       }
-      if (long_)
-        WriteLongRead(index, group.record, letters, pcr_subs);
-      else
+      if (!long_) {
         WritePair(index, group.record, letters, pcr_subs);
+        continue;
+      }
+      // A concatemer takes the next molecule drawn as its second.
+      const size_t second = concatemers_ && order.remaining() > 0 &&
+                                    random_.Next32() < concatemer_threshold_
+                                ? order.Next(random_)
+                                : groups.size();
+      if (second == groups.size()) {
+        WriteLongRead(index, group.record, letters, pcr_subs, nullptr);
+        continue;
+      }
+      joined_.assign(letters);
+      std::string_view other = upper_[groups[second].record];
+      if (!groups[second].variant.changes.empty()) {
+        ApplyVariant(other, groups[second].variant, molecule, pcr_subs);
+        other = molecule;
+      }
+      JoinMolecules(other);
+      WriteLongRead(index, group.record, joined_, pcr_subs,
+                    &records_[groups[second].record].key);
     }
     fastq_[0]->Finish();
     if (fastq_[1]) fastq_[1]->Finish();
@@ -168,8 +193,20 @@ class RunWriter {
   }
 
   // The whole molecule, reverse-complemented for half the reads (one draw).
+  // Nanopore fusions join two molecules head to head (the second reverse-
+  // complemented) through the sequencing adapter; PacBio ligation joins
+  // them end to end, primer to primer, as the molecules carry them.
+  void JoinMolecules(std::string_view second) {
+    if (settings_.long_profile->movie[0] != '\0') {
+      joined_ += second;
+      return;
+    }
+    joined_ += kNanoporeJoin;
+    for (size_t i = second.size(); i-- > 0;) joined_ += Complement(second[i]);
+  }
+
   void WriteLongRead(uint64_t index, size_t record, std::string_view molecule,
-                     unsigned pcr_subs) {
+                     unsigned pcr_subs, const std::string *second_key) {
     const bool reverse = (random_.Next32() >> 31) != 0;
     if (reverse) {
       oriented_.assign(molecule.rbegin(), molecule.rend());
@@ -197,8 +234,10 @@ class RunWriter {
     line += id + '\t' + records_[record].key + '\t' +
             std::to_string(errors.substitutions) + '\t' +
             std::to_string(errors.indels()) + '\t' + kNotApplicable + '\t' +
-            kNotApplicable + '\t' + std::to_string(pcr_subs) + "\t0\t" +
-            strand + '\n';
+            kNotApplicable + '\t' + std::to_string(pcr_subs) + "\t0\t" + strand;
+    if (concatemers_)
+      line += '\t' + (second_key ? *second_key : std::string(kNotApplicable));
+    line += '\n';
     truth_->RecordDone();
   }
 
@@ -211,6 +250,9 @@ class RunWriter {
   std::unique_ptr<ClassPicker> classes_;  // with a model
   std::unique_ptr<LongReadSimulator> long_;  // long reads
   std::string oriented_;
+  bool concatemers_ = false;
+  uint32_t concatemer_threshold_ = 0;
+  std::string joined_;
   std::unique_ptr<BlockWriter> fastq_[2];
   std::unique_ptr<BlockWriter> truth_;
   std::string template_;
@@ -228,6 +270,11 @@ const char *ReadTruthHeaderLine() {
 const char *LongReadTruthHeaderLine() {
   return "read\tkey\tr1_subs\tr1_indels\tr2_subs\tr2_indels\tpcr_subs\t"
          "adapter\tstrand\n";
+}
+
+const char *ConcatemerTruthHeaderLine() {
+  return "read\tkey\tr1_subs\tr1_indels\tr2_subs\tr2_indels\tpcr_subs\t"
+         "adapter\tstrand\tconcatemer\n";
 }
 
 void WriteSequencingRun(const std::vector<SequencedRecord> &records,

@@ -20,6 +20,8 @@ struct SequencingSettings {
   // Long reads: each read is a whole molecule, single-end, in a random
   // orientation; `profile`, `model` and the read length are then unused.
   const LongReadProfile *long_profile = nullptr;
+  // Long reads: the share of reads that join two molecules (0: none).
+  double concatemer_share = 0.0;
   // With a profile: the model its reads are drawn from (the profile then
   // only names the instrument); null: the profile's quality curve.
   const QualityModel *model = nullptr;
@@ -50,6 +52,7 @@ struct SequencedRecord {
 // column, the strand read.
 const char *ReadTruthHeaderLine();
 const char *LongReadTruthHeaderLine();
+const char *ConcatemerTruthHeaderLine();
 
 // Writes every read of `records` in random order, one pair at a time, so
 // that memory follows the number of records and never the number of reads.

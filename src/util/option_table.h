@@ -184,6 +184,8 @@ MIVRA_TOGGLE(paired, true, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fast
   "With --fastqout: write R1 and R2 (default); --nopaired writes R1 only.")
 MIVRA_STR(readtruth, "", kSequencing, kSim, kLoggedWhenGiven, kSetBySamples, "fastqout",
   "With --fastqout: TSV of each read's record key and the errors put into it (gzip when .gz).")
+MIVRA_FLOAT(concatemers, 0.0, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
+  "With --seq_profile hifi or ont: share of reads that join two molecules, as library preparation does (default 0).")
 MIVRA_FLOAT(pcr_errors, 0.0, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",
   "With --fastqout: PCR point errors per base per cycle, carried by every read of a molecule (default 5e-5 over 30 cycles unless --seq_profile none).")
 MIVRA_UINT(pcr_cycles, 25u, kSequencing, kSim, kLoggedWhenGiven, kPassedOn, "fastqout",

@@ -219,6 +219,12 @@ const BadCase kBadCases[] = {
      {"--depth", "9", "--fastqout", "fq", "--seq_profile", "hifi", "--nominal_errors"},
      "--nominal_errors cannot go with --seq_profile hifi: long reads are "
      "single-end reads of whole molecules"},
+    {"ConcatemersOfShortReads",
+     {"--depth", "9", "--fastqout", "fq", "--concatemers", "0.1"},
+     "--concatemers needs --seq_profile hifi or ont"},
+    {"ConcatemersAllReads",
+     {"--depth", "9", "--fastqout", "fq", "--seq_profile", "ont", "--concatemers", "1"},
+     "--concatemers must be at least 0 and below 1, not 1"},
     // Not even root can make a folder there.
     {"FastqoutUnmakeable",
      {"--depth", "9", "--fastqout", "/proc/mivra-fq/deep"},

@@ -252,6 +252,48 @@ TEST(LongReads, VsearchFiltersHifiReadsAsRealOnes) {
   EXPECT_LT(real, 0.99);  // the filter does bite on real reads
 }
 
+// --concatemers F: each read written joins two molecules with probability
+// F (4 binomial sd); the truth names both, and an error-free one is the
+// two molecules end to end (HiFi) or head to head through the adapter
+// (nanopore), in the orientation its strand says.
+TEST(LongReads, ConcatemersAtTheShareAsked) {
+  const std::string kNanoporeJoin = "TTTTTTTTCCTGTACTTCGTTCAGTTACGTATTGCT";
+  for (const char *profile : {"hifi", "ont"}) {
+    SCOPED_TRACE(profile);
+    const std::string dir = MakeTempDir();
+    const auto run = RunMivra(
+        LongRunArgs(profile, 4000, {"--concatemers", "0.1", "--pcr_errors", "0"}), dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const WrittenRun written = LoadRun(dir, false);
+    const double n = double(written.truth.size());
+    unsigned joined = 0, checked = 0;
+    for (size_t i = 0; i < written.truth.size(); ++i) {
+      const plain_truth::Row &row = written.truth[i];
+      if (row.at("concatemer") == "NA") continue;
+      ++joined;
+      const std::string &first = written.record.at(row.at("key"));
+      const std::string &second = written.record.at(row.at("concatemer"));
+      const std::string whole = std::string(profile) == "hifi"
+                                    ? first + second
+                                    : first + kNanoporeJoin + ReverseComplement(second);
+      // Nanopore reads of 3,000 letters are never error-free: their length
+      // differs from the join by at most their indels.
+      const double indels = std::stod(row.at("r1_indels"));
+      EXPECT_LE(std::fabs(double(written.r1[i].letters.size()) - double(whole.size())), indels);
+      if (row.at("r1_subs") != "0" || indels != 0) continue;
+      EXPECT_EQ(written.r1[i].letters,
+                row.at("strand") == "+" ? whole : ReverseComplement(whole));
+      ++checked;
+    }
+    // Two molecules make one read: n = 4000 / (1 + F) or so.
+    EXPECT_NEAR(n, 4000 / 1.1, 60);
+    EXPECT_NEAR(joined / n, 0.1, 4 * std::sqrt(0.1 * 0.9 / n));
+    if (std::string(profile) == "hifi") {
+      EXPECT_GT(checked, 100u);
+    }
+  }
+}
+
 // The same seed gives the same bytes at one thread and at two.
 TEST(LongReads, SameSeedSameBytesAtEveryThreadCount) {
   for (const char *profile : {"hifi", "ont"}) {
