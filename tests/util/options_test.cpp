@@ -265,10 +265,10 @@ TEST_F(Options, HelpEntriesForEachKind) {
   }
   EXPECT_EQ(titles, (Words{"Files", "Simulation", "Alignment", "Benchmark",
                            "Sequencing", "Real runs", "Samples", "Output"}));
-  // 37 of the simulation (5 of them the cycle engine's), 37 of the
-  // benchmark tools, 10 of the sequencer, 4 of the real runs, 7 of the
-  // samples
-  EXPECT_EQ(names.size(), 95u);
+  // 7 files, 20 of the simulation, 3 of the aligner, 35 of the benchmark
+  // tools, 11 of the sequencer, 4 of the real runs, 7 of the samples and
+  // 9 of the output
+  EXPECT_EQ(names.size(), 96u);
   for (const Words &group : groups)
     EXPECT_TRUE(std::is_sorted(group.begin(), group.end()));
   std::sort(names.begin(), names.end());
