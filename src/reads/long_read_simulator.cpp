@@ -16,18 +16,6 @@ constexpr int kLowestQuality = 1;
 constexpr unsigned kNormalBits = 10;
 constexpr unsigned kNormalLevels = 1u << kNormalBits;
 
-double NormalQuantile(double p) {
-  double lo = -10.0, hi = 10.0;
-  for (int step = 0; step < 100; ++step) {
-    const double mid = 0.5 * (lo + hi);
-    if (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
 const std::array<double, kNormalLevels> &NormalTable() {
   static const std::array<double, kNormalLevels> table = [] {
     std::array<double, kNormalLevels> values{};

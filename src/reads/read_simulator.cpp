@@ -28,19 +28,6 @@ constexpr int8_t kInserted = -2;
 // 0.99, close enough for a quality spread that is itself a fitted figure.
 constexpr int kNoiseLevels = 256;
 
-double NormalQuantile(double p) {
-  // Bisection on the CDF 0.5 * erfc(-z / sqrt 2): slow, but run 256 times.
-  double lo = -10.0, hi = 10.0;
-  for (int step = 0; step < 100; ++step) {
-    const double mid = 0.5 * (lo + hi);
-    if (0.5 * std::erfc(-mid / std::sqrt(2.0)) < p)
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
 const std::array<float, kNoiseLevels> &NoiseTable() {
   static const std::array<float, kNoiseLevels> table = [] {
     std::array<float, kNoiseLevels> values{};

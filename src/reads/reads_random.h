@@ -28,6 +28,11 @@ constexpr uint32_t kReadSeedSalt = 0x52454144u;       // "READ"
 constexpr uint32_t kSequencerSeedSalt = 0x53455152u;  // "SEQR"
 constexpr uint32_t kPcrSeedSalt = 0x50435245u;        // "PCRE"
 
+// The standard normal quantile of p, by bisection on its distribution
+// function: slow, so the read writers call it only to fill their tables of
+// quantiles at start-up, never per base.
+double NormalQuantile(double p);
+
 // The process generator's recurrence and seeding, on private state.
 class ReadRandom {
  public:
