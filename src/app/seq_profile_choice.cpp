@@ -107,9 +107,10 @@ void CheckSeqProfileOption() {
   }
   if (opt_seq_profile != reads::kErrorFreeProfile &&
       reads::FindSeqProfile(opt_seq_profile) == nullptr)
-    Die("--seq_profile %s is not a profile: use %s; %s for long reads",
-        opt_seq_profile.c_str(), reads::SeqProfileNames().c_str(),
-        reads::LongReadProfileNames().c_str());
+    // The message keeps its wording from before the long-read profiles
+    // (scripts may match it); --help and docs/reads.md name hifi and ont.
+    Die("--seq_profile %s is not a profile: use %s", opt_seq_profile.c_str(),
+        reads::SeqProfileNames().c_str());
 }
 
 ReadProfile ChosenReadProfile() {

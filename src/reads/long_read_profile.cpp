@@ -66,6 +66,4 @@ const LongReadProfile *FindLongReadProfile(const std::string &name) {
   return nullptr;
 }
 
-std::string LongReadProfileNames() { return "hifi or ont"; }
-
 }  // namespace reads

@@ -75,7 +75,4 @@ constexpr unsigned kHomopolymerRun = 3;
 // The profile of that name ("hifi", "ont"), or null.
 const LongReadProfile *FindLongReadProfile(const std::string &name);
 
-// "hifi or ont", for messages.
-std::string LongReadProfileNames();
-
 }  // namespace reads

@@ -173,7 +173,7 @@ const BadCase kBadCases[] = {
     {"UnknownProfile",
      {"--depth", "9", "--fastqout", "fq", "--seq_profile", "hiseq"},
      "--seq_profile hiseq is not a profile: use miseq250, miseq300, "
-     "novaseq150 or none; hifi or ont for long reads"},
+     "novaseq150 or none"},
     {"FastqoutIsAFile",
      {"--depth", "9", "--fastqout", "afile"},
      "--fastqout names a file, not a folder: afile"},
