@@ -1,5 +1,4 @@
-# Sourced by the DADA2 checks (check-dada2-fastq.sh, check-dada2-samples.sh,
-# check-dada2-pipeline.sh):
+# Sourced by the DADA2 checks (scripts/check-dada2-*.sh):
 # sets root, mivra (MIVRA or build/mivra) and work (the first argument, or a
 # temporary folder removed on exit), and exits 77 (skipped) when R or DADA2
 # is missing, so that CTest reports the check as skipped rather than passed.
